@@ -1,0 +1,119 @@
+#pragma once
+
+// Base of every behaviour attached to an entity.
+//
+// Lifecycle moments, each called by the engine with errors isolated:
+//   OnCreate      once, when the component is made or loaded (whether or not
+//                 its entity is active); the other components of a scene or
+//                 copy exist, but none has had OnEnable yet.
+//   OnEnable      each time it becomes active in the scene.
+//   OnStart       once, before its first physics-step or frame handler.
+//   OnPhysicsStep each fixed physics step, before the simulation.
+//   OnFrame       each frame, after the physics steps.
+//   OnLateFrame   each frame, after the timed routines.
+//   OnTriggerEnter/Exit when another collider starts or stops overlapping.
+//   OnDisable     each time it stops being active (also before destruction).
+//   OnDestroy     once, just before it is freed.
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace sw {
+
+class Collider;
+class Entity;
+class World;
+struct TimeState;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  Entity& GetEntity() const { return *entity_; }
+  World& GetWorld() const;
+  const TimeState& Time() const;
+  const ComponentType& Type() const { return *type_; }
+
+  /// The component's own flag; it acts only while also its entity is active.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled and on an entity active in the scene.
+  bool IsActiveAndEnabled() const { return active_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  /// Starts a routine owned by this component and runs its first step now.
+  /// Throws when the component is not active (an inactive entity runs none).
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Entity;
+  friend class World;
+  friend class RoutineScheduler;
+
+  Entity* entity_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool active_ = false;
+  bool created_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  // Positions in the world's dispatch lists, or -1.
+  int32_t frameSlot_ = -1, physicsSlot_ = -1, lateSlot_ = -1;
+  std::vector<uint32_t> routines_;  // scheduler entries owned by this component
+};
+
+namespace detail {
+template <class T, class M>
+constexpr bool Overrides(M T::*) {
+  return !std::is_same_v<T, Component>;
+}
+}  // namespace detail
+
+template <class T>
+ComponentType& TypeOf() {
+  static_assert(std::is_base_of_v<Component, T>);
+  static ComponentType type = [] {
+    ComponentType t;
+    t.name = ShortTypeName(typeid(T));
+    t.cppType = &typeid(T);
+    if (detail::Overrides(&T::OnFrame)) t.handlers |= kHandlesFrame;
+    if (detail::Overrides(&T::OnPhysicsStep)) t.handlers |= kHandlesPhysicsStep;
+    if (detail::Overrides(&T::OnLateFrame)) t.handlers |= kHandlesLateFrame;
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+      t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    }
+    // A type lists the components it cannot work without in a static
+    // `DeclareRequirements(std::vector<const ComponentType*>&)`.
+    if constexpr (requires(std::vector<const ComponentType*> & v) { T::DeclareRequirements(v); }) {
+      T::DeclareRequirements(t.requires_);
+    }
+    return t;
+  }();
+  return type;
+}
+
+}  // namespace sw

@@ -1,0 +1,46 @@
+#include "engine/core/EventList.h"
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+
+namespace sw {
+namespace {
+
+void ReportActionFailure(Object* target, const std::string& what, const std::string& operation) {
+  World& world = World::Current();
+  if (auto* c = dynamic_cast<Component*>(target)) {
+    world.ReportFailure(*c, operation, what);
+  } else if (auto* e = dynamic_cast<Entity*>(target)) {
+    world.GetLog().Info("Error in Entity." + operation + " on '" + e->Path() + "': " + what);
+  } else {
+    world.GetLog().Info("Error in event action " + operation + ": " + what);
+  }
+}
+
+}  // namespace
+
+void EventList::Invoke() const {
+  // Copies keep iteration safe if an action edits this list (a dialog's
+  // button clearing its own listeners, for example).
+  for (size_t i = 0; i < bound_.size(); ++i) {
+    BoundAction action = bound_[i];
+    Object* target = action.target.Get();
+    if (!target || !action.operation || !action.operation->invoke) continue;
+    try {
+      action.operation->invoke(*target, action.argument);
+    } catch (const std::exception& e) {
+      ReportActionFailure(target, e.what(), action.operation->name);
+    }
+  }
+  if (listeners_.empty()) return;
+  std::vector<Listener> listeners = listeners_;
+  for (const Listener& l : listeners) {
+    try {
+      l();
+    } catch (const std::exception& e) {
+      World::Current().GetLog().Info(std::string("Error in event listener: ") + e.what());
+    }
+  }
+}
+
+}  // namespace sw

@@ -1,0 +1,65 @@
+#pragma once
+
+// Event lists: ordered actions invoked from code.
+//
+// Two kinds of action are kept apart. Bound actions come from scene data: a
+// target object, a registered operation and an optional fixed argument.
+// Listeners are added by code. `RemoveAllListeners` drops only the latter, so
+// a dialog can clear what it added to a button while the scene's bindings stay.
+// Each action runs with its errors isolated: a failing action is logged and
+// the next one still runs.
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace sw {
+
+class Component;
+
+/// A fixed argument of a bound action.
+using ActionArgument = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
+
+enum class ArgumentKind : uint8_t { None, Bool, Int, Float, Text, Reference };
+
+/// An operation that event lists may call, as registered for a component type
+/// or for the engine's own objects.
+struct Operation {
+  std::string name;
+  ArgumentKind argument = ArgumentKind::None;
+  /// For references: the C++ type the argument must be (null: any object).
+  const std::type_info* referenceType = nullptr;
+  void (*invoke)(Object& target, const ActionArgument& argument) = nullptr;
+};
+
+struct BoundAction {
+  Ref<Object> target;
+  const Operation* operation = nullptr;
+  ActionArgument argument;
+};
+
+class EventList {
+ public:
+  using Listener = std::function<void()>;
+
+  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+  /// Removes every listener added by code; bound actions stay.
+  void RemoveAllListeners() { listeners_.clear(); }
+  void AddBound(BoundAction action) { bound_.push_back(std::move(action)); }
+  const std::vector<BoundAction>& Bound() const { return bound_; }
+  std::vector<BoundAction>& MutableBound() { return bound_; }
+  size_t ListenerCount() const { return listeners_.size(); }
+
+  /// Runs the bound actions in order, then the listeners in order. A bound
+  /// action whose target is gone is skipped.
+  void Invoke() const;
+
+ private:
+  std::vector<BoundAction> bound_;
+  std::vector<Listener> listeners_;
+};
+
+}  // namespace sw

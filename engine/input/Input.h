@@ -1,0 +1,47 @@
+#pragma once
+
+// What the player's fingers and keys did this frame. A backend (scripted for
+// tests and the headless runner, SDL on the desktop) writes it before each
+// frame; handlers only read it.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+
+namespace sw {
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };
+
+struct Touch {
+  int fingerId = 0;
+  /// Pixels from the lower-left corner of the screen.
+  float x = 0, y = 0;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key : uint8_t { S, L, B, D, F1, Escape, Count };
+
+class InputState {
+ public:
+  int TouchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
+  /// Whether the pointer with id 0 lies over a widget that catches touches.
+  bool IsPointerOverUi() const { return pointerOverUi_; }
+  bool GetKeyDown(Key k) const { return keysDown_[static_cast<size_t>(k)]; }
+
+  // Written by the input backend, once per frame before the frame runs.
+  std::vector<Touch>& MutableTouches() { return touches_; }
+  void SetPointerOverUi(bool over) { pointerOverUi_ = over; }
+  void SetKeyDown(Key k, bool down) { keysDown_[static_cast<size_t>(k)] = down; }
+  void ClearKeys() {
+    for (bool& k : keysDown_) k = false;
+  }
+
+ private:
+  std::vector<Touch> touches_;
+  bool pointerOverUi_ = false;
+  bool keysDown_[static_cast<size_t>(Key::Count)] = {};
+};
+
+}  // namespace sw

@@ -1,0 +1,8 @@
+#include "engine/physics/PhysicsWorld.h"
+
+namespace sw {
+
+void PhysicsWorld::Simulate(float) {}
+void PhysicsWorld::DispatchTriggers() {}
+
+}  // namespace sw

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace sw {
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+
+void Trace(const Component& c, const char* what) {
+  if (!gTrace) return;  // the world ends after the fixture
+  gTrace->push_back(c.GetEntity().Name() + "." + what);
+}
+
+class Recorder : public Component {
+ public:
+  void OnCreate() override { Trace(*this, "create"); }
+  void OnEnable() override { Trace(*this, "enable"); }
+  void OnStart() override { Trace(*this, "start"); }
+  void OnPhysicsStep() override { Trace(*this, "step"); }
+  void OnFrame() override { Trace(*this, "frame"); }
+  void OnLateFrame() override { Trace(*this, "late"); }
+  void OnDisable() override { Trace(*this, "disable"); }
+  void OnDestroy() override { Trace(*this, "destroy"); }
+};
+
+class Silent : public Component {};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  LifecycleTest() {
+    gTrace = &trace;
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    world.CreateScene("Test");
+  }
+  ~LifecycleTest() override { gTrace = nullptr; }
+
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    out.swap(trace);
+    return out;
+  }
+
+  std::vector<std::string> trace;
+  World world;
+};
+
+using Trace_ = std::vector<std::string>;
+
+TEST_F(LifecycleTest, SceneRunsCreationForAllThenEnableThenStartBeforeFirstHandlers) {
+  auto staging = world.NewStagingScene("Level");
+  Entity& a = world.BuildEntity("A", nullptr, staging.get());
+  a.AddComponent<Recorder>();
+  Entity& b = world.BuildEntity("B", &a, nullptr);
+  b.AddComponent<Recorder>();
+  Entity& off = world.BuildEntity("Off", nullptr, staging.get());
+  off.SetActive(false);
+  off.AddComponent<Recorder>();
+  world.ReplaceScenes(std::move(staging));
+  EXPECT_EQ(Take(), (Trace_{"A.create", "B.create", "Off.create", "A.enable", "B.enable"}));
+
+  world.Time().fixedDeltaTime = 0.02f;
+  world.Tick(0.02f);
+  EXPECT_EQ(Take(), (Trace_{"A.start", "B.start", "A.step", "B.step", "A.frame", "B.frame",
+                            "A.late", "B.late"}));
+
+  // An entity that starts inactive starts after its first enable.
+  off.SetActive(true);
+  EXPECT_EQ(Take(), (Trace_{"Off.enable"}));
+  world.Tick(0.01f);  // no physics step this frame
+  EXPECT_EQ(Take(), (Trace_{"Off.start", "A.frame", "B.frame", "Off.frame", "A.late", "B.late",
+                            "Off.late"}));
+}
+
+TEST_F(LifecycleTest, ActivationWalksParentBeforeChildrenAndSkipsUnchangedSubtrees) {
+  Entity& root = world.CreateEntity("Root");
+  root.AddComponent<Recorder>();
+  Entity& child = world.CreateEntity("Child", &root);
+  child.AddComponent<Recorder>();
+  Entity& hidden = world.CreateEntity("Hidden", &root);
+  hidden.AddComponent<Recorder>();
+  hidden.SetActive(false);
+  Take();
+
+  root.SetActive(false);
+  EXPECT_EQ(Take(), (Trace_{"Root.disable", "Child.disable"}));
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+  root.SetActive(true);
+  EXPECT_EQ(Take(), (Trace_{"Root.enable", "Child.enable"}));
+
+  // Re-parenting under an inactive parent disables; back under an active one enables.
+  child.SetParent(&hidden);
+  EXPECT_EQ(Take(), (Trace_{"Child.disable"}));
+  child.SetParent(&root);
+  EXPECT_EQ(Take(), (Trace_{"Child.enable"}));
+}
+
+TEST_F(LifecycleTest, DestroyAtEndOfFrameAndAfterDelay) {
+  Entity& now = world.CreateEntity("Now");
+  now.AddComponent<Recorder>();
+  Entity& later = world.CreateEntity("Later");
+  later.AddComponent<Silent>();
+  Ref<Entity> nowRef(&now), laterRef(&later);
+  world.Tick(0.01f);
+  Take();
+
+  world.Destroy(now);
+  world.Destroy(later, 0.05f);
+  EXPECT_TRUE(nowRef);  // still there until the frame ends
+  world.Tick(0.01f);
+  EXPECT_EQ(Take(), (Trace_{"Now.step", "Now.frame", "Now.late", "Now.disable", "Now.destroy"}));
+  EXPECT_FALSE(nowRef);
+  EXPECT_TRUE(laterRef);
+  for (int i = 0; i < 3; ++i) world.Tick(0.01f);
+  EXPECT_TRUE(laterRef);  // 0.04 s elapsed
+  world.Tick(0.01f);
+  EXPECT_FALSE(laterRef);
+}
+
+TEST_F(LifecycleTest, MissingReferencesReadAsMissingAndThrowOnUse) {
+  Entity& e = world.CreateEntity("E");
+  Ref<Entity> ref(&e);
+  Ref<Entity> unset;
+  EXPECT_TRUE(ref);
+  world.DestroyImmediate(e);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(unset);
+  EXPECT_THROW(ref->Name(), MissingReferenceError);
+  EXPECT_THROW(unset->Name(), MissingReferenceError);
+  // A new object in the freed slot is not mistaken for the old one.
+  Entity& f = world.CreateEntity("F");
+  EXPECT_FALSE(ref);
+  EXPECT_NE(f.InstanceId(), 0);
+}
+
+class Thrower : public Component {
+ public:
+  int frames = 0;
+  void OnFrame() override {
+    ++frames;
+    throw std::runtime_error("boom");
+  }
+};
+
+TEST_F(LifecycleTest, FailureEndsOnlyThatHandlerAndIsLoggedWithEntityAndComponent) {
+  Entity& bad = world.CreateEntity("Bad");
+  auto* thrower = bad.AddComponent<Thrower>();
+  Entity& good = world.CreateEntity("Good");
+  good.AddComponent<Recorder>();
+  world.Tick(0.01f);
+  world.Tick(0.01f);
+  EXPECT_EQ(thrower->frames, 2);
+  ASSERT_EQ(world.GetLog().Captured().size(), 2u);
+  EXPECT_EQ(world.GetLog().Captured()[0], "Error in Thrower.OnFrame on 'Bad': boom");
+  EXPECT_EQ(Take(), (Trace_{"Good.create", "Good.enable", "Good.start", "Good.frame", "Good.late",
+                            "Good.step", "Good.frame", "Good.late"}));
+}
+
+TEST_F(LifecycleTest, FrameAndPhysicsStepsFollowScaledTime) {
+  Entity& e = world.CreateEntity("E");
+  e.AddComponent<Recorder>();
+  world.Time().fixedDeltaTime = 0.02f;
+  world.Tick(0.0f);
+  Take();
+  world.Time().timeScale = 0.25f;
+  // 4 frames of 0.02 s real = 0.02 s of game time: exactly one physics step.
+  int steps = 0;
+  for (int i = 0; i < 4; ++i) {
+    world.Tick(0.02f);
+    for (auto& s : Take()) steps += s == "E.step";
+  }
+  EXPECT_EQ(steps, 1);
+  EXPECT_NEAR(world.Time().time, 0.02, 1e-9);
+  EXPECT_NEAR(world.Time().unscaledTime, 0.08, 1e-6);
+}
+
+}  // namespace
+}  // namespace sw
