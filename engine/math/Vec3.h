@@ -36,21 +36,13 @@ struct Vec3 {
   }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) {
-  return v * s;
-}
-constexpr float Dot(Vec3 a, Vec3 b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 /// Component-wise product, as used for scales.
-constexpr Vec3 Scale(Vec3 a, Vec3 b) {
-  return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-inline float Distance(Vec3 a, Vec3 b) {
-  return (a - b).Length();
-}
+constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
 
 }  // namespace sw
