@@ -26,11 +26,13 @@ DateTime SystemClock::Now() const {
 }
 
 void ManualClock::Advance(double seconds) {
-  double ticks = std::round(seconds * static_cast<double>(TimeSpan::kTicksPerSecond));
+  double exact = seconds * static_cast<double>(TimeSpan::kTicksPerSecond) + carryTicks_;
+  double ticks = std::round(exact);
   if (!(std::fabs(ticks) <= static_cast<double>(DateTime::kMaxTicks))) {
     throw std::out_of_range("ManualClock: advance is not a number or out of range");
   }
   now_ = now_.AddTicks(static_cast<int64_t>(ticks));
+  carryTicks_ = exact - ticks;
 }
 
 }  // namespace sw

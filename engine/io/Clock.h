@@ -29,14 +29,18 @@ class ManualClock final : public Clock {
   explicit ManualClock(DateTime start) : now_(start) {}
 
   DateTime Now() const override { return now_; }
-  void Set(DateTime now) { now_ = now; }
-  /// Moves the time by `seconds` (negative goes back), rounded to the nearest tick rather than
-  /// millisecond so that many small frame steps add up exactly.
+  void Set(DateTime now) {
+    now_ = now;
+    carryTicks_ = 0;
+  }
+  /// Moves the time by `seconds` (negative goes back) to the nearest tick, carrying the
+  /// rounding remainder into the next call so that 60 steps of 1/60 s add up to one second.
   void Advance(double seconds);
   void Advance(TimeSpan span) { now_ = now_ + span; }
 
  private:
   DateTime now_{2000, 1, 1, 0, 0, 0, DateTimeKind::Local};
+  double carryTicks_ = 0;  // sub-tick remainder of earlier Advance calls, within +-0.5
 };
 
 }  // namespace sw
