@@ -19,8 +19,13 @@ Quat Quat::Normalized() const {
 }
 
 float Angle(const Quat& a, const Quat& b) {
-  float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * (180.0f / std::numbers::pi_v<float>);
+  // The angle of the relative rotation a^-1 b from atan2 of its vector and scalar parts: unlike
+  // acos of the dot product it stays accurate for tiny angles, which turnTowards relies on.
+  Quat r = a.Conjugate() * b;
+  double s = std::sqrt(static_cast<double>(r.x) * r.x + static_cast<double>(r.y) * r.y +
+                       static_cast<double>(r.z) * r.z);
+  double c = std::fabs(static_cast<double>(r.w));
+  return static_cast<float>(2.0 * std::atan2(s, c) * (180.0 / std::numbers::pi));
 }
 
 }  // namespace sw

@@ -1,0 +1,201 @@
+// File access goes through POSIX calls rather than iostreams so that every failure carries its
+// errno reason and so that the atomic write can fsync the file and its directory.
+#include "engine/io/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace sw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path& DataDirectoryOverride() {
+  static fs::path dir;
+  return dir;
+}
+
+BeforeReplaceHook& ReplaceHook() {
+  static BeforeReplaceHook hook;
+  return hook;
+}
+
+[[noreturn]] void Fail(std::string_view operation, const fs::path& path, int error) {
+  throw FileError(std::string(operation) + ": \"" + path.string() +
+                  "\": " + std::generic_category().message(error));
+}
+
+// Closes a descriptor on scope exit unless released; close errors matter only where checked.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Reads the whole file, or returns the errno that stopped it.
+int ReadAll(const fs::path& path, std::vector<uint8_t>& out) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  out.clear();
+  out.reserve(static_cast<size_t>(st.st_size));
+  uint8_t buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    out.insert(out.end(), buf, buf + n);
+  }
+}
+
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SetDataDirectory(fs::path directory) {
+  DataDirectoryOverride() = std::move(directory);
+}
+
+fs::path DataDirectory() {
+  fs::path dir = DataDirectoryOverride();
+  if (dir.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    // A relative XDG_DATA_HOME is invalid and must be ignored.
+    if (xdg != nullptr && fs::path(xdg).is_absolute()) {
+      dir = fs::path(xdg) / "starward";
+    } else if (home != nullptr && *home != '\0') {
+      dir = fs::path(home) / ".local" / "share" / "starward";
+    } else {
+      throw FileError("DataDirectory: neither XDG_DATA_HOME nor HOME is set");
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) Fail("DataDirectory: cannot create", dir, ec.value());
+  return dir;
+}
+
+fs::path DataFilePath(std::string_view name) {
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  fs::path relative(name);
+  if (relative.empty() || relative.filename().empty()) {
+    throw std::invalid_argument("DataFilePath: no file name in \"" + std::string(name) + "\"");
+  }
+  for (const fs::path& part : relative) {
+    if (part == "..") {
+      throw std::invalid_argument("DataFilePath: \"" + std::string(name) +
+                                  "\" leaves the data directory");
+    }
+  }
+  return DataDirectory() / relative;
+}
+
+bool FileExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  if (ReadAll(path, bytes) != 0) return std::nullopt;
+  return bytes;
+}
+
+std::vector<uint8_t> ReadFileOrThrow(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  if (int error = ReadAll(path, bytes); error != 0) Fail("ReadFile: cannot read", path, error);
+  return bytes;
+}
+
+void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
+  if (path.filename().empty()) {
+    throw FileError("WriteFileAtomic: \"" + path.string() + "\" names no file");
+  }
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  // Unique per process and call, so a temporary left by a crash never blocks a later write.
+  static unsigned counter = 0;
+  fs::path temporary = dir / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                              "-" + std::to_string(++counter));
+  const char* operation = "WriteFileAtomic: cannot write";
+
+  Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.Get() < 0) Fail(operation, path, errno);
+  auto abandon = [&](int error) {
+    if (fd.Get() >= 0) ::close(fd.Release());
+    ::unlink(temporary.c_str());
+    Fail(operation, path, error);
+  };
+  if (int error = WriteAll(fd.Get(), bytes); error != 0) abandon(error);
+  if (::fsync(fd.Get()) != 0) abandon(errno);
+  // close can report a deferred write error (e.g. on network filesystems).
+  if (::close(fd.Release()) != 0) abandon(errno);
+
+  if (const BeforeReplaceHook& hook = ReplaceHook()) {
+    try {
+      hook(temporary, path);
+    } catch (...) {
+      ::unlink(temporary.c_str());
+      throw;
+    }
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(errno);
+
+  // Sync the directory so the rename itself survives a power cut. The new file is already in
+  // place, so a filesystem that cannot sync directories is no reason to report failure.
+  Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dirFd.Get() >= 0) ::fsync(dirFd.Get());
+}
+
+void SetBeforeReplaceHook(BeforeReplaceHook hook) {
+  ReplaceHook() = std::move(hook);
+}
+
+fs::path MoveAside(const fs::path& path, std::string_view suffix) {
+  if (suffix.empty()) throw std::invalid_argument("MoveAside: the suffix is empty");
+  std::string base = path.string() + std::string(suffix);
+  fs::path target = base;
+  std::error_code ec;
+  for (int i = 1; fs::exists(fs::symlink_status(target, ec)); ++i) {
+    if (i > 9999) Fail("MoveAside: no free name for", path, EEXIST);
+    target = base + "." + std::to_string(i);
+  }
+  if (::rename(path.c_str(), target.c_str()) != 0) Fail("MoveAside: cannot rename", path, errno);
+  return target;
+}
+
+}  // namespace sw

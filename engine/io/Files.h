@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace sw {
+
+/// A file operation that failed; the message names the operation, the path and the reason.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Overrides the persistent data directory; an empty path restores the default. Main thread.
+void SetDataDirectory(std::filesystem::path directory);
+/// The persistent data directory, created with its parents if missing. The default is
+/// $XDG_DATA_HOME/starward when that variable holds an absolute path, else
+/// $HOME/.local/share/starward. Throws FileError when it cannot be found or created.
+std::filesystem::path DataDirectory();
+/// `name` as a file inside DataDirectory(). Leading slashes are dropped, so "/save.dat" names
+/// save.dat in the directory rather than at the filesystem root; an empty name or a ".." part
+/// throws std::invalid_argument.
+std::filesystem::path DataFilePath(std::string_view name);
+
+/// True when `path` is an existing regular file (or a link to one); directories are not files.
+bool FileExists(const std::filesystem::path& path);
+/// The whole file, or nothing when it is missing, not a regular file or unreadable.
+std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path);
+/// The whole file; throws FileError with the reason when it cannot be read.
+std::vector<uint8_t> ReadFileOrThrow(const std::filesystem::path& path);
+
+/// Replaces `path` with `bytes` so that, whatever happens, the path holds either the old
+/// content or the new content whole: the bytes go to a temporary file beside it, are synced to
+/// the disk, and the temporary is renamed over the target. The directory must exist. Throws
+/// FileError on failure, leaving the old file untouched and no temporary behind.
+void WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+/// Called by WriteFileAtomic once the temporary file is complete and synced, just before it
+/// replaces the target. Tests use it to inject a failure there: if it throws, the write is
+/// abandoned as any failure is, and the exception propagates unchanged.
+using BeforeReplaceHook = std::function<void(const std::filesystem::path& temporary,
+                                             const std::filesystem::path& target)>;
+/// Installs the hook; an empty function removes it. Main thread.
+void SetBeforeReplaceHook(BeforeReplaceHook hook);
+
+/// Renames `path` to the same name with `suffix` appended ("save.dat" -> "save.dat.bad"), to
+/// keep a file out of the way without losing it. When that name is taken, ".1", ".2", ... are
+/// added after the suffix, so an earlier set-aside file is never overwritten. Returns the new
+/// path; throws FileError when `path` cannot be renamed.
+std::filesystem::path MoveAside(const std::filesystem::path& path, std::string_view suffix);
+
+}  // namespace sw

@@ -1,0 +1,170 @@
+#include "engine/io/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace sw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(std::string_view s) {
+  return {s.begin(), s.end()};
+}
+
+// A fresh directory per test; also restores the global settings the tests change.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "starward-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    SetBeforeReplaceHook({});
+    SetDataDirectory({});
+    RestoreEnv("HOME", home);
+    RestoreEnv("XDG_DATA_HOME", xdg);
+    fs::remove_all(dir);
+  }
+  static std::optional<std::string> Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  }
+  static void RestoreEnv(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  int EntriesInDir() const {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+    return n;
+  }
+
+  fs::path dir;
+  std::optional<std::string> home = Env("HOME");
+  std::optional<std::string> xdg = Env("XDG_DATA_HOME");
+};
+
+TEST_F(FilesTest, DataDirectoryFollowsTheSettingAndTheEnvironment) {
+  ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+  EXPECT_EQ(DataDirectory(), dir / "xdg" / "starward");
+  EXPECT_TRUE(fs::is_directory(dir / "xdg" / "starward"));  // created on demand
+
+  ::setenv("XDG_DATA_HOME", "relative/path", 1);  // invalid, so ignored
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  EXPECT_EQ(DataDirectory(), dir / "home" / ".local" / "share" / "starward");
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(DataDirectory(), dir / "home" / ".local" / "share" / "starward");
+
+  SetDataDirectory(dir / "custom" / "deep");
+  EXPECT_EQ(DataDirectory(), dir / "custom" / "deep");
+  EXPECT_TRUE(fs::is_directory(dir / "custom" / "deep"));
+  SetDataDirectory({});
+  EXPECT_EQ(DataDirectory(), dir / "home" / ".local" / "share" / "starward");
+
+  // A regular file in the way of the directory is reported, not ignored.
+  WriteFileAtomic(dir / "blocker", Bytes("x"));
+  SetDataDirectory(dir / "blocker" / "sub");
+  EXPECT_THROW(DataDirectory(), FileError);
+}
+
+TEST_F(FilesTest, DataFilePathStaysInsideTheDirectory) {
+  SetDataDirectory(dir);
+  EXPECT_EQ(DataFilePath("/save.dat"), dir / "save.dat");
+  EXPECT_EQ(DataFilePath("save.dat"), dir / "save.dat");
+  EXPECT_EQ(DataFilePath("slots/1.dat"), dir / "slots" / "1.dat");
+  for (const char* bad : {"", "/", "../save.dat", "a/../../b", "slots/"}) {
+    EXPECT_THROW(DataFilePath(bad), std::invalid_argument) << bad;
+  }
+}
+
+TEST_F(FilesTest, ReadsBackWhatWasWrittenAndReplacesOldContent) {
+  fs::path file = dir / "save.dat";
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_FALSE(ReadFile(file).has_value());
+
+  std::vector<uint8_t> binary = {0, 1, 2, 0xFF, 0, 0x80};
+  WriteFileAtomic(file, binary);
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_EQ(ReadFile(file), binary);
+
+  std::vector<uint8_t> big(200'000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+  WriteFileAtomic(file, big);
+  EXPECT_EQ(ReadFileOrThrow(file), big);
+  WriteFileAtomic(file, {});
+  EXPECT_EQ(ReadFile(file), std::vector<uint8_t>{});
+  EXPECT_EQ(EntriesInDir(), 1);  // no temporary left behind
+}
+
+TEST_F(FilesTest, ReadFailuresAreNothingOrAClearError) {
+  EXPECT_FALSE(FileExists(dir));  // a directory is not a file
+  EXPECT_FALSE(ReadFile(dir).has_value());
+  try {
+    ReadFileOrThrow(dir / "missing.dat");
+    ADD_FAILURE() << "no exception";
+  } catch (const FileError& e) {
+    std::string message = e.what();
+    EXPECT_NE(message.find("missing.dat"), std::string::npos) << message;
+    EXPECT_NE(message.find("No such file"), std::string::npos) << message;
+  }
+  EXPECT_THROW(ReadFileOrThrow(dir), FileError);
+}
+
+TEST_F(FilesTest, FailureBeforeReplaceLeavesTheOldFileWhole) {
+  fs::path file = dir / "save.dat";
+  WriteFileAtomic(file, Bytes("old content"));
+  fs::path seenTemporary;
+  SetBeforeReplaceHook([&](const fs::path& temporary, const fs::path& target) {
+    seenTemporary = temporary;
+    EXPECT_EQ(target, file);
+    EXPECT_EQ(ReadFile(temporary), Bytes("new content"));  // complete before the switch
+    throw std::runtime_error("power cut");
+  });
+  EXPECT_THROW(WriteFileAtomic(file, Bytes("new content")), std::runtime_error);
+  EXPECT_EQ(seenTemporary.parent_path(), dir);  // beside the target, so rename is atomic
+  EXPECT_EQ(ReadFile(file), Bytes("old content"));
+  EXPECT_EQ(EntriesInDir(), 1);
+
+  // A temporary stranded by a real crash does not block the next write.
+  SetBeforeReplaceHook({});
+  WriteFileAtomic(seenTemporary, Bytes("stranded"));
+  WriteFileAtomic(file, Bytes("new content"));
+  EXPECT_EQ(ReadFile(file), Bytes("new content"));
+}
+
+TEST_F(FilesTest, WriteFailuresNameThePathAndKeepTheOldFile) {
+  try {
+    WriteFileAtomic(dir / "no-such-dir" / "save.dat", Bytes("x"));
+    ADD_FAILURE() << "no exception";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("no-such-dir/save.dat"), std::string::npos) << e.what();
+  }
+  fs::create_directory(dir / "occupied");  // a directory where the file should go
+  EXPECT_THROW(WriteFileAtomic(dir / "occupied", Bytes("x")), FileError);
+  EXPECT_TRUE(fs::is_directory(dir / "occupied"));
+  EXPECT_EQ(EntriesInDir(), 1);
+}
+
+TEST_F(FilesTest, MoveAsideNeverOverwritesAnEarlierCopy) {
+  fs::path file = dir / "save.dat";
+  WriteFileAtomic(file, Bytes("first"));
+  EXPECT_EQ(MoveAside(file, ".bad"), dir / "save.dat.bad");
+  WriteFileAtomic(file, Bytes("second"));
+  EXPECT_EQ(MoveAside(file, ".bad"), dir / "save.dat.bad.1");
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_EQ(ReadFile(dir / "save.dat.bad"), Bytes("first"));
+  EXPECT_EQ(ReadFile(dir / "save.dat.bad.1"), Bytes("second"));
+  EXPECT_THROW(MoveAside(file, ".bad"), FileError);  // nothing left to move
+  EXPECT_THROW(MoveAside(dir / "save.dat.bad", ""), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace sw
