@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace sw {
+
+/// A box collider, turned with its entity. Under a non-uniformly scaled,
+/// rotated parent the true shape would be skewed; the box keeps right angles
+/// and takes the entity's lossy scale.
+class BoxCollider final : public Collider {
+ public:
+  /// Full size along the entity's local axes, in local units.
+  Vec3 size = Vec3::One();
+
+  ColliderShape WorldShape() const override;
+};
+
+}  // namespace sw

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace sw {
+
+/// A sphere collider; it stays round, scaled by the largest of the entity's
+/// lossy scale components.
+class SphereCollider final : public Collider {
+ public:
+  /// Radius in local units.
+  float radius = 0.5f;
+
+  ColliderShape WorldShape() const override;
+};
+
+}  // namespace sw
