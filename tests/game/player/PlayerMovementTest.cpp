@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/math/MathHelpers.h"
+#include "game/player/PlayerMovement.h"
+
+namespace starward {
+namespace {
+
+using sw::Vec3;
+
+// A camera looking straight down: 100 pixels to a world unit, screen y along world z.
+Vec3 TopDown(Vec3 screen) {
+  return {screen.x / 100, 0, screen.y / 100};
+}
+
+void Touch(sw::InputState& input, float x, float y) {
+  input.MutableTouches() = {sw::Touch{0, x, y, sw::TouchPhase::Moved}};
+}
+
+float RollOf(sw::Quat q) {
+  float z = sw::eulerAnglesOf(q).z;
+  return z > 180 ? z - 360 : z;
+}
+
+TEST(PlayerMovementTest, ApproachCoversAFixedFractionPerStepAndNeverOvershoots) {
+  struct Case {
+    float speed, step;
+    float expectedX;  // from x = 0 towards the point at x = 10
+  } cases[] = {
+      {5, 0.02f, 1},  // a tenth of the way
+      {5, 0.005f, 0.25f},
+      {50, 0.02f, 10},  // rate x step = 1: there in one step
+      {80, 0.02f, 10},  // above 1: clamped, no overshoot
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed * c.step);
+    PlayerMovement ship;
+    ship.speed = c.speed;
+    sw::InputState input;
+    Touch(input, 1000, 0);
+    PlayerMovement::Move move = ship.Steer(input, {}, {}, c.step, TopDown);
+    EXPECT_FLOAT_EQ(move.position.x, c.expectedX);
+  }
+
+  // Repeated steps leave 0.9^n of the way.
+  PlayerMovement ship;
+  sw::InputState input;
+  Touch(input, 1000, 0);
+  Vec3 body;
+  for (int i = 0; i < 3; ++i) body = ship.Steer(input, body, body, 0.02f, TopDown).position;
+  EXPECT_NEAR(10 - body.x, 10 * 0.9f * 0.9f * 0.9f, 1e-4f);
+}
+
+TEST(PlayerMovementTest, BankFollowsThePreviousStepsSidewaysDisplacement) {
+  PlayerMovement ship;
+  sw::InputState input;
+  struct Step {
+    float shipX;
+    float roll;
+  } steps[] = {
+      {1.5f, -135},  // first step: displacement measured from the origin
+      {2.0f, -45},   // moved +x by 0.5: negative roll
+      {2.0f, 0},     // no sideways movement: level again
+      {1.0f, 90},    // moved -x by 1: positive roll
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.shipX);
+    Vec3 at{s.shipX, 0, 3};  // forward movement does not bank
+    PlayerMovement::Move move = ship.Steer(input, at, at, 0.02f, TopDown);
+    EXPECT_NEAR(RollOf(move.rotation), s.roll, 1e-3f);
+    EXPECT_NEAR(sw::eulerAnglesOf(move.rotation).x, 0, 1e-3f);
+    EXPECT_NEAR(sw::eulerAnglesOf(move.rotation).y, 0, 1e-3f);
+  }
+}
+
+TEST(PlayerMovementTest, FollowsTouchZeroAndKeepsTheLastTouchedPointWhenLifted) {
+  PlayerMovement ship;
+  ship.speed = 50;  // one step reaches the point: the result is the followed point itself
+  sw::InputState input;
+  auto step = [&] { return ship.Steer(input, {}, {}, 0.02f, TopDown).position; };
+
+  EXPECT_EQ(step(), (Vec3{0, 0, 0}));  // before any touch: the lower-left corner
+  Touch(input, 300, 200);
+  input.MutableTouches().push_back(sw::Touch{1, 900, 900, sw::TouchPhase::Began});
+  input.SetPointerOverUi(true);  // a finger on a button is followed too
+  EXPECT_EQ(step(), (Vec3{3, 0, 2}));
+  input.MutableTouches().clear();
+  EXPECT_EQ(step(), (Vec3{3, 0, 2}));
+
+  // The lifted point is converted again each step, so a moving camera moves the goal.
+  Vec3 converted = ship.Steer(input, {}, {}, 0.02f,
+                              [](Vec3 s) {
+                                return TopDown(s) + Vec3{1, 0, 0};
+                              })
+                       .position;
+  EXPECT_EQ(converted, (Vec3{4, 0, 2}));
+}
+
+}  // namespace
+}  // namespace starward
