@@ -99,9 +99,12 @@ ColliderShape ColliderShape::Box(Vec3 center, Quat rotation, Vec3 halfExtents) {
   s.axis[2] = {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
   const Vec3& e = s.halfExtents;
   Vec3 reach;
-  reach.x = std::fabs(s.axis[0].x) * e.x + std::fabs(s.axis[1].x) * e.y + std::fabs(s.axis[2].x) * e.z;
-  reach.y = std::fabs(s.axis[0].y) * e.x + std::fabs(s.axis[1].y) * e.y + std::fabs(s.axis[2].y) * e.z;
-  reach.z = std::fabs(s.axis[0].z) * e.x + std::fabs(s.axis[1].z) * e.y + std::fabs(s.axis[2].z) * e.z;
+  reach.x =
+      std::fabs(s.axis[0].x) * e.x + std::fabs(s.axis[1].x) * e.y + std::fabs(s.axis[2].x) * e.z;
+  reach.y =
+      std::fabs(s.axis[0].y) * e.x + std::fabs(s.axis[1].y) * e.y + std::fabs(s.axis[2].y) * e.z;
+  reach.z =
+      std::fabs(s.axis[0].z) * e.x + std::fabs(s.axis[1].z) * e.y + std::fabs(s.axis[2].z) * e.z;
   s.bounds = {center - reach, center + reach};
   return s;
 }

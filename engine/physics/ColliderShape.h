@@ -23,11 +23,11 @@ struct ColliderShape {
   static ColliderShape Box(Vec3 center, Quat rotation, Vec3 halfExtents);
 
   Kind kind = Kind::Sphere;
-  Vec3 center;           // world position of the middle
-  float radius = 0;      // spheres only
-  Vec3 axis[3];          // boxes only: unit world directions of the box's x, y, z
-  Vec3 halfExtents;      // boxes only
-  Aabb bounds;           // world axis-aligned box around the shape
+  Vec3 center;       // world position of the middle
+  float radius = 0;  // spheres only
+  Vec3 axis[3];      // boxes only: unit world directions of the box's x, y, z
+  Vec3 halfExtents;  // boxes only
+  Aabb bounds;       // world axis-aligned box around the shape
 
   /// Whether every coordinate is a finite number; others take no part in overlaps.
   bool IsFinite() const;

@@ -153,8 +153,8 @@ void PhysicsWorld::PlaceColliders() {
     sizeSum += size;
     ++placed;
   }
-  float cell = placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kCellPerMeanSize
-                      : 1.0f;
+  float cell =
+      placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kCellPerMeanSize : 1.0f;
   inverseCellSize_ = 1.0f / std::max(cell, kMinCellSize);
 }
 

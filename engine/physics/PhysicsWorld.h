@@ -82,9 +82,7 @@ class PhysicsWorld {
   struct Pair {
     uint64_t keyA, keyB;
     uint32_t slotA, slotB;
-    bool operator<(const Pair& o) const {
-      return keyA != o.keyA ? keyA < o.keyA : keyB < o.keyB;
-    }
+    bool operator<(const Pair& o) const { return keyA != o.keyA ? keyA < o.keyA : keyB < o.keyB; }
     bool operator==(const Pair& o) const { return keyA == o.keyA && keyB == o.keyB; }
   };
   struct Event {

@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace sw {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+std::vector<std::string>* gTrace = nullptr;
+
+// Writes "<self> enter <other>" / "<self> exit <other>" for every trigger event.
+class TriggerLog : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override { Write("enter", other); }
+  void OnTriggerExit(Collider& other) override { Write("exit", other); }
+
+ private:
+  void Write(const char* what, Collider& other) {
+    if (gTrace) gTrace->push_back(GetEntity().Name() + " " + what + " " + other.GetEntity().Name());
+  }
+};
+
+class Thrower : public Component {
+ public:
+  void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  PhysicsTest() {
+    gTrace = &trace;
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    world.CreateScene("Test");
+    world.Time().fixedDeltaTime = kStep;
+  }
+  ~PhysicsTest() override { gTrace = nullptr; }
+
+  Entity& Sphere(const char* name, Vec3 at, float radius, bool trigger, Entity* parent = nullptr) {
+    Entity& e = world.CreateEntity(name, parent);
+    e.SetPosition(at);
+    auto* c = e.AddComponent<SphereCollider>();
+    c->radius = radius;
+    c->isTrigger = trigger;
+    e.AddComponent<TriggerLog>();
+    return e;
+  }
+  Entity& Box(const char* name, Vec3 at, Vec3 size, bool trigger, Entity* parent = nullptr) {
+    Entity& e = world.CreateEntity(name, parent);
+    e.SetPosition(at);
+    auto* c = e.AddComponent<BoxCollider>();
+    c->size = size;
+    c->isTrigger = trigger;
+    e.AddComponent<TriggerLog>();
+    return e;
+  }
+
+  // One frame holding exactly one physics step; returns the events it delivered.
+  std::vector<std::string> Step() {
+    world.Tick(kStep);
+    std::vector<std::string> out;
+    out.swap(trace);
+    return out;
+  }
+
+  std::vector<std::string> trace;
+  World world;
+};
+
+using Events = std::vector<std::string>;
+
+Events Sorted(Events e) {
+  std::sort(e.begin(), e.end());
+  return e;
+}
+
+TEST_F(PhysicsTest, TriggerEntersOnceStaysSilentWhileOverlappingAndExitsOnSeparation) {
+  Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  Entity& bullet = Sphere("Bullet", {-3, 0, 0}, 0.5f, false);
+  bullet.AddComponent<RigidBody>()->velocity = {1 / kStep, 0, 0};  // one unit per step
+
+  std::vector<Events> steps;
+  for (int i = 0; i < 6; ++i) steps.push_back(Step());
+  // The zone registered first, so its entity hears of the pair first.
+  EXPECT_EQ(steps, (std::vector<Events>{{},
+                                        {"Zone enter Bullet", "Bullet enter Zone"},
+                                        {},
+                                        {},
+                                        {"Zone exit Bullet", "Bullet exit Zone"},
+                                        {}}));
+}
+
+TEST_F(PhysicsTest, OnlyPairsWithATriggerOnDifferentEntitiesReport) {
+  struct Case {
+    bool firstTrigger, secondTrigger;
+    bool reports;
+  };
+  const Case cases[] = {
+      {false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.firstTrigger) + std::to_string(c.secondTrigger));
+    Entity& a = Sphere("A", {x, 0, 0}, 1, c.firstTrigger);
+    Entity& b = Box("B", {x + 1, 0, 0}, {1, 1, 1}, c.secondTrigger);
+    EXPECT_EQ(Step(), (c.reports ? Events{"A enter B", "B enter A"} : Events{}));
+    world.DestroyImmediate(a);
+    world.DestroyImmediate(b);
+    Step();
+    x += 10;
+  }
+
+  // A trigger and a solid collider on one entity do not see each other.
+  Entity& both = Sphere("Both", {x, 0, 0}, 1, true);
+  both.AddComponent<BoxCollider>();
+  EXPECT_EQ(Step(), Events{});
+}
+
+TEST_F(PhysicsTest, LeavingForgetsOverlapsWithoutExitAndComingBackIsANewEntry) {
+  // Each way a collider can stop taking part, and the way back.
+  struct Case {
+    const char* name;
+    void (*leave)(Entity& zone, Entity& bullet, bool on);
+  };
+  const Case cases[] = {
+      {"zone collider disabled",
+       [](Entity& z, Entity&, bool on) { z.GetComponent<Collider>()->SetEnabled(on); }},
+      {"bullet collider disabled",
+       [](Entity&, Entity& b, bool on) { b.GetComponent<Collider>()->SetEnabled(on); }},
+      {"bullet deactivated", [](Entity&, Entity& b, bool on) { b.SetActive(on); }},
+      {"zone's parent deactivated", [](Entity& z, Entity&, bool on) { z.Parent()->SetActive(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entity& level = world.CreateEntity("Level");
+    Entity& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true, &level);
+    Entity& bullet = Sphere("Bullet", {0, 0, 0}, 0.5f, false);
+    ASSERT_EQ(Step().size(), 2u);
+
+    c.leave(zone, bullet, false);
+    EXPECT_EQ(Step(), Events{});
+    // Back while still overlapping: a new participant, so a new entry.
+    c.leave(zone, bullet, true);
+    // (Whichever came back is the newer registration and hears second.)
+    EXPECT_EQ(Sorted(Step()), (Events{"Bullet enter Zone", "Zone enter Bullet"}));
+
+    // Away, separated meanwhile, back: no exit is owed.
+    c.leave(zone, bullet, false);
+    Step();
+    bullet.SetPosition({10, 0, 0});
+    c.leave(zone, bullet, true);
+    EXPECT_EQ(Step(), Events{});
+    bullet.SetPosition({0, 0, 0});
+    EXPECT_EQ(Sorted(Step()), (Events{"Bullet enter Zone", "Zone enter Bullet"}));
+
+    world.DestroyImmediate(level);
+    world.DestroyImmediate(bullet);
+    Step();
+  }
+}
+
+class StepMover : public Component {
+ public:
+  Vec3 target;
+  void OnPhysicsStep() override {
+    if (!done) GetComponent<RigidBody>()->MovePosition(target);
+    done = true;
+  }
+  bool done = false;
+};
+
+TEST_F(PhysicsTest, MoveRequestsTakeEffectAtTheNextSimulation) {
+  Entity& ship = Sphere("Ship", {0, 0, 0}, 0.5f, false);
+  auto* body = ship.AddComponent<RigidBody>();
+  Quat roll = Quat::AngleAxis(30, Vec3::Forward());
+  body->MovePosition({5, 0, 0});
+  body->MovePosition({6, 0, 0});  // the latest request wins
+  body->MoveRotation(roll);
+  EXPECT_EQ(body->Position(), Vec3(0, 0, 0));
+  Step();
+  EXPECT_EQ(ship.Position(), Vec3(6, 0, 0));
+  EXPECT_NEAR(Angle(ship.Rotation(), roll), 0, 1e-3);
+
+  // A move replaces that step's velocity movement; velocity resumes after it.
+  body->velocity = {1 / kStep, 0, 0};
+  body->MovePosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(ship.Position(), Vec3(0, 0, 0));
+  Step();
+  EXPECT_NEAR(ship.Position().x, 1, 1e-5);
+  body->velocity = {};
+
+  // A request made in a physics-step handler lands before that step's triggers.
+  Box("Zone", {20, 0, 0}, {2, 2, 2}, true);
+  ship.AddComponent<StepMover>()->target = {20, 0, 0};
+  EXPECT_EQ(Step(), (Events{"Ship enter Zone", "Zone enter Ship"}));
+  EXPECT_EQ(ship.Position(), Vec3(20, 0, 0));
+
+  // Disabling the body forgets what it was asked.
+  body->MovePosition({-5, 0, 0});
+  body->SetEnabled(false);
+  body->SetEnabled(true);
+  Step();
+  EXPECT_EQ(ship.Position(), Vec3(20, 0, 0));
+}
+
+TEST_F(PhysicsTest, VelocityIsWorldSpaceUnitsPerSecond) {
+  Entity& parent = world.CreateEntity("Parent");
+  parent.SetRotation(Quat::AngleAxis(90, Vec3::Up()));
+  parent.SetLocalScale({2, 2, 2});
+  Entity& child = world.CreateEntity("Child", &parent);
+  child.SetLocalPosition({1, 0, 0});
+  Vec3 start = child.Position();
+  child.AddComponent<RigidBody>()->velocity = {0, 0, 10};
+  for (int i = 0; i < 5; ++i) Step();
+  Vec3 moved = child.Position() - start;
+  EXPECT_NEAR(moved.x, 0, 1e-4);
+  EXPECT_NEAR(moved.y, 0, 1e-4);
+  EXPECT_NEAR(moved.z, 10 * 5 * kStep, 1e-4);
+}
+
+TEST_F(PhysicsTest, BoundsFollowTheWorldTransformAndClosestPointClampsToThem) {
+  Entity& parent = world.CreateEntity("Parent");
+  parent.SetPosition({10, 0, 0});
+  parent.SetLocalScale({2, 2, 2});
+
+  // Turned a quarter about Y: local x runs along world -z, local z along world x.
+  Entity& e = world.CreateEntity("Box", &parent);
+  e.SetLocalRotation(Quat::AngleAxis(90, Vec3::Up()));
+  e.SetLocalScale({1, 3, -1});
+  auto* box = e.AddComponent<BoxCollider>();
+  box->size = {2, 4, 6};
+  box->center = {1, 0, 0};
+  // Half sizes (2, 12, 6) along the box's axes; the centre is scaled and turned too.
+  Aabb b = box->Bounds();
+  auto near = [](Vec3 a, Vec3 b) { return (a - b).Length() < 1e-4f; };
+  EXPECT_TRUE(near(b.min, {4, -12, -4})) << b.min.x << " " << b.min.y << " " << b.min.z;
+  EXPECT_TRUE(near(b.max, {16, 12, 0})) << b.max.x << " " << b.max.y << " " << b.max.z;
+
+  EXPECT_TRUE(near(box->ClosestPointOnBounds({30, -20, 1.5f}), {16, -12, 0}));
+  EXPECT_EQ(box->ClosestPointOnBounds({11, 1, -1}), Vec3(11, 1, -1));
+
+  // A sphere stays round and takes the largest scale component.
+  Entity& s = world.CreateEntity("Ball", &parent);
+  s.SetLocalScale({1, 1.5f, -1});
+  auto* ball = s.AddComponent<SphereCollider>();
+  ball->radius = 0.5f;
+  Aabb sb = ball->Bounds();
+  EXPECT_TRUE(near(sb.Size(), {3, 3, 3}));
+  EXPECT_EQ(sb.Center(), Vec3(10, 0, 0));
+}
+
+TEST(ColliderShape, OverlapTestsAreExactForTurnedBoxes) {
+  const Quat none;
+  const Quat yaw45 = Quat::AngleAxis(45, Vec3::Up());
+  const Vec3 half{0.5f, 0.5f, 0.5f};
+  using S = ColliderShape;
+  struct Case {
+    const char* name;
+    S a, b;
+    bool overlaps;
+  };
+  // Two cubes standing on crossed edges (one turned about z, one about x):
+  // only the cross product of those edges separates them.
+  const Quat aboutZ = Quat::AngleAxis(45, Vec3::Forward());
+  const Quat aboutX = Quat::AngleAxis(45, Vec3::Right());
+  const float edges = 2 * 0.5f * std::sqrt(2.0f);
+  const Case cases[] = {
+      {"spheres touching", S::Sphere({0, 0, 0}, 1), S::Sphere({2, 0, 0}, 1), true},
+      {"spheres apart", S::Sphere({0, 0, 0}, 1), S::Sphere({2.01f, 0, 0}, 1), false},
+      {"sphere in a turned box's bounds but off its corner", S::Box({0, 0, 0}, yaw45, {1, 1, 1}),
+       S::Sphere({1.3f, 0, 1.3f}, 0.1f), false},
+      {"sphere on a turned box's face", S::Box({0, 0, 0}, yaw45, {1, 1, 1}),
+       S::Sphere({0, 0, 1.3f}, 0.35f), true},
+      {"sphere wholly inside a box", S::Box({0, 0, 0}, none, {5, 5, 5}), S::Sphere({1, 1, 1}, 0.1f),
+       true},
+      {"boxes whose bounds overlap but faces do not", S::Box({0, 0, 0}, aboutZ, half),
+       S::Box({0.9f, 0.9f, 0}, none, half), false},
+      {"boxes with a turned corner inside", S::Box({0, 0, 0}, aboutZ, half),
+       S::Box({0.8f, 0.8f, 0}, none, half), true},
+      {"crossed edges apart", S::Box({0, 0, 0}, aboutZ, half),
+       S::Box({0, edges + 0.05f, 0}, aboutX, half), false},
+      {"crossed edges through each other", S::Box({0, 0, 0}, aboutZ, half),
+       S::Box({0, edges - 0.05f, 0}, aboutX, half), true},
+      {"parallel boxes sharing a face", S::Box({0, 0, 0}, none, half),
+       S::Box({1, 0, 0}, none, half), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Overlaps(c.a, c.b), c.overlaps);
+    EXPECT_EQ(Overlaps(c.b, c.a), c.overlaps);
+  }
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsEveryEnabledColliderInRegistrationOrder) {
+  Entity& c = Sphere("C", {0.5f, 0, 0}, 0.2f, false);
+  Entity& a = Box("A", {0, 0, 1.2f}, {1, 1, 1}, false);
+  a.SetRotation(Quat::AngleAxis(45, Vec3::Up()));
+  Sphere("B", {0, 0.9f, 0}, 0.2f, true);
+  Entity& corner = Box("Corner", {1.5f, 0, 1.5f}, {2, 1, 2}, false);
+  corner.SetRotation(Quat::AngleAxis(45, Vec3::Up()));  // bounds reach in, the box does not
+  Sphere("Off", {0, 0, 0}, 1, false).GetComponent<Collider>()->SetEnabled(false);
+  Sphere("Inactive", {0, 0, 0}, 1, false).SetActive(false);
+  Entity& late = Sphere("Late", {50, 0, 0}, 0.2f, false);
+
+  // C comes back last; its old slot is reused, but its registration is newest.
+  c.GetComponent<Collider>()->SetEnabled(false);
+  c.GetComponent<Collider>()->SetEnabled(true);
+  late.SetPosition({-0.5f, 0, 0});  // moved since the last step: seen where it is now
+
+  std::vector<Collider*> hits;
+  hits.push_back(nullptr);  // replaced, not appended to
+  world.Physics().OverlapSphere({0, 0, 0}, 1, hits);
+  std::vector<std::string> names;
+  for (Collider* h : hits) names.push_back(h->GetEntity().Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "Late", "C"}));
+
+  EXPECT_THROW(world.Physics().OverlapSphere({0, 0, 0}, -1, hits), std::invalid_argument);
+}
+
+class Deactivate : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override { other.GetEntity().SetActive(false); }
+};
+class DisableZone2 : public Component {
+ public:
+  void OnTriggerEnter(Collider&) override {
+    GetWorld().FindByPath("Z2")->GetComponent<Collider>()->SetEnabled(false);
+  }
+};
+
+TEST_F(PhysicsTest, EventsSkipWhatAnEarlierHandlerOfTheDispatchTurnedOff) {
+  // Z1 and Z2 register before X, so the pairs go (Z1, X) then (Z2, X), each
+  // to the zone's entity first.
+  {
+    Entity& z1 = Sphere("Z1", {-1, 0, 0}, 0.9f, true);
+    z1.AddComponent<Deactivate>();
+    z1.AddComponent<TriggerLog>();  // after the deactivation: too late for it
+    Sphere("Z2", {1, 0, 0}, 0.9f, true);
+    Sphere("X", {0, 0, 0}, 0.5f, false);
+    EXPECT_EQ(Step(), (Events{"Z1 enter X"}));
+  }
+  for (auto* e : {"Z1", "Z2", "X"}) world.DestroyImmediate(*world.FindByPath(e));
+  {
+    Sphere("Z1", {-1, 0, 0}, 0.9f, true).AddComponent<DisableZone2>();
+    Sphere("Z2", {1, 0, 0}, 0.9f, true);
+    Sphere("X", {0, 0, 0}, 0.5f, false);
+    EXPECT_EQ(Step(), (Events{"Z1 enter X", "X enter Z1"}));
+  }
+}
+
+TEST_F(PhysicsTest, AFailingTriggerHandlerIsLoggedAndTheOthersStillRun) {
+  Entity& level = world.CreateEntity("Level");
+  Entity& zone = world.CreateEntity("Zone", &level);
+  zone.AddComponent<Thrower>();
+  zone.AddComponent<BoxCollider>()->isTrigger = true;
+  zone.AddComponent<TriggerLog>();
+  Sphere("Bullet", {0, 0, 0}, 0.5f, false);
+  EXPECT_EQ(Step(), (Events{"Zone enter Bullet", "Bullet enter Zone"}));
+  EXPECT_EQ(world.GetLog().Captured(),
+            std::vector<std::string>{"Error in Thrower.OnTriggerEnter on 'Level/Zone': boom"});
+}
+
+// Records every event as a pair of collider indices, to compare with all pairs.
+std::map<const Collider*, int>* gIndex = nullptr;
+std::vector<std::pair<int, int>>* gSeen = nullptr;
+std::vector<bool>* gEnters = nullptr;
+
+class PairLog : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override { Write(other, true); }
+  void OnTriggerExit(Collider& other) override { Write(other, false); }
+
+ private:
+  void Write(Collider& other, bool enter) {
+    gSeen->push_back({gIndex->at(GetComponent<Collider>()), gIndex->at(&other)});
+    gEnters->push_back(enter);
+  }
+};
+
+TEST_F(PhysicsTest, EventsMatchAnAllPairsCheckOnAMovingMixedScene) {
+  std::mt19937 rng(7);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::map<const Collider*, int> index;
+  std::vector<Collider*> colliders;
+  std::vector<RigidBody*> bodies;
+  for (int i = 0; i < 400; ++i) {
+    Entity& e = world.CreateEntity("E" + std::to_string(i));
+    // Mostly small things, some long or huge ones, a far-away cluster.
+    bool far = i >= 390;
+    e.SetPosition({uni(-15, 15) + (far ? 3e7f : 0), uni(-1, 1), uni(-15, 15)});
+    e.SetRotation(Quat::AngleAxis(uni(0, 360), Vec3{uni(-1, 1), uni(-1, 1), 1}.Normalized()));
+    Collider* c;
+    if (i % 2) {
+      auto* s = e.AddComponent<SphereCollider>();
+      s->radius = i % 37 == 0 ? uni(4, 8) : uni(0.1f, 0.8f);
+      c = s;
+    } else {
+      auto* b = e.AddComponent<BoxCollider>();
+      b->size = i % 41 == 0 ? Vec3{uni(20, 40), 1, uni(1, 3)}
+                            : Vec3{uni(0.2f, 1.5f), uni(0.2f, 1.5f), uni(0.2f, 1.5f)};
+      c = b;
+    }
+    c->isTrigger = i % 4 == 0;
+    c->center = {uni(-0.5f, 0.5f), 0, 0};
+    e.AddComponent<PairLog>();
+    e.AddComponent<RigidBody>()->velocity = {uni(-20, 20), 0, uni(-20, 20)};
+    index[c] = i;
+    colliders.push_back(c);
+  }
+  std::vector<std::pair<int, int>> seen;
+  std::vector<bool> enters;
+  gIndex = &index;
+  gSeen = &seen;
+  gEnters = &enters;
+
+  std::set<std::pair<int, int>> overlapping;
+  size_t enterCount = 0, exitCount = 0;
+  for (int step = 0; step < 30; ++step) {
+    SCOPED_TRACE(step);
+    seen.clear();
+    enters.clear();
+    world.Tick(kStep);
+    // Each event reaches both entities; pairs come in registration order.
+    ASSERT_EQ(seen.size() % 2, 0u);
+    std::pair<int, int> previous{-1, -1};
+    for (size_t k = 0; k < seen.size(); k += 2) {
+      auto [self, other] = seen[k];
+      ASSERT_LT(self, other);
+      EXPECT_EQ(seen[k + 1], std::make_pair(other, self));
+      EXPECT_LT(previous, seen[k]);
+      previous = seen[k];
+      if (enters[k]) {
+        EXPECT_TRUE(overlapping.insert(seen[k]).second) << "entered twice";
+        ++enterCount;
+      } else {
+        EXPECT_EQ(overlapping.erase(seen[k]), 1u) << "left without entering";
+        ++exitCount;
+      }
+    }
+    std::vector<ColliderShape> shapes;
+    for (Collider* c : colliders) shapes.push_back(c->WorldShape());
+    std::set<std::pair<int, int>> expected;
+    for (size_t i = 0; i < colliders.size(); ++i)
+      for (size_t j = i + 1; j < colliders.size(); ++j) {
+        if (!colliders[i]->isTrigger && !colliders[j]->isTrigger) continue;
+        if (Overlaps(shapes[i], shapes[j]))
+          expected.insert({static_cast<int>(i), static_cast<int>(j)});
+      }
+    ASSERT_EQ(overlapping, expected);
+    EXPECT_EQ(world.Physics().OverlapCount(), expected.size());
+  }
+  EXPECT_GT(enterCount, 100u);  // the scene really exercises both kinds of event
+  EXPECT_GT(exitCount, 50u);
+  gIndex = nullptr;
+  gSeen = nullptr;
+  gEnters = nullptr;
+}
+
+}  // namespace
+}  // namespace sw
