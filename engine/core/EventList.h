@@ -32,7 +32,8 @@ struct Operation {
   ArgumentKind argument = ArgumentKind::None;
   /// For references: the C++ type the argument must be (null: any object).
   const std::type_info* referenceType = nullptr;
-  void (*invoke)(Object& target, const ActionArgument& argument) = nullptr;
+  /// Holds the registered member or function; target is of the registered type.
+  std::function<void(Object& target, const ActionArgument& argument)> invoke;
 };
 
 struct BoundAction {
