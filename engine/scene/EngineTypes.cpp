@@ -1,0 +1,12 @@
+#include "engine/scene/EngineTypes.h"
+
+#include "engine/core/Entity.h"
+#include "engine/scene/Registry.h"
+
+namespace sw {
+
+void RegisterEngineTypes(Registry& r) {
+  r.EntityOperation("SetActive", &Entity::SetActive);
+}
+
+}  // namespace sw

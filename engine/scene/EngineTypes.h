@@ -1,0 +1,11 @@
+#pragma once
+
+namespace sw {
+
+class Registry;
+
+/// Registers what the engine itself offers scene data: operations on entities
+/// (SetActive) and the engine's own components.
+void RegisterEngineTypes(Registry& r);
+
+}  // namespace sw

@@ -1,0 +1,600 @@
+#include "engine/scene/SceneBuilder.h"
+
+#include <algorithm>
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneLoadError.h"
+#include "engine/scene/SceneManager.h"
+
+namespace sw {
+namespace {
+
+// Keys an entity may carry. The last three are written by state dumps for
+// people to read, and ignored when a dump is loaded back.
+constexpr const char* kEntityKeys[] = {
+    "name",     "tag",      "active",  "position", "rotation",          "scale", "components",
+    "children", "template", "$schema", "path",     "activeInHierarchy", "world"};
+constexpr const char* kActionKeys[] = {"target", "component", "operation", "argument"};
+
+bool IsOneOf(const std::string& key, const auto& keys) {
+  for (const char* k : keys)
+    if (key == k) return true;
+  return false;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none" : out;
+}
+
+size_t CountEntities(const Json& node) {
+  size_t n = 1;
+  if (node.is_object())
+    if (auto it = node.find("children"); it != node.end() && it->is_array())
+      for (const Json& child : *it) n += CountEntities(child);
+  return n;
+}
+
+const char* ArgumentKindName(ArgumentKind k) {
+  switch (k) {
+    case ArgumentKind::None:
+      return "no argument";
+    case ArgumentKind::Bool:
+      return "true or false";
+    case ArgumentKind::Int:
+      return "an integer";
+    case ArgumentKind::Float:
+      return "a number";
+    case ArgumentKind::Text:
+      return "a string";
+    case ArgumentKind::Reference:
+      return "a reference";
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string ClosestName(std::string_view name, const std::vector<std::string>& candidates) {
+  auto distance = [](std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+      size_t diagonal = row[0];
+      row[0] = i;
+      for (size_t j = 1; j <= b.size(); ++j) {
+        size_t up = row[j];
+        bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                    std::tolower(static_cast<unsigned char>(b[j - 1]));
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        diagonal = up;
+      }
+    }
+    return row[b.size()];
+  };
+  std::string best;
+  size_t bestDistance = std::max<size_t>(2, name.size() / 3) + 1;
+  for (const std::string& c : candidates) {
+    size_t d = distance(name, c);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+    }
+  }
+  return best;
+}
+
+SceneBuilder::SceneBuilder(SceneManager& manager, std::string file, std::vector<RootSource> roots,
+                           Scene* scene, std::string templateName)
+    : manager_(&manager),
+      world_(&manager.GetWorld()),
+      registry_(&manager.GetRegistry()),
+      file_(std::move(file)),
+      scene_(scene),
+      templateName_(std::move(templateName)) {
+  for (const RootSource& r : roots) {
+    queue_.push_back({r.node, nullptr, {}, r.survivor});
+    totalWork_ += 2 * CountEntities(*r.node);
+  }
+}
+
+SceneBuilder::~SceneBuilder() = default;
+
+const Registry& SceneBuilder::GetRegistry() const {
+  return *registry_;
+}
+
+void SceneBuilder::Fail(const std::string& problem) const {
+  std::string message = file_;
+  std::string context;
+  auto add = [&](const std::string& part) { context += (context.empty() ? "" : ", ") + part; };
+  if (!entityPath_.empty()) add("entity '" + entityPath_ + "'");
+  if (!componentName_.empty()) add("component " + componentName_);
+  if (!fieldName_.empty()) add("field '" + fieldName_ + "'");
+  if (!context.empty()) message += ": " + context;
+  throw SceneLoadError(message + ": " + problem);
+}
+
+void SceneBuilder::Run() {
+  while (!Step(static_cast<size_t>(-1))) {
+  }
+}
+
+bool SceneBuilder::Step(size_t budget) {
+  size_t done = 0;
+  while (queueNext_ < queue_.size() && done < budget) {
+    // Copy: building appends children to the queue.
+    Pending p = queue_[queueNext_++];
+    BuildEntity(p);
+    ++doneWork_;
+    ++done;
+  }
+  while (queueNext_ == queue_.size() && fillNext_ < built_.size() && done < budget) {
+    FillEntity(built_[fillNext_++]);
+    ++doneWork_;
+    ++done;
+  }
+  bool finished = queueNext_ == queue_.size() && fillNext_ == built_.size();
+  if (finished) doneWork_ = totalWork_;
+  return finished;
+}
+
+void SceneBuilder::AddPath(const std::string& path, Entity* entity) {
+  auto [it, added] = paths_.emplace(path, entity);
+  if (!added) ++duplicatePaths_[path];
+}
+
+Entity* SceneBuilder::FindPath(const std::string& path) {
+  auto it = paths_.find(path);
+  if (it == paths_.end()) return nullptr;
+  if (auto dup = duplicatePaths_.find(path); dup != duplicatePaths_.end())
+    throw ValueError("reference '" + path + "' is ambiguous: " + std::to_string(dup->second + 1) +
+                     " entities have this path; give them different names");
+  return it->second;
+}
+
+// --- first pass: entities and components ----------------------------------------
+
+void SceneBuilder::BuildEntity(const Pending& p) {
+  const Json& node = *p.node;
+  entityPath_ = p.parentPath.empty() ? "" : p.parentPath + "/?";
+  componentName_.clear();
+  fieldName_.clear();
+  if (!node.is_object())
+    Fail("an entity is an object {\"name\": ..., \"components\": [...]}, got " + JsonExcerpt(node));
+
+  std::string name;
+  bool named = false;
+  if (auto it = node.find("name"); it != node.end()) {
+    if (!it->is_string()) Fail("\"name\" expects a string, got " + JsonExcerpt(*it));
+    name = it->get<std::string>();
+    named = true;
+    entityPath_ = p.parentPath.empty() ? name : p.parentPath + "/" + name;
+  }
+
+  const Entity* source = nullptr;
+  if (auto templ = node.find("template"); templ != node.end()) {
+    if (!templ->is_string())
+      Fail("\"template\" expects a template name, got " + JsonExcerpt(*templ));
+    std::string templName = templ->get<std::string>();
+    if (manager_->IsLoadingTemplate(templName))
+      Fail("template '" + templName + "' would contain a copy of itself");
+    try {
+      source = &manager_->LoadTemplate(templName);
+    } catch (const SceneLoadError& e) {
+      throw SceneLoadError(std::string(e.what()) + " (needed by " + file_ + ": entity '" +
+                           entityPath_ + "')");
+    }
+  }
+  if (!named) {
+    if (source)
+      name = source->Name();
+    else if (!scene_ && !p.parent)
+      name = templateName_;
+    else
+      Fail("an entity needs a \"name\"");
+  }
+  std::string path = p.parentPath.empty() ? name : p.parentPath + "/" + name;
+  entityPath_ = path;
+
+  for (auto it = node.begin(); it != node.end(); ++it)
+    if (!IsOneOf(it.key(), kEntityKeys)) {
+      std::vector<std::string> keys(std::begin(kEntityKeys), std::end(kEntityKeys));
+      std::string hint = ClosestName(it.key(), keys);
+      Fail("unknown key '" + it.key() + "'" +
+           (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
+    }
+
+  Entity* e = nullptr;
+  if (!scene_ && !p.parent) {
+    if (name != templateName_)
+      Fail("the root of template '" + templateName_ + "' must be named '" + templateName_ +
+           "' (or leave the name out)");
+    e = &world_->BuildTemplate(name);
+  } else {
+    e = &world_->BuildEntity(name, p.parent, p.parent ? nullptr : scene_);
+  }
+  if (!p.parent) {
+    roots_.push_back(e);
+    if (p.survivor) survivors_.push_back(e);
+  }
+  AddPath(path, e);
+  if (source) CloneTemplate(*source, *e, path);
+
+  auto readAs = [&](const char* key, auto& value) -> bool {
+    auto it = node.find(key);
+    if (it == node.end()) return false;
+    fieldName_ = key;
+    try {
+      using T = std::remove_reference_t<decltype(value)>;
+      ValueTraits<T>::Read(value, *it, *this);
+    } catch (const ValueError& err) {
+      fieldName_ += err.Where();
+      Fail(err.what());
+    }
+    fieldName_.clear();
+    return true;
+  };
+  std::string tag;
+  if (readAs("tag", tag)) e->SetTag(tag);
+  bool active = true;
+  if (readAs("active", active)) e->SetActive(active);
+  Vec3 position;
+  if (readAs("position", position)) e->SetLocalPosition(position);
+  Quat rotation;
+  if (readAs("rotation", rotation)) e->SetLocalRotation(rotation);
+  if (auto it = node.find("scale"); it != node.end()) {
+    if (it->is_number()) {
+      float s = 1;
+      readAs("scale", s);
+      e->SetLocalScale({s, s, s});
+    } else {
+      Vec3 scale;
+      readAs("scale", scale);
+      e->SetLocalScale(scale);
+    }
+  }
+
+  Built built{e, path, {}};
+  if (auto it = node.find("components"); it != node.end()) {
+    if (!it->is_array()) Fail("\"components\" expects a list, got " + JsonExcerpt(*it));
+    std::vector<const Component*> claimed;
+    for (size_t i = 0; i < it->size(); ++i) {
+      const Json& entry = (*it)[i];
+      componentName_ = "#" + std::to_string(i + 1);
+      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+        Fail("a component is an object with a \"type\", got " + JsonExcerpt(entry));
+      std::string typeName = entry["type"].get<std::string>();
+      componentName_ = typeName;
+      const ComponentInfo* info = registry_->FindComponent(typeName);
+      if (!info) {
+        std::vector<std::string> names;
+        for (const auto& c : registry_->Components()) names.push_back(c->name);
+        std::string hint = ClosestName(typeName, names);
+        Fail("unknown component type '" + typeName + "'" +
+             (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
+      }
+      // A component added earlier because another requires it, or copied
+      // from the template, takes this entry rather than gaining a twin.
+      Component* c = nullptr;
+      for (size_t k = 0; k < e->ComponentCount() && !c; ++k) {
+        Component& existing = e->ComponentAt(k);
+        if (&existing.Type() == info->type &&
+            std::find(claimed.begin(), claimed.end(), &existing) == claimed.end())
+          c = &existing;
+      }
+      if (!c) {
+        if (!info->type->create) Fail("component type " + typeName + " cannot be made from data");
+        c = &e->AddComponent(*info->type);
+      }
+      claimed.push_back(c);
+      built.components.push_back({c, info, &entry});
+    }
+    componentName_.clear();
+  }
+  built_.push_back(std::move(built));
+
+  if (auto it = node.find("children"); it != node.end()) {
+    if (!it->is_array()) Fail("\"children\" expects a list, got " + JsonExcerpt(*it));
+    for (const Json& child : *it) queue_.push_back({&child, e, path, false});
+  }
+}
+
+void SceneBuilder::CloneTemplate(const Entity& source, Entity& copy, const std::string& path) {
+  // The same copy as World::Instantiate, into a tree that is not live yet.
+  CloneMap map;
+  std::vector<std::pair<const Component*, Component*>> copies;
+  auto clone = [&](auto& self, const Entity& from, Entity& to, const std::string& toPath) -> void {
+    map.Add(&from, &to);
+    to.SetTag(from.Tag());
+    to.SetActive(from.ActiveSelf());
+    to.SetLocalPosition(from.LocalPosition());
+    to.SetLocalRotation(from.LocalRotation());
+    to.SetLocalScale(from.LocalScale());
+    for (size_t i = 0; i < from.ComponentCount(); ++i) {
+      const Component& c = from.ComponentAt(i);
+      const ComponentType& type = c.Type();
+      if (!type.create) Fail("component type " + type.name + " of the template cannot be copied");
+      Component& made = to.AddComponent(type.create(), type);
+      made.SetEnabled(c.Enabled());
+      map.Add(&c, &made);
+      copies.emplace_back(&c, &made);
+    }
+    for (size_t i = 0; i < from.ChildCount(); ++i) {
+      const Entity& child = *from.Child(i);
+      Entity& made = world_->BuildEntity(child.Name(), &to, nullptr);
+      std::string childPath = toPath + "/" + child.Name();
+      AddPath(childPath, &made);
+      self(self, child, made, childPath);
+    }
+  };
+  clone(clone, source, copy, path);
+  map.Seal();
+  for (auto& [from, to] : copies)
+    if (from->Type().copyFields) from->Type().copyFields(*to, *from, map);
+}
+
+// --- second pass: fields ------------------------------------------------------------
+
+void SceneBuilder::FillEntity(const Built& b) {
+  entityPath_ = b.path;
+  for (const ComponentEntry& entry : b.components) {
+    componentName_ = entry.info->name;
+    void* object = static_cast<void*>(entry.component);
+    for (auto it = entry.json->begin(); it != entry.json->end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type") continue;
+      fieldName_ = key;
+      if (key == "enabled") {
+        if (!it->is_boolean()) Fail("expected true or false, got " + JsonExcerpt(*it));
+        entry.component->SetEnabled(it->get<bool>());
+        continue;
+      }
+      const FieldInfo* field = entry.info->FindField(key);
+      if (!field) {
+        std::vector<const FieldInfo*> all;
+        entry.info->CollectFields(all);
+        std::vector<std::string> names;
+        for (const FieldInfo* f : all) names.push_back(f->name);
+        std::string hint = ClosestName(key, names);
+        Fail("unknown field" + (hint.empty() ? "" : "; did you mean '" + hint + "'?") + " (" +
+             entry.info->name + " fields: " + JoinNames(names) + ")");
+      }
+      try {
+        field->type->read(field->In(object), *it, *this);
+      } catch (const ValueError& err) {
+        fieldName_ += err.Where();
+        Fail(err.what());
+      } catch (const SceneLoadError& err) {
+        // A template or data asset that failed: its own message, then ours.
+        std::string inner = err.what();
+        throw SceneLoadError(inner + " (needed by " + file_ + ": entity '" + entityPath_ +
+                             "', component " + componentName_ + ", field '" + fieldName_ + "')");
+      }
+    }
+    fieldName_.clear();
+  }
+  componentName_.clear();
+}
+
+// --- references -----------------------------------------------------------------------
+
+Entity* SceneBuilder::ResolveEntity(const Json& value, bool& isTemplate) {
+  isTemplate = false;
+  if (value.is_string()) {
+    std::string path = value.get<std::string>();
+    Entity* e = FindPath(path);
+    if (!e) throw ValueError("no entity '" + path + "' in this file");
+    return e;
+  }
+  if (!value.is_object()) detail::Expected("an entity path or a reference object", value);
+  for (auto it = value.begin(); it != value.end(); ++it)
+    if (it.key() != "entity" && it.key() != "component" && it.key() != "template")
+      throw ValueError("unknown key '" + it.key() +
+                       "' in a reference (use \"entity\", \"component\" or \"template\")");
+  auto entity = value.find("entity");
+  if (entity != value.end() && !entity->is_string())
+    throw ValueError("\"entity\" expects an entity path, got " + JsonExcerpt(*entity));
+  if (auto templ = value.find("template"); templ != value.end()) {
+    if (!templ->is_string())
+      throw ValueError("\"template\" expects a template name, got " + JsonExcerpt(*templ));
+    Entity& root = manager_->LoadTemplate(templ->get<std::string>());
+    isTemplate = true;
+    if (entity == value.end()) return &root;
+    // A path inside the template, starting with its root's name.
+    std::string path = entity->get<std::string>();
+    std::string_view rest = path;
+    auto next = [&] {
+      size_t slash = rest.find('/');
+      std::string_view part = rest.substr(0, slash);
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+      return part;
+    };
+    Entity* e = next() == root.Name() ? &root : nullptr;
+    while (e && !rest.empty()) e = e->FindChild(next());
+    if (!e) throw ValueError("no entity '" + path + "' in template '" + root.Name() + "'");
+    return e;
+  }
+  if (entity == value.end())
+    throw ValueError("a reference object needs \"entity\" or \"template\"");
+  return ResolveEntity(*entity, isTemplate);
+}
+
+Object* SceneBuilder::ResolveReference(const Json& value, const ReferenceTarget& target) {
+  if (value.is_null()) return nullptr;
+  bool isTemplate = false;
+  Entity* e = ResolveEntity(value, isTemplate);
+  const Json* component = nullptr;
+  if (value.is_object())
+    if (auto it = value.find("component"); it != value.end()) component = &*it;
+  if (target.entity) {
+    if (component) throw ValueError("this field refers to an entity; leave out \"component\"");
+    return e;
+  }
+  if (component) {
+    if (!component->is_string())
+      throw ValueError("\"component\" expects a component type, got " + JsonExcerpt(*component));
+    std::string typeName = component->get<std::string>();
+    const ComponentInfo* info = registry_->FindComponent(typeName);
+    if (!info) throw ValueError("unknown component type '" + typeName + "'");
+    Component* c = e->GetComponent(*info->type);
+    if (!c) throw ValueError("entity '" + e->Path() + "' has no " + typeName + " component");
+    if (target.accepts && !target.accepts(c))
+      throw ValueError("component " + typeName + " does not fit this field (it needs " +
+                       (target.type ? ShortTypeName(*target.type) : std::string("?")) + ")");
+    return c;
+  }
+  for (size_t i = 0; i < e->ComponentCount(); ++i) {
+    Component& c = e->ComponentAt(i);
+    if (!target.accepts || target.accepts(&c)) return &c;
+  }
+  throw ValueError("entity '" + e->Path() + "' has no " +
+                   (target.type ? ShortTypeName(*target.type) : std::string("such")) +
+                   " component");
+}
+
+std::shared_ptr<void> SceneBuilder::ResolveDataAsset(const Json& value, const RecordInfo& asset) {
+  return manager_->ResolveDataAsset(value, asset);
+}
+
+// --- event lists ------------------------------------------------------------------------
+
+ActionArgument SceneBuilder::ReadArgument(const RegisteredOperation& op, const Json* value) {
+  if (op.argument == ArgumentKind::None) {
+    if (value) throw ValueError(".argument", "operation '" + op.name + "' takes no argument");
+    return {};
+  }
+  if (!value)
+    throw ValueError("operation '" + op.name + "' needs an argument (" +
+                     ArgumentKindName(op.argument) + ")");
+  try {
+    switch (op.argument) {
+      case ArgumentKind::Bool: {
+        bool b = false;
+        ValueTraits<bool>::Read(b, *value, *this);
+        return b;
+      }
+      case ArgumentKind::Int: {
+        int32_t i = 0;
+        ValueTraits<int32_t>::Read(i, *value, *this);
+        return static_cast<int>(i);
+      }
+      case ArgumentKind::Float: {
+        float f = 0;
+        ValueTraits<float>::Read(f, *value, *this);
+        return f;
+      }
+      case ArgumentKind::Text: {
+        std::string s;
+        ValueTraits<std::string>::Read(s, *value, *this);
+        return s;
+      }
+      case ArgumentKind::Reference: {
+        ReferenceTarget t{op.argumentIsEntity, nullptr, op.acceptsArgument};
+        return Ref<Object>(ResolveReference(*value, t));
+      }
+      case ArgumentKind::None:
+        break;
+    }
+  } catch (const ValueError& e) {
+    e.Rethrow(".argument");
+  }
+  return {};
+}
+
+void SceneBuilder::BindEvents(EventList& list, const Json& value) {
+  if (!value.is_array()) detail::Expected("a list of actions", value);
+  list.MutableBound().clear();
+  for (size_t i = 0; i < value.size(); ++i) {
+    const Json& action = value[i];
+    std::string at = "[" + std::to_string(i) + "]";
+    try {
+      if (!action.is_object())
+        detail::Expected("an action {\"target\": ..., \"operation\": ...}", action);
+      for (auto it = action.begin(); it != action.end(); ++it)
+        if (!IsOneOf(it.key(), kActionKeys))
+          throw ValueError("unknown key '" + it.key() +
+                           "' in an action (use target, component, operation, argument)");
+      auto target = action.find("target");
+      auto operation = action.find("operation");
+      if (target == action.end()) throw ValueError("an action needs a \"target\"");
+      if (operation == action.end() || !operation->is_string())
+        throw ValueError("an action needs an \"operation\" name");
+      std::string opName = operation->get<std::string>();
+      bool isTemplate = false;
+      Entity* e = nullptr;
+      try {
+        e = ResolveEntity(*target, isTemplate);
+      } catch (const ValueError& err) {
+        err.Rethrow(".target");
+      }
+
+      Object* object = nullptr;
+      const RegisteredOperation* op = nullptr;
+      if (auto comp = action.find("component"); comp != action.end()) {
+        if (!comp->is_string())
+          throw ValueError(".component", "expected a component type, got " + JsonExcerpt(*comp));
+        std::string typeName = comp->get<std::string>();
+        const ComponentInfo* info = registry_->FindComponent(typeName);
+        if (!info) throw ValueError(".component", "unknown component type '" + typeName + "'");
+        Component* c = e->GetComponent(*info->type);
+        if (!c)
+          throw ValueError(".component",
+                           "entity '" + e->Path() + "' has no " + typeName + " component");
+        op = info->FindOperation(opName);
+        if (!op) op = registry_->FindCommonOperation(opName);
+        if (!op) {
+          std::vector<std::string> names;
+          for (const ComponentInfo* l = info; l; l = l->base)
+            for (const auto& o : l->operations) names.push_back(o.name);
+          for (const auto& o : registry_->CommonOperations()) names.push_back(o.name);
+          throw ValueError(".operation", typeName + " has no operation '" + opName +
+                                             "' (operations: " + JoinNames(names) + ")");
+        }
+        object = c;
+      } else {
+        // Without a component: an entity operation, or the one component of
+        // the target that has an operation of this name.
+        const RegisteredOperation* entityOp = registry_->FindEntityOperation(opName);
+        std::vector<std::string> owners;
+        for (size_t k = 0; k < e->ComponentCount(); ++k) {
+          Component& c = e->ComponentAt(k);
+          const ComponentInfo* info = registry_->FindComponent(c.Type());
+          if (!info) continue;
+          if (const RegisteredOperation* found = info->FindOperation(opName)) {
+            owners.push_back(info->name);
+            if (!object) {
+              object = &c;
+              op = found;
+            }
+          }
+        }
+        if (entityOp && owners.empty()) {
+          object = e;
+          op = entityOp;
+        } else if (owners.size() + (entityOp ? 1 : 0) > 1) {
+          if (entityOp) owners.insert(owners.begin(), "the entity itself");
+          throw ValueError(".operation", "operation '" + opName + "' is ambiguous on '" +
+                                             e->Path() + "' (" + JoinNames(owners) +
+                                             "); name the \"component\"");
+        } else if (!op) {
+          std::vector<std::string> names;
+          for (const auto& o : registry_->EntityOperations()) names.push_back(o.name);
+          throw ValueError(".operation", "no operation '" + opName + "' on entity '" + e->Path() +
+                                             "' (entity operations: " + JoinNames(names) +
+                                             "; for a component's, name the \"component\")");
+        }
+      }
+      auto argument = action.find("argument");
+      ActionArgument arg = ReadArgument(*op, argument == action.end() ? nullptr : &*argument);
+      list.AddBound({Ref<Object>(object), op, std::move(arg)});
+    } catch (const ValueError& err) {
+      err.Rethrow(at);
+    }
+  }
+}
+
+}  // namespace sw

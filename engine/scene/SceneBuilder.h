@@ -1,0 +1,121 @@
+#pragma once
+
+// Builds the entity trees of one parsed scene or template file.
+//
+// Two passes, both resumable so an asynchronous load can spread them over
+// frames: the first makes every entity and component (no lifecycle runs:
+// they go to a staging scene or become a template) and records each entity's
+// path; the second reads the component fields, when every entity a reference
+// may name exists. References resolve through a path table built in the first
+// pass, so a lookup costs the same however large the file is.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Json.h"
+#include "engine/scene/ValueType.h"
+
+namespace sw {
+
+class Component;
+class Entity;
+class Registry;
+class Scene;
+class SceneManager;
+class World;
+struct ComponentInfo;
+struct RegisteredOperation;
+
+class SceneBuilder final : public ValueReader {
+ public:
+  /// One root entity of a file, and whether it survives scene changes.
+  struct RootSource {
+    const Json* node = nullptr;
+    bool survivor = false;
+  };
+
+  /// Builds `roots` into `scene`, a staging scene; with `scene` null, builds
+  /// the single root as the template `templateName`. `file` names the file in
+  /// messages. The JSON must outlive the builder.
+  SceneBuilder(SceneManager& manager, std::string file, std::vector<RootSource> roots, Scene* scene,
+               std::string templateName = {});
+  ~SceneBuilder() override;
+
+  /// Builds up to `budget` entities' worth; true once everything is built.
+  /// Throws SceneLoadError; what was built stays owned by the scene or the
+  /// template list, for the caller to discard.
+  bool Step(size_t budget);
+  void Run();
+
+  /// Units of work, for progress: two per entity written in the file.
+  size_t TotalWork() const { return totalWork_; }
+  size_t DoneWork() const { return doneWork_; }
+
+  /// The built root entities in file order; survivors listed apart as well.
+  const std::vector<Entity*>& Roots() const { return roots_; }
+  const std::vector<Entity*>& Survivors() const { return survivors_; }
+
+  // ValueReader.
+  const Registry& GetRegistry() const override;
+  Object* ResolveReference(const Json& value, const ReferenceTarget& target) override;
+  std::shared_ptr<void> ResolveDataAsset(const Json& value, const RecordInfo& asset) override;
+  void BindEvents(EventList& list, const Json& value) override;
+
+ private:
+  struct Pending {
+    const Json* node;
+    Entity* parent;
+    std::string parentPath;
+    bool survivor;
+  };
+  struct ComponentEntry {
+    Component* component;
+    const ComponentInfo* info;
+    const Json* json;
+  };
+  struct Built {
+    Entity* entity;
+    std::string path;
+    std::vector<ComponentEntry> components;
+  };
+
+  void BuildEntity(const Pending& p);
+  void FillEntity(const Built& b);
+  void CloneTemplate(const Entity& source, Entity& copy, const std::string& path);
+  void AddPath(const std::string& path, Entity* entity);
+  Entity* FindPath(const std::string& path);
+  Entity* ResolveEntity(const Json& value, bool& isTemplate);
+  ActionArgument ReadArgument(const RegisteredOperation& op, const Json* value);
+  [[noreturn]] void Fail(const std::string& problem) const;
+
+  SceneManager* manager_;
+  World* world_;
+  const Registry* registry_;
+  std::string file_;
+  Scene* scene_;
+  std::string templateName_;
+
+  std::vector<Pending> queue_;
+  size_t queueNext_ = 0;
+  std::vector<Built> built_;
+  size_t fillNext_ = 0;
+  size_t totalWork_ = 0, doneWork_ = 0;
+  std::vector<Entity*> roots_, survivors_;
+
+  std::unordered_map<std::string, Entity*> paths_;
+  std::unordered_map<std::string, size_t> duplicatePaths_;
+
+  // Where we are, for messages.
+  std::string entityPath_;
+  std::string componentName_;
+  std::string fieldName_;
+};
+
+/// The registered name closest to `name` by edit distance, or empty when none
+/// is close enough to be a likely typo.
+std::string ClosestName(std::string_view name, const std::vector<std::string>& candidates);
+
+}  // namespace sw

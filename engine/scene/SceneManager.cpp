@@ -1,0 +1,477 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneLoadError.h"
+
+namespace sw {
+
+// What one load added to the world's templates and to the asset cache, so a
+// failed load can take it out again.
+struct SceneManager::Transaction {
+  std::vector<Ref<Entity>> templates;
+  std::vector<std::string> assets;
+};
+
+struct SceneManager::Parsed {
+  std::string file;
+  std::string sceneName;
+  Json document;
+  std::vector<SceneBuilder::RootSource> roots;
+};
+
+struct SceneManager::PendingSwitch {
+  std::unique_ptr<Scene> staging;
+  std::vector<Entity*> survivors;
+};
+
+struct SceneManager::Job {
+  enum class Stage { Start, Reading, Parsing, Waiting, Building, Ready };
+
+  ~Job() {
+    if (worker.joinable()) worker.join();
+  }
+
+  std::shared_ptr<SceneLoadOperation> op;
+  Stage stage = Stage::Start;
+  Parsed parsed;
+  std::string text;
+  std::ifstream in;
+  size_t fileSize = 0;
+  size_t readBytes = 0;
+  std::thread worker;
+  std::atomic<bool> workerDone{false};
+  std::string workerError;  // written by the worker before workerDone
+  std::unique_ptr<Scene> staging;
+  std::unique_ptr<SceneBuilder> builder;
+  Transaction tx;
+};
+
+namespace {
+
+// Data assets hold plain values and other data assets; nothing of a scene.
+class AssetReader final : public ValueReader {
+ public:
+  explicit AssetReader(SceneManager& manager) : manager_(&manager) {}
+  const Registry& GetRegistry() const override { return manager_->GetRegistry(); }
+  Object* ResolveReference(const Json& value, const ReferenceTarget&) override {
+    if (value.is_null()) return nullptr;
+    throw ValueError("a data asset cannot refer to entities or components");
+  }
+  std::shared_ptr<void> ResolveDataAsset(const Json& value, const RecordInfo& asset) override {
+    return manager_->ResolveDataAsset(value, asset);
+  }
+  void BindEvents(EventList&, const Json&) override {
+    throw ValueError("a data asset cannot bind event lists");
+  }
+
+ private:
+  SceneManager* manager_;
+};
+
+std::string ReadOrThrow(const std::string& path) {
+  std::string text, error;
+  if (!ReadTextFile(path, text, error)) throw SceneLoadError(path + ": cannot open: " + error);
+  return text;
+}
+
+}  // namespace
+
+SceneManager::SceneManager(World& world, std::string assetRoot)
+    : SceneManager(world, std::move(assetRoot), Registry::Instance()) {}
+
+SceneManager::SceneManager(World& world, std::string assetRoot, const Registry& registry)
+    : world_(&world), registry_(&registry), assetRoot_(std::move(assetRoot)) {
+#ifdef STARWARD_NO_THREADS
+  settings_.workerThread = false;
+#endif
+}
+
+// Jobs still running only join their worker: the world may already be gone.
+SceneManager::~SceneManager() = default;
+
+SceneManager& SceneManager::Of(World& world) {
+  if (SceneManager* m = world.GetServices().Find<SceneManager>()) return *m;
+  auto made = std::make_shared<SceneManager>(world);
+  SceneManager& ref = *made;
+  world.GetServices().Set<SceneManager>(std::move(made));
+  return ref;
+}
+
+std::string SceneManager::ScenePath(std::string_view nameOrPath) const {
+  std::string s(nameOrPath);
+  bool isPath = s.find('/') != std::string::npos ||
+                (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0);
+  return isPath ? s : assetRoot_ + "/scenes/" + s + ".json";
+}
+
+std::string SceneManager::SceneNameOf(std::string_view nameOrPath) {
+  std::string s(nameOrPath);
+  if (size_t slash = s.rfind('/'); slash != std::string::npos) s = s.substr(slash + 1);
+  if (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0) s.resize(s.size() - 5);
+  return s;
+}
+
+Json SceneManager::ParseJson(const std::string& text, const std::string& file) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    TextPosition at = PositionOf(text, e.byte > 0 ? e.byte - 1 : 0);
+    std::string what = e.what();
+    // Keep the parser's description, without its own position prefix.
+    if (size_t column = what.find("column "); column != std::string::npos)
+      if (size_t colon = what.find(": ", column); colon != std::string::npos)
+        what = what.substr(colon + 2);
+    throw SceneLoadError(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                         ": malformed JSON: " + what);
+  }
+}
+
+void SceneManager::ParseDocument(Parsed& p) {
+  const Json& doc = p.document;
+  if (!doc.is_object())
+    throw SceneLoadError(p.file + ": a scene file is an object {\"entities\": [...]}");
+  auto addRoots = [&](const Json& list, const char* where, bool survivor) {
+    if (!list.is_array())
+      throw SceneLoadError(p.file + ": \"" + where + "\" expects a list of entities, got " +
+                           JsonExcerpt(list));
+    for (const Json& node : list) p.roots.push_back({&node, survivor});
+  };
+  if (doc.contains("scenes")) {
+    // A state dump: every scene it lists becomes part of this one, and its
+    // survivors survive again.
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "frame" && it.key() != "time" && it.key() != "scenes" &&
+          it.key() != "survivors" && it.key() != "$schema")
+        throw SceneLoadError(p.file + ": unknown key '" + it.key() + "' in a state dump");
+    const Json& scenes = doc["scenes"];
+    if (!scenes.is_array()) throw SceneLoadError(p.file + ": \"scenes\" expects a list");
+    for (const Json& s : scenes) {
+      if (!s.is_object() || !s.contains("entities"))
+        throw SceneLoadError(p.file + ": a dumped scene is {\"name\": ..., \"entities\": [...]}");
+      if (&s == &scenes.front() && s.contains("name") && s["name"].is_string())
+        p.sceneName = s["name"].get<std::string>();
+      addRoots(s["entities"], "entities", false);
+    }
+    if (auto it = doc.find("survivors"); it != doc.end()) addRoots(*it, "survivors", true);
+    return;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "entities" && it.key() != "$schema")
+      throw SceneLoadError(p.file + ": unknown key '" + it.key() +
+                           "' (a scene file holds \"entities\")");
+  auto entities = doc.find("entities");
+  if (entities == doc.end()) throw SceneLoadError(p.file + ": a scene file needs \"entities\"");
+  addRoots(*entities, "entities", false);
+}
+
+SceneManager::Transaction* SceneManager::Begin(Transaction& local) {
+  if (transaction_) return nullptr;  // an outer load keeps the record
+  transaction_ = &local;
+  return &local;
+}
+
+void SceneManager::Rollback(Transaction& tx) {
+  for (auto it = tx.templates.rbegin(); it != tx.templates.rend(); ++it)
+    if (Entity* e = it->Get()) world_->DestroyImmediate(*e);
+  for (const std::string& name : tx.assets) {
+    auto found = assets_.find(name);
+    if (found == assets_.end()) continue;
+    assetNames_.erase(found->second.asset.get());
+    assets_.erase(found);
+  }
+  tx = {};
+}
+
+void SceneManager::BuildAll(Parsed& p, std::unique_ptr<Scene>& staging,
+                            std::vector<Entity*>& survivors) {
+  staging = world_->NewStagingScene(p.sceneName);
+  SceneBuilder builder(*this, p.file, p.roots, staging.get());
+  builder.Run();
+  survivors = builder.Survivors();
+}
+
+void SceneManager::Switch(std::unique_ptr<Scene> staging, const std::vector<Entity*>& survivors) {
+  std::vector<Ref<Entity>> keep(survivors.begin(), survivors.end());
+  world_->ReplaceScenes(std::move(staging));
+  for (Ref<Entity>& e : keep)
+    if (Entity* alive = e.Get()) world_->KeepAcrossScenes(*alive);
+}
+
+void SceneManager::LoadScene(std::string_view nameOrPath) {
+  Parsed p;
+  p.file = ScenePath(nameOrPath);
+  p.sceneName = SceneNameOf(nameOrPath);
+  p.document = ParseJson(ReadOrThrow(p.file), p.file);
+  ParseDocument(p);
+
+  Transaction local;
+  Transaction* tx = Begin(local);
+  std::unique_ptr<Scene> staging;
+  std::vector<Entity*> survivors;
+  try {
+    BuildAll(p, staging, survivors);
+  } catch (...) {
+    staging.reset();
+    if (tx) {
+      transaction_ = nullptr;
+      Rollback(local);
+    }
+    throw;
+  }
+  if (tx) transaction_ = nullptr;
+  if (world_->Time().inFrame) {
+    pendingSwitches_.push_back(
+        std::make_unique<PendingSwitch>(PendingSwitch{std::move(staging), survivors}));
+    return;
+  }
+  Switch(std::move(staging), survivors);
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view nameOrPath) {
+  auto job = std::make_unique<Job>();
+  job->parsed.file = ScenePath(nameOrPath);
+  job->parsed.sceneName = SceneNameOf(nameOrPath);
+  job->op = std::make_shared<SceneLoadOperation>(job->parsed.sceneName);
+  auto op = job->op;
+  jobs_.push_back(std::move(job));
+  return op;
+}
+
+bool SceneManager::IsBusy() const {
+  return !pendingSwitches_.empty() || !jobs_.empty();
+}
+
+void SceneManager::Poll() {
+  while (!pendingSwitches_.empty()) {
+    std::unique_ptr<PendingSwitch> s = std::move(pendingSwitches_.front());
+    pendingSwitches_.erase(pendingSwitches_.begin());
+    Switch(std::move(s->staging), s->survivors);
+  }
+  if (jobs_.empty()) return;
+  Job& job = *jobs_.front();
+  StepJob(job);
+  if (job.op->done_) jobs_.erase(jobs_.begin());
+}
+
+void SceneManager::FailJob(Job& job, const std::string& message) {
+  job.builder.reset();
+  job.staging.reset();
+  Rollback(job.tx);
+  job.op->error_ = message;
+  job.op->done_ = true;
+  world_->GetLog().Info("Scene load failed: " + message);
+}
+
+void SceneManager::StepJob(Job& job) {
+  using Stage = Job::Stage;
+  auto setProgress = [&](float p) { job.op->progress_ = std::max(job.op->progress_, p); };
+  try {
+    if (job.stage == Stage::Start) {
+      if (settings_.workerThread) {
+        // The worker touches nothing but the job's text and document; the
+        // main thread reads them only once workerDone is set.
+        job.worker = std::thread([&job] {
+          try {
+            job.parsed.document = ParseJson(ReadOrThrow(job.parsed.file), job.parsed.file);
+          } catch (const std::exception& e) {
+            job.workerError = e.what();
+          }
+          job.workerDone.store(true, std::memory_order_release);
+        });
+        job.stage = Stage::Waiting;
+        return;
+      }
+      job.in.open(job.parsed.file, std::ios::binary);
+      if (!job.in) ReadOrThrow(job.parsed.file);  // throws with the reason
+      job.in.seekg(0, std::ios::end);
+      job.fileSize = static_cast<size_t>(std::max<std::streamoff>(0, job.in.tellg()));
+      job.in.seekg(0, std::ios::beg);
+      job.text.resize(job.fileSize);
+      job.stage = Stage::Reading;
+    }
+    if (job.stage == Stage::Reading) {
+      size_t n = std::min(settings_.bytesPerSlice, job.fileSize - job.readBytes);
+      job.in.read(job.text.data() + job.readBytes, static_cast<std::streamsize>(n));
+      if (static_cast<size_t>(job.in.gcount()) != n)
+        throw SceneLoadError(job.parsed.file + ": read error");
+      job.readBytes += n;
+      setProgress(job.fileSize
+                      ? 0.3f * static_cast<float>(job.readBytes) / static_cast<float>(job.fileSize)
+                      : 0.3f);
+      if (job.readBytes < job.fileSize) return;
+      job.in.close();
+      job.stage = Stage::Parsing;
+      return;
+    }
+    if (job.stage == Stage::Parsing) {
+      job.parsed.document = ParseJson(job.text, job.parsed.file);
+      job.text.clear();
+      job.text.shrink_to_fit();
+      job.stage = Stage::Building;
+      setProgress(0.45f);
+      return;
+    }
+    if (job.stage == Stage::Waiting) {
+      if (!job.workerDone.load(std::memory_order_acquire)) return;
+      job.worker.join();
+      if (!job.workerError.empty()) throw SceneLoadError(job.workerError);
+      job.stage = Stage::Building;
+      setProgress(0.45f);
+    }
+    if (job.stage == Stage::Building) {
+      transaction_ = &job.tx;
+      if (!job.builder) {
+        ParseDocument(job.parsed);
+        job.staging = world_->NewStagingScene(job.parsed.sceneName);
+        job.builder = std::make_unique<SceneBuilder>(*this, job.parsed.file, job.parsed.roots,
+                                                     job.staging.get());
+      }
+      bool finished = job.builder->Step(settings_.entitiesPerSlice);
+      transaction_ = nullptr;
+      size_t total = std::max<size_t>(1, job.builder->TotalWork());
+      setProgress(0.45f +
+                  0.45f * static_cast<float>(job.builder->DoneWork()) / static_cast<float>(total));
+      if (finished) {
+        job.stage = Stage::Ready;
+        setProgress(0.9f);
+      }
+      return;
+    }
+    if (job.stage == Stage::Ready) {
+      std::vector<Entity*> survivors = job.builder->Survivors();
+      job.builder.reset();
+      job.tx = {};
+      Switch(std::move(job.staging), survivors);
+      job.op->progress_ = 1;
+      job.op->done_ = true;
+    }
+  } catch (const std::exception& e) {
+    transaction_ = nullptr;
+    FailJob(job, e.what());
+  }
+}
+
+// --- templates and data assets ----------------------------------------------
+
+bool SceneManager::IsLoadingTemplate(std::string_view name) const {
+  return std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) !=
+         loadingTemplates_.end();
+}
+
+Entity& SceneManager::LoadTemplate(std::string_view name) {
+  if (Entity* t = world_->FindTemplate(name)) return *t;
+  std::string file = assetRoot_ + "/templates/" + std::string(name) + ".json";
+  Json doc = ParseJson(ReadOrThrow(file), file);
+  if (!doc.is_object()) throw SceneLoadError(file + ": a template file holds one entity object");
+
+  Transaction local;
+  Transaction* tx = Begin(local);
+  loadingTemplates_.emplace_back(name);
+  Entity* root = nullptr;
+  try {
+    SceneBuilder builder(*this, file, {{&doc, false}}, nullptr, std::string(name));
+    try {
+      builder.Run();
+    } catch (...) {
+      if (!builder.Roots().empty()) world_->DestroyImmediate(*builder.Roots().front());
+      throw;
+    }
+    root = builder.Roots().front();
+  } catch (...) {
+    loadingTemplates_.pop_back();
+    if (tx) {
+      transaction_ = nullptr;
+      Rollback(local);
+    }
+    throw;
+  }
+  loadingTemplates_.pop_back();
+  if (transaction_) transaction_->templates.emplace_back(root);
+  if (tx) transaction_ = nullptr;
+  return *root;
+}
+
+std::shared_ptr<void> SceneManager::ResolveDataAsset(const Json& value, const RecordInfo& type) {
+  if (value.is_null()) return nullptr;
+  const Json* name = &value;
+  if (value.is_object()) {
+    auto it = value.find("asset");
+    if (it == value.end() || value.size() != 1)
+      throw ValueError("a data asset is named as \"Name\" or {\"asset\": \"Name\"}");
+    name = &*it;
+  }
+  if (!name->is_string())
+    throw ValueError("expected the name of a " + type.name + " data asset, got " +
+                     JsonExcerpt(value));
+  return LoadDataAsset(type, name->get<std::string>());
+}
+
+std::shared_ptr<void> SceneManager::LoadDataAsset(const RecordInfo& type, std::string_view name) {
+  std::string key(name);
+  std::string file = assetRoot_ + "/data/" + key + ".json";
+  if (auto it = assets_.find(key); it != assets_.end()) {
+    if (it->second.type != &type)
+      throw SceneLoadError(file + ": data asset '" + key + "' is a " + it->second.type->name +
+                           ", not a " + type.name);
+    return it->second.asset;
+  }
+  Json doc = ParseJson(ReadOrThrow(file), file);
+  if (!doc.is_object())
+    throw SceneLoadError(file + ": a data asset file is an object {\"type\": ..., fields...}");
+  auto typeIt = doc.find("type");
+  if (typeIt == doc.end() || !typeIt->is_string())
+    throw SceneLoadError(file + ": a data asset names its \"type\" (here " + type.name + ")");
+  if (typeIt->get<std::string>() != type.name)
+    throw SceneLoadError(file + ": data asset '" + key + "' is a " + typeIt->get<std::string>() +
+                         ", not a " + type.name);
+
+  // Cached before its fields are read, so an asset that names itself gets
+  // itself rather than loading forever.
+  std::shared_ptr<void> asset = type.makeShared();
+  assets_[key] = {&type, asset};
+  assetNames_[asset.get()] = key;
+  auto forget = [&] {
+    assets_.erase(key);
+    assetNames_.erase(asset.get());
+  };
+  AssetReader reader(*this);
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "type" || it.key() == "$schema") continue;
+    const FieldInfo* f = type.FindField(it.key());
+    if (!f) {
+      forget();
+      std::vector<std::string> names;
+      for (const FieldInfo& k : type.fields) names.push_back(k.name);
+      std::string hint = ClosestName(it.key(), names);
+      throw SceneLoadError(file + ": field '" + it.key() + "': unknown field" +
+                           (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
+    }
+    try {
+      f->type->read(f->In(asset.get()), it.value(), reader);
+    } catch (const ValueError& e) {
+      forget();
+      throw SceneLoadError(file + ": field '" + it.key() + e.Where() + "': " + e.what());
+    } catch (...) {
+      forget();
+      throw;
+    }
+  }
+  if (transaction_) transaction_->assets.push_back(key);
+  return asset;
+}
+
+const std::string* SceneManager::DataAssetName(const void* asset) const {
+  auto it = assetNames_.find(asset);
+  return it == assetNames_.end() ? nullptr : &it->second;
+}
+
+}  // namespace sw

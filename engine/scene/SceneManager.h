@@ -1,0 +1,137 @@
+#pragma once
+
+// Scenes at run time: loading a scene file by name (at once or over several
+// frames), and the templates and data assets that scene files name.
+//
+// A scene is built into a staging scene that no lifecycle sees; only when it
+// is complete does the world switch to it (World::ReplaceScenes), so a file
+// that fails leaves the running scene untouched, and templates or data assets
+// first loaded for it are dropped again. Templates are kept in the world
+// once loaded; data assets in this manager, one object per name.
+//
+// Asynchronous loads are advanced by `Poll`, which the frame driver calls
+// once per frame, between frames. The file is read and parsed on a worker
+// thread when threads are enabled, or in slices of `bytesPerSlice` on the main
+// thread otherwise; entities are always built on the main thread in slices of
+// `entitiesPerSlice`. Slices count work, not time, so a run with the same
+// settings takes the same frames (the headless runner uses slices).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/scene/Json.h"
+#include "engine/scene/SceneLoadOperation.h"
+
+#ifndef STARWARD_ASSETS_DIR
+#define STARWARD_ASSETS_DIR "assets"
+#endif
+
+namespace sw {
+
+class Entity;
+class Registry;
+class Scene;
+class World;
+struct RecordInfo;
+
+class SceneManager {
+ public:
+  struct Settings {
+    /// File work on a worker thread; false: in slices on the main thread.
+    bool workerThread = true;
+    /// Entities built per poll.
+    size_t entitiesPerSlice = 250;
+    /// Bytes read or parsed per poll when slicing.
+    size_t bytesPerSlice = 256 * 1024;
+  };
+
+  /// `assetRoot` holds scenes/, templates/ and data/.
+  explicit SceneManager(World& world, std::string assetRoot = STARWARD_ASSETS_DIR);
+  SceneManager(World& world, std::string assetRoot, const Registry& registry);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  /// The manager among `world`'s services, installed with the default asset
+  /// root on first use.
+  static SceneManager& Of(World& world);
+
+  World& GetWorld() const { return *world_; }
+  const Registry& GetRegistry() const { return *registry_; }
+  Settings& GetSettings() { return settings_; }
+  const std::string& AssetRoot() const { return assetRoot_; }
+  void SetAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+
+  /// assets/scenes/NAME.json for a name; a path (with a '/' or ending in
+  /// ".json") is taken as it is.
+  std::string ScenePath(std::string_view nameOrPath) const;
+  /// The scene name a file loads as: the file's name without ".json".
+  static std::string SceneNameOf(std::string_view nameOrPath);
+
+  /// Loads a scene and makes it the only loaded one (survivors stay). Throws
+  /// SceneLoadError, leaving the running scene as it was. Called from a
+  /// handler (during a frame), the scene is built at once but the switch waits
+  /// for the next `Poll`, so no running handler loses its entity.
+  void LoadScene(std::string_view nameOrPath);
+  /// Starts loading a scene over the next frames. Loads run one after the
+  /// other in the order they were asked for.
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view nameOrPath);
+  /// Advances loads; call once per frame, between frames. A failed
+  /// asynchronous load is written to the log and reported by its operation.
+  void Poll();
+  /// Whether a load or a switch is waiting for `Poll`.
+  bool IsBusy() const;
+
+  /// The template NAME (assets/templates/NAME.json), loaded on first use.
+  Entity& LoadTemplate(std::string_view name);
+  /// The data asset NAME (assets/data/NAME.json) of type `type`, loaded on
+  /// first use and shared afterwards.
+  std::shared_ptr<void> LoadDataAsset(const RecordInfo& type, std::string_view name);
+  /// A data asset as scene data names it: "NAME" or {"asset": "NAME"}.
+  std::shared_ptr<void> ResolveDataAsset(const Json& value, const RecordInfo& type);
+  /// Whether template NAME is being built now (copying it would copy half a tree).
+  bool IsLoadingTemplate(std::string_view name) const;
+  /// The name a data asset was loaded under, or null.
+  const std::string* DataAssetName(const void* asset) const;
+
+  /// Parses JSON text, naming the line and column of a syntax error.
+  static Json ParseJson(const std::string& text, const std::string& file);
+
+ private:
+  struct Transaction;
+  struct Job;
+  struct Parsed;
+
+  void ParseDocument(Parsed& parsed);
+  void BuildAll(Parsed& parsed, std::unique_ptr<Scene>& staging, std::vector<Entity*>& survivors);
+  void Switch(std::unique_ptr<Scene> staging, const std::vector<Entity*>& survivors);
+  void StepJob(Job& job);
+  void FailJob(Job& job, const std::string& message);
+  void Rollback(Transaction& tx);
+  Transaction* Begin(Transaction& local);
+
+  World* world_;
+  const Registry* registry_;
+  std::string assetRoot_;
+  Settings settings_;
+
+  struct AssetEntry {
+    const RecordInfo* type;
+    std::shared_ptr<void> asset;
+  };
+  std::unordered_map<std::string, AssetEntry> assets_;
+  std::unordered_map<const void*, std::string> assetNames_;
+  std::vector<std::string> loadingTemplates_;  // to report a cycle of template copies
+  Transaction* transaction_ = nullptr;
+
+  struct PendingSwitch;
+  std::vector<std::unique_ptr<PendingSwitch>> pendingSwitches_;
+  std::vector<std::unique_ptr<Job>> jobs_;
+};
+
+}  // namespace sw
