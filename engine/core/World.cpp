@@ -157,6 +157,7 @@ void World::Tick(float realDeltaTime) {
   t.unscaledTime += real;
   t.time += scaled;
 
+  RunPreFrameHooks();
   RunPendingStarts();
   physicsAccumulator_ += scaled;
   int steps = 0;
@@ -186,6 +187,36 @@ void World::Tick(float realDeltaTime) {
   CompactDispatch();
   ++t.frameCount;
   t.inFrame = false;
+}
+
+void World::AddPreFrameHook(int order, std::function<void()> hook) {
+  if (runningPreFrameHooks_)
+    hooksAddedWhileRunning_.push_back({order, std::move(hook)});
+  else
+    InsertPreFrameHook(order, std::move(hook));
+}
+
+void World::InsertPreFrameHook(int order, std::function<void()> hook) {
+  auto at = std::upper_bound(preFrameHooks_.begin(), preFrameHooks_.end(), order,
+                             [](int o, const PreFrameHook& h) { return o < h.order; });
+  preFrameHooks_.insert(at, {order, std::move(hook)});
+}
+
+void World::RunPreFrameHooks() {
+  runningPreFrameHooks_ = true;
+  for (const PreFrameHook& hook : preFrameHooks_) {
+    try {
+      hook.run();
+    } catch (const std::exception& e) {
+      log_.Info(std::string("Error in pre-frame hook: ") + e.what());
+    } catch (...) {
+      log_.Info("Error in pre-frame hook: unknown error");
+    }
+  }
+  runningPreFrameHooks_ = false;
+  for (PreFrameHook& added : hooksAddedWhileRunning_)
+    InsertPreFrameHook(added.order, std::move(added.run));
+  hooksAddedWhileRunning_.clear();
 }
 
 void World::RunPhysicsStep() {

@@ -2,7 +2,8 @@
 
 // The world: loaded scenes, templates, the frame loop and the platform
 // services. One call of `Tick` advances one frame:
-//   1. clamp the real frame time; scaled = real * timeScale; game time advances
+//   1. clamp the real frame time; scaled = real * timeScale; game time advances;
+//      pre-frame hooks run (input sources, then the widget system)
 //   2. physics steps of `fixedDeltaTime` from an accumulator of scaled time,
 //      each: pending starts, physics-step handlers, simulation, trigger events
 //   3. pending starts
@@ -58,6 +59,12 @@ class World {
 
   // Frame loop.
   void Tick(float realDeltaTime);
+  /// Adds a platform callback run at the start of every frame, once its time
+  /// has advanced and before any physics step or handler: input sources write
+  /// the input state there and the widget system hit-tests it. Lower `order`
+  /// runs first, equal orders in the order added; a hook added while hooks run
+  /// joins from the next frame. An escaping error is logged and the frame goes on.
+  void AddPreFrameHook(int order, std::function<void()> hook);
   /// A frame of game time whose routines and handlers already ran; for tests.
   uint64_t FrameCount() const { return time_.frameCount; }
 
@@ -171,6 +178,8 @@ class World {
   void EndEntity(std::unique_ptr<Entity> entity);
   void EndOfFrameDestruction();
   void RunPhysicsStep();
+  void RunPreFrameHooks();
+  void InsertPreFrameHook(int order, std::function<void()> hook);
   Entity& CloneTree(const Entity& original, Entity* parent, Scene* scene, CloneMap& map,
                     std::vector<std::pair<const Component*, Component*>>& copies);
 
@@ -196,6 +205,13 @@ class World {
   };
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Ref<Entity>> destroyBatch_;
+
+  struct PreFrameHook {
+    int order;
+    std::function<void()> run;
+  };
+  std::vector<PreFrameHook> preFrameHooks_, hooksAddedWhileRunning_;
+  bool runningPreFrameHooks_ = false;
 };
 
 template <class F>
