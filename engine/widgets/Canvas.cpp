@@ -19,9 +19,8 @@ float Canvas::ScaleFactor() const {
   const float byWidth = static_cast<float>(screen.Width()) / referenceResolution.x;
   const float byHeight = static_cast<float>(screen.Height()) / referenceResolution.y;
   const float m = std::clamp(std::isfinite(matchHeight) ? matchHeight : 0.5f, 0.0f, 1.0f);
-  if (m == 0) return byWidth;
-  if (m == 1) return byHeight;
-  return std::pow(byWidth, 1 - m) * std::pow(byHeight, m);
+  // byWidth^(1-m) * byHeight^m, written so that equal ratios give exactly that ratio.
+  return m == 1 ? byHeight : byWidth * std::pow(byHeight / byWidth, m);
 }
 
 Rect Canvas::FullRect() const {
