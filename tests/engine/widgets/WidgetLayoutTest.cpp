@@ -1,0 +1,113 @@
+#include "engine/widgets/Widget.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "engine/core/World.h"
+#include "engine/render/Screen.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/FilledImage.h"
+
+namespace sw {
+
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "(" << r.min.x << "," << r.min.y << ")-(" << r.max.x << "," << r.max.y << ")";
+}
+
+namespace {
+
+class WidgetLayoutTest : public ::testing::Test {
+ protected:
+  WidgetLayoutTest() {
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    world.CreateScene("Test");
+    canvas = world.CreateEntity("Canvas").AddComponent<Canvas>();
+  }
+
+  Widget* MakeWidget(const char* name, Entity* parent = nullptr) {
+    return world.CreateEntity(name, parent ? parent : &canvas->GetEntity()).AddComponent<Widget>();
+  }
+
+  World world;
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(WidgetLayoutTest, AnchorsPivotPositionAndSizePlaceTheRect) {
+  struct Case {
+    const char* what;
+    Vec2 anchorMin, anchorMax, pivot, position, size;
+    Rect expected;
+  } cases[] = {
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 100},
+       {{220, 430}, {320, 530}}},
+      {"lower-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60}, {{10, 20}, {60, 80}}},
+      {"top-right inset", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 40}, {{430, 910}, {530, 950}}},
+      {"stretched, shrunk",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-20, -20},
+       {{10, 10}, {530, 950}}},
+      {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 80}, {{0, 5}, {540, 85}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Widget* w = MakeWidget(c.what);
+    w->anchorMin = c.anchorMin;
+    w->anchorMax = c.anchorMax;
+    w->pivot = c.pivot;
+    w->anchoredPosition = c.position;
+    w->size = c.size;
+    EXPECT_EQ(w->ScreenRect(), c.expected);
+  }
+}
+
+TEST_F(WidgetLayoutTest, ChildrenFollowTheNearestWidgetAndTheCanvasScalesToTheScreen) {
+  Widget* panel = MakeWidget("Panel");
+  panel->anchorMin = panel->anchorMax = panel->pivot = {0, 0};
+  panel->anchoredPosition = {10, 20};
+  panel->size = {200, 100};
+  // A plain entity between panel and child takes no part in the layout.
+  Entity& holder = world.CreateEntity("Holder", &panel->GetEntity());
+  Widget* child = MakeWidget("Child", &holder);
+  child->anchorMin = child->anchorMax = {1, 1};
+  child->size = {20, 10};
+  EXPECT_EQ(child->ScreenRect(), (Rect{{200, 115}, {220, 125}}));
+
+  Screen::Of(world).SetSize(1080, 1920);  // twice the reference: everything doubles
+  EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
+  EXPECT_EQ(child->ScreenRect(), (Rect{{400, 230}, {440, 250}}));
+  EXPECT_EQ(child->CanvasRect(), (Rect{{200, 115}, {220, 125}}));
+
+  Screen::Of(world).SetSize(960, 540);  // landscape: a blend of the two ratios
+  EXPECT_NEAR(canvas->ScaleFactor(), 1, 1e-6f);
+  canvas->matchHeight = 0;
+  EXPECT_NEAR(canvas->ScaleFactor(), 960.0f / 540.0f, 1e-6f);
+  EXPECT_NEAR(canvas->FullRect().max.x, 540, 1e-3f);  // the width always fits
+  canvas->matchHeight = 1;
+  EXPECT_NEAR(canvas->ScaleFactor(), 540.0f / 960.0f, 1e-6f);
+}
+
+TEST_F(WidgetLayoutTest, FilledImageDrawsTheClampedFillFromItsEdge) {
+  auto* bar = world.CreateEntity("Bar", &canvas->GetEntity()).AddComponent<FilledImage>();
+  ASSERT_NE(bar->GetComponent<Widget>(), nullptr);  // a graphic brings its rect
+  const Rect full{{0, 0}, {200, 20}};
+  bar->fillAmount = 0.25f;
+  EXPECT_EQ(bar->FilledRect(full), (Rect{{0, 0}, {50, 20}}));
+  bar->fillAmount = 7;
+  EXPECT_EQ(bar->FilledRect(full), full);
+  bar->fillMethod = FillMethod::Vertical;
+  bar->fillAmount = -1;
+  EXPECT_EQ(bar->FilledRect(full), (Rect{{0, 0}, {200, 0}}));
+}
+
+}  // namespace
+}  // namespace sw
