@@ -111,6 +111,10 @@ TEST_F(NodeMoveTest, SamplesAreBitExactForReplays) {
   EXPECT_EQ(path[2 + 3].x, -0x1.f45b4p-1f);
   EXPECT_EQ(path[2 + 7].x, 0x1.fdbb58p-4f);
   EXPECT_EQ(path[2 + 18].x, 0x1.4be93ap+2f);
+  // The end weights are powers, which round differently from u * u * u here.
+  const Vec3 weights = NodeMove::CalculateBezierPath({1, 0, 0}, {}, {}, {0, 1, 0}, 3.0f / 20);
+  EXPECT_EQ(weights.x, 0x1.3a6e9ap-1f);
+  EXPECT_EQ(NodeMove::CalculateBezierPath({}, {}, {}, {0, 1, 0}, 17.0f / 20).y, 0x1.3a6e9ap-1f);
 }
 
 TEST_F(NodeMoveTest, PathStartsAtTheEntityInTheParentsSpace) {
