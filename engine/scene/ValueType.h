@@ -453,11 +453,25 @@ struct ValueTraits<std::shared_ptr<A>> {
     if (!info) ThrowUnregistered(typeid(A), "a data asset");
     return *info;
   }
+  // A plain record held by pointer (so that "none" exists and holders share
+  // it) is written inline; null stands for none.
   static void Read(std::shared_ptr<A>& v, const Json& j, ValueReader& r) {
-    v = std::static_pointer_cast<A>(r.ResolveDataAsset(j, Info()));
+    const RecordInfo& info = Info();
+    if (!info.dataAsset) {
+      if (j.is_null()) {
+        v = nullptr;
+        return;
+      }
+      auto made = std::make_shared<A>();
+      ReadRecord(made.get(), info, j, r);
+      v = std::move(made);
+      return;
+    }
+    v = std::static_pointer_cast<A>(r.ResolveDataAsset(j, info));
   }
   static Json Write(const std::shared_ptr<A>& v, ValueWriter& w) {
     if (!v) return nullptr;
+    if (!Info().dataAsset) return WriteRecord(v.get(), Info(), w);
     return w.DataAssetName(v.get(), Info());
   }
 };

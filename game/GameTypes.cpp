@@ -1,0 +1,14 @@
+#include "game/GameTypes.h"
+
+#include "engine/scene/Registry.h"
+#include "game/progress/ProgressTypes.h"
+#include "game/ui/MoneyDisplayTypes.h"
+
+namespace starward {
+
+void RegisterGameTypes(sw::Registry& r) {
+  RegisterProgressTypes(r);
+  RegisterMoneyDisplayTypes(r);
+}
+
+}  // namespace starward

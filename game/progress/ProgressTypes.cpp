@@ -1,0 +1,50 @@
+#include "game/progress/ProgressTypes.h"
+
+#include "engine/scene/Registry.h"
+#include "game/progress/DebugScript.h"
+#include "game/progress/StatsManager.h"
+
+namespace starward {
+
+void RegisterProgressTypes(sw::Registry& r) {
+  r.Record<Medals>("Medals")
+      .Field("rescue", &Medals::rescue)
+      .Field("kill", &Medals::kill)
+      .Field("untouched", &Medals::untouched);
+  r.DataAsset<ShootProfile>("ShootProfile")
+      .Field("speed", &ShootProfile::speed)
+      .Field("damage", &ShootProfile::damage)
+      .Field("fireRate", &ShootProfile::fireRate)
+      .Field("interval", &ShootProfile::interval)
+      .Field("destroyRate", &ShootProfile::destroyRate)
+      .Field("spread", &ShootProfile::spread)
+      .Field("amount", &ShootProfile::amount);
+  r.Record<ShieldData>("ShieldData").Field("shieldDuration", &ShieldData::shieldDuration);
+  r.Record<LaserData>("LaserData").Field("laserDuration", &LaserData::laserDuration);
+  r.Record<MegaBombData>("MegaBombData")
+      .Field("radius", &MegaBombData::radius)
+      .Field("damage", &MegaBombData::damage);
+  r.Record<StatsUpgradeInfo>("StatsUpgradeInfo")
+      .Field("name", &StatsUpgradeInfo::name)
+      .Field("level", &StatsUpgradeInfo::level)
+      .Field("upgrdeTime", &StatsUpgradeInfo::upgrdeTime);
+
+  r.Component<StatsManager>("StatsManager")
+      .Field("lives", &StatsManager::lives)
+      .Field("money", &StatsManager::money)
+      .Field("blasterUpgradeList", &StatsManager::blasterUpgradeList)
+      .Field("missileUpgradeList", &StatsManager::missileUpgradeList)
+      .Field("healthUpgradeList", &StatsManager::healthUpgradeList)
+      .Field("megaBombUpgradeList", &StatsManager::megaBombUpgradeList)
+      .Field("shieldUpgradeList", &StatsManager::shieldUpgradeList)
+      .Field("laserUpgradeList", &StatsManager::laserUpgradeList)
+      .Field("stats", &StatsManager::stats)
+      .Operation("AddMoney", &StatsManager::AddMoney)
+      .Operation("SaveProgress", &StatsManager::SaveProgress)
+      .Operation("LoadProgress", &StatsManager::LoadProgress);
+  r.Component<DebugScript>("DebugScript")
+      .Operation("Save", &DebugScript::Save)
+      .Operation("Load", &DebugScript::Load);
+}
+
+}  // namespace starward

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace sw {
+class Registry;
+}
+
+namespace starward {
+
+void RegisterMoneyDisplayTypes(sw::Registry& r);
+
+}  // namespace starward
