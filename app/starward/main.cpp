@@ -1,6 +1,40 @@
-#include <cstdio>
+// The starward executable. Without a window platform yet, every run is
+// headless (docs/headless.md); --schema writes the scene-file JSON Schema.
 
-int main() {
-  std::puts("Starward");
-  return 0;
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/starward/HeadlessRunner.h"
+#include "app/starward/PlatformHooks.h"
+#include "app/starward/RunnerOptions.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SchemaWriter.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  sw::RunnerOptions options;
+  try {
+    options = sw::ParseRunnerOptions(args);
+  } catch (const std::exception& e) {
+    std::cerr << "starward: " << e.what() << "\n" << sw::RunnerUsage();
+    return 1;
+  }
+  if (options.help) {
+    std::cout << sw::RunnerUsage();
+    return 0;
+  }
+  if (!options.schema.empty()) {
+    sw::Registry& registry = sw::Registry::Instance();
+    sw::RegisterAllTypes(registry);
+    std::ofstream out(options.schema, std::ios::binary);
+    out << sw::WriteSchema(registry).dump(2) << "\n";
+    if (!out) {
+      std::cerr << options.schema << ": cannot write the schema\n";
+      return 1;
+    }
+    return 0;
+  }
+  return sw::HeadlessRunner(std::move(options)).Run();
 }
