@@ -1,11 +1,46 @@
-#include <cstdlib>
-#include <cstring>
+// The starward executable. Without a window platform yet, every run is
+// headless (docs/headless.md); --schema writes the scene-file JSON Schema.
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/starward/Demo.h"
+#include "app/starward/HeadlessRunner.h"
+#include "app/starward/PlatformHooks.h"
+#include "app/starward/RunnerOptions.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SchemaWriter.h"
 
 int main(int argc, char** argv) {
-  int frames = 300;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
-  return starward::RunDemo(frames, 1.0f / 60);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  sw::RunnerOptions options;
+  try {
+    options = sw::ParseRunnerOptions(args);
+  } catch (const std::exception& e) {
+    std::cerr << "starward: " << e.what() << "\n" << sw::RunnerUsage();
+    return 1;
+  }
+  if (options.help) {
+    std::cout << sw::RunnerUsage();
+    return 0;
+  }
+  if (!options.schema.empty()) {
+    sw::Registry& registry = sw::Registry::Instance();
+    sw::RegisterAllTypes(registry);
+    std::ofstream out(options.schema, std::ios::binary);
+    out << sw::WriteSchema(registry).dump(2) << "\n";
+    if (!out) {
+      std::cerr << options.schema << ": cannot write the schema\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (options.scene.empty()) {
+    // Until the game's scenes exist, a bare run shows the demo built in code.
+    return starward::RunDemo(static_cast<int>(options.frames.value_or(300)),
+                             static_cast<float>(options.dt));
+  }
+  return sw::HeadlessRunner(std::move(options)).Run();
 }

@@ -268,6 +268,7 @@ void SceneManager::FailJob(Job& job, const std::string& message) {
   Rollback(job.tx);
   job.op->error_ = message;
   job.op->done_ = true;
+  ++failedLoads_;
   world_->GetLog().Info("Scene load failed: " + message);
 }
 

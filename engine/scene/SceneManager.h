@@ -86,6 +86,8 @@ class SceneManager {
   void Poll();
   /// Whether a load or a switch is waiting for `Poll`.
   bool IsBusy() const;
+  /// How many asynchronous loads have failed so far.
+  size_t FailedLoads() const { return failedLoads_; }
 
   /// The template NAME (assets/templates/NAME.json), loaded on first use.
   Entity& LoadTemplate(std::string_view name);
@@ -128,6 +130,7 @@ class SceneManager {
   std::unordered_map<const void*, std::string> assetNames_;
   std::vector<std::string> loadingTemplates_;  // to report a cycle of template copies
   Transaction* transaction_ = nullptr;
+  size_t failedLoads_ = 0;
 
   struct PendingSwitch;
   std::vector<std::unique_ptr<PendingSwitch>> pendingSwitches_;

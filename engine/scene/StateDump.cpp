@@ -1,0 +1,163 @@
+#include "engine/scene/StateDump.h"
+
+#include "engine/core/Entity.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+
+namespace sw {
+namespace {
+
+class DumpWriter final : public ValueWriter {
+ public:
+  DumpWriter(World& world, const Registry& registry)
+      : world_(&world), registry_(&registry), scenes_(world.GetServices().Find<SceneManager>()) {}
+
+  const Registry& GetRegistry() const override { return *registry_; }
+
+  Json EntityName(const Entity& e) {
+    const Entity* root = &e;
+    while (root->Parent()) root = root->Parent();
+    if (!world_->IsTemplate(*root)) return e.Path();
+    Json out = Json::object();
+    out["template"] = root->Name();
+    if (&e != root) out["entity"] = e.Path();
+    return out;
+  }
+
+  Json ReferenceName(const Object* target, bool) override {
+    if (!target) return nullptr;
+    if (const auto* e = dynamic_cast<const Entity*>(target)) return EntityName(*e);
+    const auto* c = dynamic_cast<const Component*>(target);
+    if (!c) return nullptr;
+    Json where = EntityName(c->GetEntity());
+    Json out = Json::object();
+    if (where.is_string())
+      out["entity"] = where;
+    else
+      out = where;
+    out["component"] = c->Type().name;
+    return out;
+  }
+
+  Json DataAssetName(const void* asset, const RecordInfo& type) override {
+    if (scenes_)
+      if (const std::string* name = scenes_->DataAssetName(asset)) return *name;
+    // Made by code rather than loaded: its values, for reading only.
+    return WriteRecord(asset, type, *this);
+  }
+
+  Json Events(const EventList& list) override {
+    Json out = Json::array();
+    for (const BoundAction& a : list.Bound()) {
+      Json action = Json::object();
+      Object* target = a.target.Get();
+      if (const auto* c = dynamic_cast<const Component*>(target)) {
+        action["target"] = EntityName(c->GetEntity());
+        action["component"] = c->Type().name;
+      } else if (const auto* e = dynamic_cast<const Entity*>(target)) {
+        action["target"] = EntityName(*e);
+      } else {
+        action["target"] = nullptr;
+      }
+      action["operation"] = a.operation ? a.operation->name : "";
+      std::visit(
+          [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, float>)
+              action["argument"] = FloatJson(v);
+            else if constexpr (std::is_same_v<V, Ref<Object>>)
+              action["argument"] = ReferenceName(v.Get(), false);
+            else if constexpr (!std::is_same_v<V, std::monostate>)
+              action["argument"] = v;
+          },
+          a.argument);
+      out.push_back(std::move(action));
+    }
+    return out;
+  }
+
+  Json Vec(Vec3 v) { return ValueTraits<Vec3>::Write(v, *this); }
+  Json Rotation(Quat q) { return ValueTraits<Quat>::Write(q, *this); }
+
+  Json Entity_(const Entity& e) {
+    Json out = Json::object();
+    out["name"] = e.Name();
+    out["path"] = e.Path();
+    out["tag"] = e.Tag();
+    out["active"] = e.ActiveSelf();
+    out["activeInHierarchy"] = e.ActiveInHierarchy();
+    out["position"] = Vec(e.LocalPosition());
+    out["rotation"] = Rotation(e.LocalRotation());
+    out["scale"] = Vec(e.LocalScale());
+    Json world = Json::object();
+    world["position"] = Vec(e.Position());
+    world["rotation"] = Rotation(e.Rotation());
+    world["eulerAngles"] = Vec(e.EulerAngles());
+    world["scale"] = Vec(e.LossyScale());
+    out["world"] = std::move(world);
+    Json components = Json::array();
+    std::vector<const FieldInfo*> fields;
+    for (size_t i = 0; i < e.ComponentCount(); ++i) {
+      const Component& c = e.ComponentAt(i);
+      Json entry = Json::object();
+      entry["type"] = c.Type().name;
+      entry["enabled"] = c.Enabled();
+      if (const ComponentInfo* info = registry_->FindComponent(c.Type())) {
+        fields.clear();
+        info->CollectFields(fields);
+        for (const FieldInfo* f : fields)
+          entry[f->name] = f->type->write(f->In(static_cast<const void*>(&c)), *this);
+      }
+      components.push_back(std::move(entry));
+    }
+    out["components"] = std::move(components);
+    Json children = Json::array();
+    for (size_t i = 0; i < e.ChildCount(); ++i) children.push_back(Entity_(*e.Child(i)));
+    out["children"] = std::move(children);
+    return out;
+  }
+
+  Json Roots(const Scene& scene) {
+    Json out = Json::array();
+    for (size_t i = 0; i < scene.RootCount(); ++i) out.push_back(Entity_(*scene.Root(i)));
+    return out;
+  }
+
+ private:
+  World* world_;
+  const Registry* registry_;
+  const SceneManager* scenes_;
+};
+
+}  // namespace
+
+Json DumpState(World& world) {
+  return DumpState(world, Registry::Instance());
+}
+
+Json DumpState(World& world, const Registry& registry) {
+  DumpWriter writer(world, registry);
+  Json out = Json::object();
+  out["frame"] = world.FrameCount();
+  out["time"] = world.Time().time;
+  Json scenes = Json::array();
+  for (size_t i = 0; i < world.LoadedSceneCount(); ++i) {
+    Scene& scene = world.LoadedScene(i);
+    Json s = Json::object();
+    s["name"] = scene.Name();
+    s["entities"] = writer.Roots(scene);
+    scenes.push_back(std::move(s));
+  }
+  out["scenes"] = std::move(scenes);
+  out["survivors"] = writer.Roots(world.PersistentScene());
+  return out;
+}
+
+std::string DumpStateText(World& world) {
+  return DumpState(world).dump(2) + "\n";
+}
+
+}  // namespace sw

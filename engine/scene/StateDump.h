@@ -1,0 +1,28 @@
+#pragma once
+
+// The state dump: every loaded scene as JSON, written from the registry that
+// loads scene files, so a dump reads back as a scene file and dumping that
+// again gives the same text.
+//
+// Each entity has its name, path, tag, own and in-hierarchy active flags, its
+// local pose (rotations as quaternions [x, y, z, w], which read back bit for
+// bit), its world pose for people to read, and every registered field of each
+// component; references are written as paths, templates as {"template": ...}.
+// Numbers are the shortest text that reads back to the same float.
+
+#include <string>
+
+#include "engine/scene/Json.h"
+
+namespace sw {
+
+class Registry;
+class World;
+
+/// {"frame", "time", "scenes": [{"name", "entities"}], "survivors": [...]}.
+Json DumpState(World& world);
+Json DumpState(World& world, const Registry& registry);
+/// The dump as indented text with a final newline.
+std::string DumpStateText(World& world);
+
+}  // namespace sw

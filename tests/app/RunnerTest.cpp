@@ -1,0 +1,180 @@
+// The headless runner, run as the executable on the example scenes of
+// tests/scenes, as a test script or a designer would run it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out, err, log, dump;
+};
+
+class Runner : public ::testing::Test {
+ protected:
+  Runner() {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("starward-runner-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+  }
+  ~Runner() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::string& text) const {
+    fs::create_directories((dir_ / name).parent_path());
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  static std::string Scene(const std::string& name) {
+    return std::string(STARWARD_TEST_DIR) + "/scenes/" + name + ".json";
+  }
+  static std::string InputFile(const std::string& name) {
+    return std::string(STARWARD_TEST_DIR) + "/input/" + name;
+  }
+
+  /// Runs the executable with `args`; the log and dump go to files of their own.
+  RunResult Run(const std::string& args, const std::string& tag = "run") {
+    std::string log = Path(tag + ".log"), dump = Path(tag + ".dump.json");
+    std::string out = Path(tag + ".out"), err = Path(tag + ".err");
+    std::string command = std::string(STARWARD_RUNNER) + " " + args + " --log " + log + " --dump " +
+                          dump + " >" + out + " 2>" + err;
+    int raw = std::system(command.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Read(out);
+    r.err = Read(err);
+    r.log = Read(log);
+    r.dump = Read(dump);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+struct ExampleCase {
+  const char* scene;
+  const char* extra;
+  std::vector<std::string> lines;  // expected in the log, in this order
+};
+
+const ExampleCase kExamples[] = {
+    {"Routines",
+     "",
+     {"[0] Ship: create", "[0] Ship: start", "[29] Clock: tick", "[59] Clock: tick",
+      "[74] Clock: stopping the ship", "[74] Ship: disable", "[89] Clock: tick"}},
+    {"Events",
+     "--input OpenDoor.txt",
+     {"[10] Door: disable", "[10] Door: opened",
+      "[30] Input: nothing on 'Canvas/OpenButton' takes clicks"}},
+    {"Templates",
+     "",
+     {"[0] Spark: create", "[29] Spark: create", "[59] Spark: create", "[89] Spark: create"}},
+    {"SceneChange",
+     "",
+     {"[0] Loader: create", "[14] Loading SceneChangeTarget: 0%",
+      "[17] Loading SceneChangeTarget: 90%", "[18] OldOnly: destroy", "[18] NewOnly: create",
+      "[18] Loaded SceneChangeTarget", "[18] Loader copy: destroy"}},
+};
+
+class RunnerExamples : public Runner, public ::testing::WithParamInterface<ExampleCase> {};
+
+TEST_P(RunnerExamples, RunsTheSceneAndLogsWithFrameNumbers) {
+  const ExampleCase& c = GetParam();
+  std::string extra = c.extra;
+  if (extra.rfind("--input ", 0) == 0) extra = "--input " + InputFile(extra.substr(8));
+  RunResult r = Run("--headless --scene " + Scene(c.scene) + " --frames 90 " + extra);
+  ASSERT_EQ(r.status, 0) << r.err;
+  size_t at = 0;
+  for (const std::string& line : c.lines) {
+    size_t found = r.log.find(line + "\n", at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.log;
+    at = found;
+  }
+  // Standard output has the same lines without frame numbers.
+  EXPECT_NE(r.out.find(c.lines.back().substr(c.lines.back().find("] ") + 2)), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RunnerExamples, ::testing::ValuesIn(kExamples),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+TEST_F(Runner, SameOptionsGiveByteIdenticalLogsAndDumps) {
+  std::string args = "--headless --scene " + Scene("SceneChange") +
+                     " --frames 40 --seed 7 --dump-every 10 --input " + InputFile("OpenDoor.txt");
+  RunResult a = Run(args, "a");
+  RunResult b = Run(args, "b");
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_FALSE(a.log.empty());
+  EXPECT_EQ(a.log, b.log);
+  EXPECT_EQ(a.dump, b.dump);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(a.dump.front(), '[');  // four dumps in a list
+}
+
+TEST_F(Runner, TheFinalDumpLoadsBackToTheSameDump) {
+  RunResult first = Run("--scene " + Scene("Templates") + " --frames 45", "first");
+  ASSERT_EQ(first.status, 0) << first.err;
+  Write("first.json", first.dump);
+  RunResult again = Run(
+      "--scene " + Path("first.json") + " --assets " + STARWARD_TEST_DIR + " --frames 0", "again");
+  ASSERT_EQ(again.status, 0) << again.err;
+  // Frame and time start again at zero; everything else is the same.
+  auto body = [](const std::string& dump) { return dump.substr(dump.find("\"scenes\"")); };
+  EXPECT_EQ(body(again.dump), body(first.dump));
+  EXPECT_NE(first.dump.find("\"Spark 1\""), std::string::npos);
+}
+
+TEST_F(Runner, ALoadErrorExitsNonZeroWithTheMessage) {
+  Write("scenes/Broken.json", R"({"entities": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  RunResult r = Run("--headless --scene " + Path("scenes/Broken.json") + " --frames 5");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Broken.json: entity 'A', component Nope: unknown component type"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(Runner, AFailedSceneChangeKeepsRunningAndEndsNonZero) {
+  Write("scenes/Start.json", R"({"entities": [{"name": "S", "components": [
+    {"type": "SceneSwitch", "scene": "Missing", "async": true},
+    {"type": "Timer", "delay": 0.1, "onElapsed": [{"target": "S", "operation": "Load"}]}]}]})");
+  RunResult r = Run("--scene " + Path("scenes/Start.json") + " --frames 30");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.log.find("Scene load failed: "), std::string::npos) << r.log;
+  EXPECT_NE(r.dump.find("\"name\": \"Start\""), std::string::npos);
+}
+
+TEST_F(Runner, BadOptionsAndTimelinesAreReportedWithTheirPlace) {
+  EXPECT_EQ(Run("--scene X --frames many").status, 1);
+  Write("bad.txt", "10 click A\n12 jump 3\n");
+  RunResult r = Run("--scene " + Scene("Events") + " --input " + Path("bad.txt"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("bad.txt:2: unknown action 'jump'"), std::string::npos) << r.err;
+}
+
+TEST_F(Runner, WritesASchemaThatNamesTheRegisteredTypes) {
+  std::string schema = Path("schema.json");
+  int raw = std::system((std::string(STARWARD_RUNNER) + " --schema " + schema).c_str());
+  ASSERT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  std::string text = Read(schema);
+  EXPECT_NE(text.find("\"component.Timer\""), std::string::npos);
+  EXPECT_NE(text.find("\"onElapsed\""), std::string::npos);
+}
+
+}  // namespace
