@@ -10,6 +10,8 @@
 // Every count read from the file is checked against the bytes that remain before anything is
 // allocated for it, so a short stream cannot claim a large allocation.
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -86,16 +88,12 @@ class Parser {
   template <class T>
   T Raw(std::string_view what) {
     Need(sizeof(T), what);
-    std::conditional_t<
-        sizeof(T) == 1, std::uint8_t,
-        std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                           std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>
-        bits = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-      bits |= static_cast<decltype(bits)>(static_cast<decltype(bits)>(bytes_[pos_ + i]) << (8 * i));
-    }
+    std::array<std::uint8_t, sizeof(T)> bytes;
+    std::memcpy(bytes.data(), bytes_.data() + pos_, sizeof(T));
+    // The format is little-endian.
+    if constexpr (std::endian::native == std::endian::big) std::reverse(bytes.begin(), bytes.end());
     pos_ += sizeof(T);
-    return std::bit_cast<T>(bits);
+    return std::bit_cast<T>(bytes);
   }
 
   std::uint8_t U8(std::string_view what) { return Raw<std::uint8_t>(what); }
@@ -353,17 +351,26 @@ class Parser {
     Fail("record " + std::string(RecordTypeName(code)) + " does not define an object");
   }
 
-  TypeRef AdditionalInfo(std::uint8_t binaryType, std::string_view what) {
+  /// The type info of a member called member, or of an array's elements when member is null.
+  TypeRef AdditionalInfo(std::uint8_t binaryType, const std::string* member) {
+    auto what = [member] {
+      return member == nullptr ? std::string("array element type") : "member " + Quote(*member);
+    };
     if (binaryType > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) {
-      Fail(std::string(what) + ": invalid binary type " + std::to_string(binaryType));
+      Fail(what() + ": invalid binary type " + std::to_string(binaryType));
     }
     TypeRef type;
     type.binaryType = static_cast<BinaryType>(binaryType);
     switch (type.binaryType) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray:
-        type.primitive = PrimitiveCode(what);
+      case BinaryType::PrimitiveArray: {
+        const std::uint8_t code = U8("primitive type");
+        if (!IsValidPrimitiveType(code)) {
+          Fail(what() + ": invalid primitive type " + std::to_string(code));
+        }
+        type.primitive = static_cast<PrimitiveType>(code);
         break;
+      }
       case BinaryType::SystemClass:
         type.className = Text("class name");
         break;
@@ -396,8 +403,7 @@ class Parser {
     std::vector<std::uint8_t> binaryTypes(count);
     for (auto& t : binaryTypes) t = U8("member binary type");
     for (std::size_t i = 0; i < count; ++i) {
-      info->members[i].type =
-          AdditionalInfo(binaryTypes[i], "member " + Quote(info->members[i].name));
+      info->members[i].type = AdditionalInfo(binaryTypes[i], &info->members[i].name);
     }
     if (withLibrary) {
       info->library = LibraryName(I32("library id"));
@@ -443,7 +449,7 @@ class Parser {
         recordStart_ = start;
         Fail("null run in member " + Quote(member) + " of " + Quote(owner.name));
       default:
-        return SlotValue(code, type, start, "member " + Quote(member) + " of " + Quote(owner.name));
+        return SlotValue(code, type, start, Slot{&owner, &member, 0, 0});
     }
   }
 
@@ -460,9 +466,21 @@ class Parser {
     }
   }
 
+  /// Where a value sits, to name it in a message; the text is only built on failure.
+  struct Slot {
+    const ClassInfo* owner;  // a member of this class...
+    const std::string* member;
+    std::int32_t arrayId;  // ...or an element of this array
+    std::size_t index;
+
+    std::string Describe() const {
+      if (owner != nullptr) return "member " + Quote(*member) + " of " + Quote(owner->name);
+      return "element " + std::to_string(index) + " of array " + std::to_string(arrayId);
+    }
+  };
+
   /// One value of a member or element declared as type, from a record other than a null run.
-  Value SlotValue(std::uint8_t code, const TypeRef& type, std::size_t start,
-                  const std::string& what) {
+  Value SlotValue(std::uint8_t code, const TypeRef& type, std::size_t start, const Slot& slot) {
     const std::size_t saved = recordStart_;
     recordStart_ = start;
     Value value;
@@ -472,13 +490,13 @@ class Parser {
         break;
       case RecordType::MemberReference: {
         const std::int32_t ref = I32("reference id");
-        if (ref == 0) Fail(what + " refers to object id 0");
+        if (ref == 0) Fail(slot.Describe() + " refers to object id 0");
         value = Ref{static_cast<ObjectId>(ref)};
         break;
       }
       case RecordType::MemberPrimitiveTyped: {
         if (type.binaryType != BinaryType::Object) {
-          Fail(what + " is declared " + std::string(BinaryTypeName(type.binaryType)) +
+          Fail(slot.Describe() + " is declared " + std::string(BinaryTypeName(type.binaryType)) +
                " but holds a boxed primitive");
         }
         value = Primitive(PrimitiveCode("boxed primitive type"));
@@ -487,7 +505,7 @@ class Parser {
       default:
         if (!DefinesObject(code)) {
           Fail("unexpected " + std::string(RecordTypeName(code)) + " record (" +
-               std::to_string(code) + ") as the value of " + what);
+               std::to_string(code) + ") as the value of " + slot.Describe());
         }
         value = Ref{static_cast<ObjectId>(ObjectRecord(code, /*inPlace=*/true))};
         break;
@@ -505,7 +523,7 @@ class Parser {
     const std::int32_t rank = I32("array rank");
     if (rank != 1) Fail("array of rank " + std::to_string(rank) + " is not supported");
     const std::size_t length = Count("array length", limits_.maxValues, 0);
-    const TypeRef type = AdditionalInfo(U8("array element binary type"), "array element type");
+    const TypeRef type = AdditionalInfo(U8("array element binary type"), nullptr);
     return Array(id, type, length);
   }
 
@@ -534,9 +552,8 @@ class Parser {
           const std::int32_t n = I32("null count");
           nulls = n < 0 ? 0 : static_cast<std::size_t>(n);
         } else {
-          elements.push_back(SlotValue(
-              code, type, start,
-              "element " + std::to_string(elements.size()) + " of array " + std::to_string(id)));
+          elements.push_back(
+              SlotValue(code, type, start, Slot{nullptr, nullptr, id, elements.size()}));
           continue;
         }
         if (nulls == 0 || nulls > length - elements.size()) {

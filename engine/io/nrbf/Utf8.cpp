@@ -1,12 +1,22 @@
 #include "engine/io/nrbf/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace sw::nrbf {
 
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Type names and most level names are ASCII: skip eight plain bytes at a time.
+    if (text.size() - i >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const auto b0 = static_cast<std::uint8_t>(text[i]);
     if (b0 < 0x80) {
       ++i;
