@@ -22,7 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
 #include "engine/math/MathHelpers.h"
-#include "game/motion/DebugLines.h"
+#include "engine/render/DebugDraw.h"
 
 namespace starward {
 
@@ -167,7 +167,8 @@ void NodeMove::OnDisable() {
 }
 
 void NodeMove::OnLateFrame() {
-  DebugLines* lines = GetWorld().GetServices().Find<DebugLines>();
+  // Looked up, not installed: a world without debug drawing gets none.
+  sw::DebugDraw* lines = GetWorld().GetServices().Find<sw::DebugDraw>();
   if (!lines || !lines->Enabled()) return;
   // The path the walk follows, carried along with its reference entity.
   for (size_t i = 1; i < drawnPath_.size(); ++i)

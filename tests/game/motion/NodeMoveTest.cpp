@@ -9,7 +9,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
-#include "game/motion/DebugLines.h"
+#include "engine/render/DebugDraw.h"
 
 namespace starward {
 namespace {
@@ -325,39 +325,27 @@ TEST_F(NodeMoveTest, EntityWithoutParentWalksItsPathInWorldSpace) {
   EXPECT_NEAR(Distance(e.Position(), {32.5f, 0, 7}), 0, 1e-4f);
 }
 
-class RecordingLines : public DebugLines {
- public:
-  struct Line_ {
-    Vec3 from, to;
-    sw::Color color;
-  };
-  bool on = true;
-  std::vector<Line_> lines;
-  bool Enabled() const override { return on; }
-  void Line(Vec3 from, Vec3 to, sw::Color color) override { lines.push_back({from, to, color}); }
-};
-
 TEST_F(NodeMoveTest, DebugDrawingShowsTheWalkedPathAndTheNodes) {
-  auto lines = std::make_shared<RecordingLines>();
-  world.GetServices().Set<DebugLines>(lines);
+  sw::DebugDraw& draw = sw::DebugDraw::Of(world);
+  draw.SetEnabled(true);
   wave->SetLocalPosition({0, 0, 100});
   std::vector<Vec3> nodes;
   for (const Vec3& n : LineNodes(4)) nodes.push_back(n + Vec3{0, 0, 100});
   Spawn(nodes);
   Run(1);
   // 21 green lines between the 22 path points in world space, then 3 yellow.
-  ASSERT_EQ(lines->lines.size(), 24u);
+  auto lines = draw.Lines();
+  ASSERT_EQ(lines.size(), 24u);
   const sw::Color green{0, 1, 0, 1}, yellow{1, 0.92156863f, 0.015686275f, 0.5f};
-  for (size_t i = 0; i < 21; ++i) EXPECT_EQ(lines->lines[i].color, green) << i;
-  EXPECT_EQ(lines->lines[0].from, (Vec3{0, 0, 100}));
-  EXPECT_NEAR(Distance(lines->lines[20].to, {28.5f, 0, 100}), 0, 1e-4f);
-  for (size_t i = 21; i < 24; ++i) EXPECT_EQ(lines->lines[i].color, yellow) << i;
-  EXPECT_EQ(lines->lines[23].to, (Vec3{30, 0, 100}));
+  for (size_t i = 0; i < 21; ++i) EXPECT_EQ(lines[i].color, green) << i;
+  EXPECT_EQ(lines[0].from, (Vec3{0, 0, 100}));
+  EXPECT_NEAR(Distance(lines[20].to, {28.5f, 0, 100}), 0, 1e-4f);
+  for (size_t i = 21; i < 24; ++i) EXPECT_EQ(lines[i].color, yellow) << i;
+  EXPECT_EQ(lines[23].to, (Vec3{30, 0, 100}));
 
-  lines->lines.clear();
-  lines->on = false;
+  draw.SetEnabled(false);
   Run(1);
-  EXPECT_TRUE(lines->lines.empty());
+  EXPECT_TRUE(draw.Lines().empty());
 }
 
 }  // namespace
