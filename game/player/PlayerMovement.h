@@ -28,6 +28,11 @@ class PlayerMovement : public sw::Component {
   /// Degrees of roll per world unit of sideways (x) displacement in one physics step (scene data).
   float bankingValue = 90;
 
+  /// Finds the main camera and the ship's rigid body and takes the camera's height above the ship
+  /// as the depth of screen points. Without either the component disables itself (one log line).
+  void OnStart() override;
+  void OnPhysicsStep() override;
+
   /// What one physics step asks of the rigid body.
   struct Move {
     sw::Vec3 position;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/math/MathHelpers.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "game/player/PlayerMovement.h"
 
 namespace starward {
@@ -97,6 +101,88 @@ TEST(PlayerMovementTest, FollowsTouchZeroAndKeepsTheLastTouchedPointWhenLifted) 
                               })
                        .position;
   EXPECT_EQ(converted, (Vec3{4, 0, 2}));
+}
+
+// --- in a world: the main camera, the rigid body, the physics steps -----------------
+
+class ShipInWorldTest : public ::testing::Test {
+ protected:
+  ShipInWorldTest() {
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    world.CreateScene("Level");
+    world.Time().fixedDeltaTime = 0.02f;
+    sw::Entity& eye = world.CreateEntity("Main Camera");
+    eye.SetPosition({1, 12, -3});
+    eye.SetRotation(sw::eulerRotation(90, 0, 0));  // looking straight down, screen up along +z
+    camera = eye.AddComponent<sw::Camera>();
+    ship = &world.CreateEntity("Ship");
+    ship->SetPosition({0.5f, 2, 0});
+    ship->AddComponent<sw::RigidBody>();
+    ship->AddComponent<PlayerMovement>();
+  }
+  void Step() { world.Tick(0.02f); }  // one physics step per frame
+  Vec3 Under(float px, float py) const { return camera->ScreenToWorldPoint({px, py, 10}); }
+
+  sw::World world;
+  sw::Camera* camera;
+  sw::Entity* ship;
+};
+
+TEST_F(ShipInWorldTest, GlidesInItsOwnPlaneTowardsTheCornerBeforeAnyTouchThenTheFinger) {
+  const Vec3 start = ship->Position();
+  const Vec3 corner = Under(0, 0);
+  ASSERT_NEAR(corner.y, 2, 1e-4f);  // the depth is the camera's height above the ship
+  Step();
+  Vec3 expected = start + (corner - start) * 0.1f;
+  EXPECT_NEAR(Distance(ship->Position(), expected), 0, 1e-4f);
+
+  Touch(world.Input(), 400, 700);
+  for (int i = 0; i < 5; ++i) Step();
+  world.Input().MutableTouches().clear();
+  for (int i = 0; i < 300; ++i) Step();  // lifted: still heading for the last touched point
+  EXPECT_NEAR(Distance(ship->Position(), Under(400, 700)), 0, 1e-3f);
+}
+
+TEST_F(ShipInWorldTest, BanksByTheDisplacementOfThePreviousStep) {
+  Touch(world.Input(), 540, 480);  // to the right of the ship
+  Step();
+  // First step: the displacement is measured from the origin, so x = 0.5 gives -45 degrees.
+  EXPECT_LT(sw::Angle(ship->Rotation(), sw::eulerRotation(0, 0, -45)), 1e-2f);
+  const float x1 = ship->Position().x;
+  Step();
+  EXPECT_LT(sw::Angle(ship->Rotation(), sw::eulerRotation(0, 0, -(x1 - 0.5f) * 90)), 1e-2f);
+  EXPECT_LT(RollOf(ship->Rotation()), 0);
+}
+
+TEST_F(ShipInWorldTest, WithoutCameraOrBodyItSaysSoOnceAndStaysPut) {
+  struct Case {
+    const char* what;
+    const char* line;
+  } cases[] = {
+      {"camera",
+       "Error in PlayerMovement.OnStart on 'Ship': no active camera in the scene; "
+       "steering is off"},
+      {"body",
+       "Error in PlayerMovement.OnStart on 'Ship': the ship has no RigidBody; steering "
+       "is off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sw::World w;
+    w.GetLog().SetEcho(false);
+    w.GetLog().SetCapture(true);
+    w.CreateScene("Level");
+    if (std::string(c.what) != "camera") w.CreateEntity("Main Camera").AddComponent<sw::Camera>();
+    sw::Entity& lone = w.CreateEntity("Ship");
+    if (std::string(c.what) != "body") lone.AddComponent<sw::RigidBody>();
+    auto* steering = lone.AddComponent<PlayerMovement>();
+    Touch(w.Input(), 500, 500);
+    for (int i = 0; i < 5; ++i) w.Tick(0.02f);
+    EXPECT_EQ(w.GetLog().Captured(), (std::vector<std::string>{c.line}));
+    EXPECT_FALSE(steering->Enabled());
+    EXPECT_EQ(lone.Position(), (Vec3{}));
+  }
 }
 
 }  // namespace

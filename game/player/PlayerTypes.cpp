@@ -1,0 +1,24 @@
+#include "game/player/PlayerTypes.h"
+
+#include "engine/scene/Registry.h"
+#include "game/player/CameraScript.h"
+#include "game/player/PlayerMovement.h"
+
+namespace starward {
+
+void RegisterPlayerTypes(sw::Registry& r) {
+  RegisterShipTypes(r);
+}
+
+void RegisterShipTypes(sw::Registry& r) {
+  r.Component<PlayerMovement>("PlayerMovement")
+      .Field("speed", &PlayerMovement::speed)
+      .Field("bankingValue", &PlayerMovement::bankingValue);
+  r.Component<CameraScript>("CameraScript")
+      .Field("player", &CameraScript::player)
+      .Field("minX", &CameraScript::minX)
+      .Field("maxX", &CameraScript::maxX)
+      .Field("speed", &CameraScript::speed);
+}
+
+}  // namespace starward
