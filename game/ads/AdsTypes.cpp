@@ -1,0 +1,20 @@
+#include "game/ads/AdsTypes.h"
+
+#include "engine/scene/Registry.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/PlayAds.h"
+
+namespace starward {
+
+void RegisterAdsTypes(sw::Registry& r) {
+  r.Component<AdsManager>("AdsManager")
+      .Field("gameID", &AdsManager::gameID)
+      .Field("testMode", &AdsManager::testMode)
+      .Field("rewardedvideoPlacementId", &AdsManager::rewardedvideoPlacementId)
+      .Field("regularPlacementId", &AdsManager::regularPlacementId)
+      .Operation("ShowRegularAd", &AdsManager::ShowRegularAd)
+      .Operation("ShowRewardedAd", &AdsManager::ShowRewardedAd);
+  r.Component<PlayAds>("PlayAds").Operation("PlayAd", &PlayAds::PlayAd);
+}
+
+}  // namespace starward

@@ -1,0 +1,23 @@
+#include "game/ui/PlayRandomAudio.h"
+
+#include "engine/core/Entity.h"
+#include "engine/math/Random.h"
+
+namespace starward {
+
+void PlayRandomAudio::OnCreate() {
+  thisAudio = GetComponent<sw::AudioSource>();
+}
+
+void PlayRandomAudio::OnEnable() {
+  if (playOnAwake) PlayAudio(sw::randomInt(0, static_cast<int>(audioClips.size())));
+}
+
+void PlayRandomAudio::PlayAudio(int audioId) {
+  if (audioId < 0 || static_cast<size_t>(audioId) >= audioClips.size()) return;
+  sw::AudioSource& source = *thisAudio;
+  source.pitch = sw::randomFloat(minPitch, maxPitch);
+  source.PlayOneShot(audioClips[static_cast<size_t>(audioId)]);
+}
+
+}  // namespace starward

@@ -1,0 +1,50 @@
+#include "game/ui/UiTypes.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TextLabel.h"
+#include "game/ui/DialogManager.h"
+#include "game/ui/PlayRandomAudio.h"
+#include "game/ui/SceneLoader.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIScreen.h"
+
+namespace starward {
+
+void RegisterUiTypes(sw::Registry& r) {
+  r.Component<UIScreen>("UIScreen")
+      .Field("appearSpeed", &UIScreen::appearSpeed)
+      .Field("hideSpeed", &UIScreen::hideSpeed)
+      .Operation("Init", &UIScreen::Init)
+      .Operation("Show", &UIScreen::Show)
+      .Operation("Hide", &UIScreen::Hide);
+  r.Component<UIManager>("UIManager")
+      .Field("screenArray", &UIManager::screenArray)
+      .Field("currentScreen", &UIManager::currentScreen)
+      .Field("previousScreen", &UIManager::previousScreen)
+      .Field("isChanging", &UIManager::isChanging)
+      .Operation("Init", &UIManager::Init)
+      .Operation("ChangeScreen", &UIManager::ChangeScreen)
+      .Operation("DoneSwitching", &UIManager::DoneSwitching);
+  // ShowDialog takes actions, which only code can give; it has no scene binding.
+  r.Component<DialogManager>("DialogManager")
+      .Field("panel", &DialogManager::panel)
+      .Field("dialogMessage", &DialogManager::dialogMessage)
+      .Field("yesText", &DialogManager::yesText)
+      .Field("noText", &DialogManager::noText)
+      .Field("yesButton", &DialogManager::yesButton)
+      .Field("noButton", &DialogManager::noButton)
+      .Operation("ShowMessage", &DialogManager::ShowMessage);
+  r.Component<SceneLoader>("SceneLoader")
+      .Field("panel", &SceneLoader::panel)
+      .Field("progressBar", &SceneLoader::progressBar)
+      .Operation("ChangeScene", &SceneLoader::ChangeScene);
+  r.Component<PlayRandomAudio>("PlayRandomAudio")
+      .Field("audioClips", &PlayRandomAudio::audioClips)
+      .Field("minPitch", &PlayRandomAudio::minPitch)
+      .Field("maxPitch", &PlayRandomAudio::maxPitch)
+      .Field("playOnAwake", &PlayRandomAudio::playOnAwake)
+      .Operation("PlayAudio", &PlayRandomAudio::PlayAudio);
+}
+
+}  // namespace starward

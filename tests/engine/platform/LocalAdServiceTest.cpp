@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+#include "engine/platform/LocalAdService.h"
+
+namespace sw {
+namespace {
+
+using Kind = LocalAdService::EventKind;
+
+class LocalAdServiceTest : public ::testing::Test {
+ protected:
+  LocalAdService Make(LocalAdService::Settings settings = {}) {
+    return LocalAdService([this] { return now; }, settings);
+  }
+  double now = 100;
+};
+
+TEST_F(LocalAdServiceTest, NothingIsReadyUntilInitialisedWithAGameIdentifier) {
+  LocalAdService ads = Make();
+  now += 60;
+  EXPECT_FALSE(ads.IsReady("video"));
+  ads.Initialize("", true);  // an empty identifier starts nothing, test mode or not
+  EXPECT_FALSE(ads.IsInitialized());
+  EXPECT_FALSE(ads.IsReady("video"));
+  ads.Initialize("game", true);
+  EXPECT_TRUE(ads.IsReady("video"));
+  EXPECT_FALSE(ads.IsReady(""));  // an unset placement is never ready
+}
+
+TEST_F(LocalAdServiceTest, PlacementsFillAfterInitialisationAndRefillAfterTheirOwnClose) {
+  LocalAdService ads = Make({.fillSeconds = 3, .refillSeconds = 5});
+  ads.Initialize("game", false);
+  now += 2.999;
+  EXPECT_FALSE(ads.IsReady("regular"));
+  now += 0.001;
+  EXPECT_TRUE(ads.IsReady("regular"));
+  EXPECT_TRUE(ads.IsReady("rewarded"));
+
+  ads.Show("regular");  // headless: closes at once
+  EXPECT_FALSE(ads.IsShowing());
+  EXPECT_FALSE(ads.IsReady("regular"));
+  EXPECT_TRUE(ads.IsReady("rewarded"));  // each placement refills on its own
+  now += 4.9;
+  EXPECT_FALSE(ads.IsReady("regular"));
+  now += 0.1;
+  EXPECT_TRUE(ads.IsReady("regular"));
+}
+
+TEST_F(LocalAdServiceTest, ShowRecordsTheRequestAndRefusesWhatIsNotReady) {
+  LocalAdService ads = Make();
+  ads.Initialize("game", false);
+  ads.Show("regular");  // too early
+  now += 3;
+  ads.Show("regular");
+  ads.Show("regular");  // just closed, not refilled
+  ASSERT_EQ(ads.Events().size(), 5u);
+  const Kind expected[] = {Kind::Initialize, Kind::Refused, Kind::Show, Kind::Close, Kind::Refused};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ads.Events()[i].kind, expected[i]) << i;
+  EXPECT_EQ(ads.Events()[2].id, "regular");
+  EXPECT_EQ(ads.Events()[2].time, 103);
+}
+
+TEST_F(LocalAdServiceTest, OnlyTheFirstInitialisationCounts) {
+  LocalAdService ads = Make();
+  ads.Initialize("game", false);
+  now += 1;
+  ads.Initialize("other", true);
+  EXPECT_EQ(ads.GameId(), "game");
+  EXPECT_FALSE(ads.TestMode());
+  EXPECT_FALSE(ads.IsReady("regular"));  // the fill delay still counts from the first call
+  ASSERT_EQ(ads.Events().size(), 2u);
+  EXPECT_EQ(ads.Events()[1].id, "other");
+  EXPECT_TRUE(ads.Events()[1].testMode);
+}
+
+TEST_F(LocalAdServiceTest, AnInterstitialBlocksEveryPlacementUntilClosed) {
+  LocalAdService ads = Make({.closeAtOnce = false});
+  ads.Initialize("game", true);
+  ads.Show("rewarded");
+  EXPECT_TRUE(ads.IsShowing());
+  EXPECT_EQ(ads.ShowingPlacement(), "rewarded");
+  EXPECT_FALSE(ads.IsReady("regular"));
+  ads.Close();
+  EXPECT_FALSE(ads.IsShowing());
+  EXPECT_TRUE(ads.IsReady("rewarded"));  // test mode: ready again at once
+  ads.Close();                           // nothing showing: no event
+  EXPECT_EQ(ads.Events().back().kind, Kind::Close);
+  EXPECT_EQ(ads.Events().size(), 3u);
+}
+
+TEST(AdServiceOf, InstallsOneLocalServiceOnWorldTimeUnlessThePlatformInstalledOne) {
+  World world;
+  world.GetLog().SetEcho(false);
+  AdService& first = AdService::Of(world);
+  EXPECT_EQ(&AdService::Of(world), &first);
+  auto* local = dynamic_cast<LocalAdService*>(&first);
+  ASSERT_NE(local, nullptr);
+  local->Initialize("game", false);
+  for (int i = 0; i < 3 * 60; ++i) world.Tick(1.0f / 60);
+  EXPECT_TRUE(local->IsReady("regular"));
+
+  World other;
+  auto installed = std::make_shared<LocalAdService>([] { return 0.0; });
+  other.GetServices().Set<AdService>(installed);
+  EXPECT_EQ(&AdService::Of(other), installed.get());
+}
+
+}  // namespace
+}  // namespace sw
