@@ -193,4 +193,6 @@ void RepointRecord(void* record, const RecordInfo& info, const CloneMap& map) {
     if (f.type->repoint) f.type->repoint(f.In(record), map);
 }
 
+bool IsDataAsset(const RecordInfo& info) { return info.dataAsset; }
+
 }  // namespace sw

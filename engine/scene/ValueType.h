@@ -132,6 +132,8 @@ const ValueType& ValueTypeOf();
 
 // Generic record and data-asset access, implemented beside the registry.
 const RecordInfo* FindRecordInfo(const std::type_info& type);
+/// Whether a record type is a designers' data asset (else a plain record).
+bool IsDataAsset(const RecordInfo& info);
 void ReadRecord(void* record, const RecordInfo& info, const Json& json, ValueReader& reader);
 Json WriteRecord(const void* record, const RecordInfo& info, ValueWriter& writer);
 void RepointRecord(void* record, const RecordInfo& info, const CloneMap& map);
@@ -457,7 +459,7 @@ struct ValueTraits<std::shared_ptr<A>> {
   // it) is written inline; null stands for none.
   static void Read(std::shared_ptr<A>& v, const Json& j, ValueReader& r) {
     const RecordInfo& info = Info();
-    if (!info.dataAsset) {
+    if (!IsDataAsset(info)) {
       if (j.is_null()) {
         v = nullptr;
         return;
@@ -471,7 +473,7 @@ struct ValueTraits<std::shared_ptr<A>> {
   }
   static Json Write(const std::shared_ptr<A>& v, ValueWriter& w) {
     if (!v) return nullptr;
-    if (!Info().dataAsset) return WriteRecord(v.get(), Info(), w);
+    if (!IsDataAsset(Info())) return WriteRecord(v.get(), Info(), w);
     return w.DataAssetName(v.get(), Info());
   }
 };
