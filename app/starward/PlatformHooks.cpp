@@ -4,11 +4,13 @@
 #include "engine/core/World.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Registry.h"
+#include "game/GameTypes.h"
 
 namespace sw {
 
 void RegisterAllTypes(Registry& r) {
   RegisterEngineTypes(r);
+  starward::RegisterGameTypes(r);
 }
 
 void SeedGameplay(uint64_t) {}

@@ -42,5 +42,10 @@ int main(int argc, char** argv) {
     return starward::RunDemo(static_cast<int>(options.frames.value_or(300)),
                              static_cast<float>(options.dt));
   }
-  return sw::HeadlessRunner(std::move(options)).Run();
+  try {
+    return sw::HeadlessRunner(std::move(options)).Run();
+  } catch (const std::exception& e) {
+    std::cerr << "starward: " << e.what() << "\n";
+    return 1;
+  }
 }

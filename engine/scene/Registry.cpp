@@ -139,7 +139,9 @@ void CheckType(const Registry& r, const ValueType& type, const std::string& wher
   if (type.kind != ValueKind::Record && type.kind != ValueKind::DataAsset) return;
   const RecordInfo* info = r.FindRecord(*type.target);
   const char* wanted = type.kind == ValueKind::Record ? "a record" : "a data asset";
-  if (!info || info->dataAsset != (type.kind == ValueKind::DataAsset))
+  // A pointer field may also hold a plain record, written inline.
+  bool fits = info && (type.kind == ValueKind::DataAsset || !info->dataAsset);
+  if (!fits)
     throw EngineError(where + ": type " + ShortTypeName(*type.target) + " is not registered as " +
                       wanted);
 }

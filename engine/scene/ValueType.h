@@ -22,6 +22,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -420,6 +421,31 @@ struct ValueTraits<std::map<std::string, E>> : detail::MapTraits<std::map<std::s
 template <class E>
 struct ValueTraits<std::unordered_map<std::string, E>>
     : detail::MapTraits<std::unordered_map<std::string, E>> {};
+
+/// An optional value: null in scene data stands for "absent"; otherwise it
+/// is written as the value itself (so its schema is the value's).
+template <class E>
+struct ValueTraits<std::optional<E>> : ValueTraits<E> {
+  static_assert(ValueTraits<E>::kind != ValueKind::Record &&
+                    ValueTraits<E>::kind != ValueKind::DataAsset,
+                "an optional record has no type of its own to name");
+  static void Read(std::optional<E>& v, const Json& j, ValueReader& r) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    E value{};
+    ValueTraits<E>::Read(value, j, r);
+    v = std::move(value);
+  }
+  static Json Write(const std::optional<E>& v, ValueWriter& w) {
+    return v ? ValueTraits<E>::Write(*v, w) : Json(nullptr);
+  }
+  static void Repoint(std::optional<E>& v, const CloneMap& map) {
+    if constexpr (ValueTraits<E>::kMayReference)
+      if (v) ValueTraits<E>::Repoint(*v, map);
+  }
+};
 
 /// References to an entity (a path in the same file, or {"template": name})
 /// or to a component ({"entity": path, "component": type}, or a bare path for
