@@ -44,6 +44,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   e.stopRequested = false;
   handle.promise().scheduler = this;
   handle.promise().entry = index;
+  e.ownerSlot = static_cast<uint32_t>(owner.routines_.size());
   owner.routines_.push_back(index);
   RoutineHandle result{index, e.generation};
   Step(index);
@@ -79,9 +80,13 @@ void RoutineScheduler::Step(uint32_t index) {
 void RoutineScheduler::Finish(uint32_t index) {
   Entry& e = entries_[index];
   if (!e.live) return;
+  // Swap-remove from the owner's list: a component with many routines (the
+  // pool's delayed returns) ends each in constant time.
   auto& list = e.owner->routines_;
-  auto it = std::find(list.begin(), list.end(), index);
-  if (it != list.end()) list.erase(it);
+  uint32_t last = list.back();
+  list[e.ownerSlot] = last;
+  entries_[last].ownerSlot = e.ownerSlot;
+  list.pop_back();
   auto handle = e.handle;
   e.live = false;
   e.handle = {};
@@ -102,7 +107,7 @@ void RoutineScheduler::Stop(RoutineHandle h) {
 }
 
 void RoutineScheduler::StopAll(Component& owner) {
-  // Copy: finishing an entry edits the owner's list.
+  // From the back: finishing an entry moves the list's last entry into its place.
   size_t n = owner.routines_.size();
   while (n-- > 0) {
     if (n >= owner.routines_.size()) continue;

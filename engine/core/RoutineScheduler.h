@@ -38,6 +38,7 @@ class RoutineScheduler {
   struct Entry {
     co::coroutine_handle<Routine::promise_type> handle;
     Component* owner = nullptr;
+    uint32_t ownerSlot = 0;  // position in the owner's list, for O(1) removal
     uint32_t generation = 1;
     Wait wait = Wait::None;
     bool live = false;

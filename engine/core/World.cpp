@@ -65,7 +65,7 @@ void World::DisableComponent(Component& c, bool stopRoutines) {
 void World::QueueStart(Component& c) {
   if (c.startQueued_) return;
   c.startQueued_ = true;
-  pendingStart_.push_back(&c);
+  pendingStart_.emplace_back(&c);
 }
 
 void World::RunPendingStarts() {
@@ -73,7 +73,7 @@ void World::RunPendingStarts() {
   while (!pendingStart_.empty()) {
     startBatch_.swap(pendingStart_);
     for (size_t i = 0; i < startBatch_.size(); ++i) {
-      Component* c = startBatch_[i];
+      Component* c = startBatch_[i].Get();
       if (!c) continue;
       c->startQueued_ = false;
       if (!c->active_ || c->started_) continue;
@@ -107,12 +107,8 @@ void World::RemoveFromDispatch(Component& c) {
   remove(frameList_, c.frameSlot_);
   remove(physicsList_, c.physicsSlot_);
   remove(lateList_, c.lateSlot_);
-  if (c.startQueued_) {
-    for (auto* list : {&pendingStart_, &startBatch_})
-      for (Component*& p : *list)
-        if (p == &c) p = nullptr;
-    c.startQueued_ = false;
-  }
+  // A queued start stays queued: it is skipped if the component is inactive
+  // when the queue is run, and a destroyed component reads as missing there.
 }
 
 void World::CompactDispatch() {

@@ -194,7 +194,8 @@ class World {
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> templates_;
 
-  std::vector<Component*> pendingStart_, startBatch_;
+  // Checked references: a component may be destroyed before its start runs.
+  std::vector<Ref<Component>> pendingStart_, startBatch_;
   std::vector<Component*> frameList_, physicsList_, lateList_;
   bool dispatchDirty_ = false;
   double physicsAccumulator_ = 0;
