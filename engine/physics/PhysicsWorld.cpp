@@ -1,49 +1,50 @@
 #include "engine/physics/PhysicsWorld.h"
 
 // Algorithm notes beyond the header's summary:
-// - Grid cells are hashed into a table of at least twice as many buckets as
-//   there are cell entries and counting-sorted into it, so building costs one
-//   pass over the entries and allocates nothing once the vectors have grown.
-//   Hash collisions only put several cells in one bucket; entries are compared
-//   by their exact cell before a pair is tested.
-// - A pair whose boxes share several cells is tested only in the cell that
-//   holds the low corner of the boxes' intersection, so it is found once.
-// - Order comes from registration numbers and slot order, never from pointer
+// - Rows are the first power of two at least as tall as the largest swept
+//   collider (in x and z), so two overlapping colliders have lowest-z rows at
+//   most one apart, and the row height does not change while sizes stay put,
+//   which keeps the list's order from one step to the next.
+// - Colliders that joined since the last step are sorted on their own and
+//   merged into the list; ones that left are dropped while it is refreshed.
+//   When things moved so far that insertion sort would do more than a few
+//   moves per entry, the list is sorted outright instead.
+// - Order comes from registration numbers and list order, never from pointer
 //   values, so a replayed scene produces the same events in the same order.
+// - The list and the scratch vectors keep their capacity: a steady scene
+//   allocates nothing.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
 namespace sw {
 namespace {
 
-// A collider covering more cells than this is tested against every other
-// collider instead of being entered into each cell (large trigger volumes).
-constexpr int64_t kMaxCellsPerCollider = 64;
-// Cell coordinates are clamped here so that far-away colliders cannot overflow
-// them; clamping keeps the order of cells, so it costs speed, never pairs.
-constexpr float kCellLimit = 1 << 20;
-// Cell edge relative to the mean collider size.
-constexpr float kCellPerMeanSize = 2.0f;
-constexpr float kMinCellSize = 1e-3f;
-
-uint32_t HashCell(int32_t x, int32_t y, int32_t z) {
-  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-               static_cast<uint32_t>(z) * 83492791u;
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  return h;
-}
+// A collider more than this many times the mean size is "large": it stays out
+// of the rows (it would make them tall) and is tested against every other one.
+constexpr float kLargeFactor = 8.0f;
+constexpr float kMinRowHeight = 1e-3f;
+// Rows are clamped here so that far-away colliders cannot overflow them;
+// clamping keeps the order of rows, so it costs speed, never pairs.
+constexpr float kRowLimit = 1 << 20;
+// Insertion sort gives up for a full sort past this many moves per entry.
+constexpr size_t kMovesPerEntry = 4;
 
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float Extent(const Aabb& b) {
+  return std::max(b.max.x - b.min.x, b.max.z - b.min.z);
 }
 
 }  // namespace
@@ -76,6 +77,7 @@ void PhysicsWorld::Register(Collider& c) {
   p.collider = &c;
   p.entity = &c.GetEntity();
   p.key = nextKey_++;
+  arrivals_.push_back({slot, p.key});
   c.proxy_ = static_cast<int32_t>(slot);
   ++liveColliders_;
 }
@@ -85,6 +87,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   uint32_t slot = static_cast<uint32_t>(c.proxy_);
   proxies_[slot] = Proxy{};
   freeSlots_.push_back(slot);
+  departed_ = true;
   c.proxy_ = -1;
   --liveColliders_;
 }
@@ -138,115 +141,161 @@ void PhysicsWorld::MoveBodies(float dt) {
 }
 
 void PhysicsWorld::PlaceColliders() {
+  auto refresh = [](SweepEntry& e) {
+    e.shape = e.collider->WorldShape();
+    e.bounds = e.shape.bounds;
+    e.trigger = e.collider->isTrigger;
+    e.placed = e.shape.IsFinite();
+  };
+  // Reading the transforms is the one walk through scattered memory (every
+  // collider and entity is its own allocation); fetching a few entries ahead
+  // hides most of its latency.
+  auto prefetch = [](const SweepEntry& e) {
+    const char* c = reinterpret_cast<const char*>(e.collider);
+    const char* n = reinterpret_cast<const char*>(e.entity);
+    for (size_t at = 0; at < sizeof(BoxCollider); at += 64) __builtin_prefetch(c + at);
+    for (size_t at = 0; at < sizeof(Entity); at += 64) __builtin_prefetch(n + at);
+  };
+  constexpr size_t kAhead = 8;
+  // Refresh the list in place, dropping colliders that left.
+  size_t out = 0;
+  const size_t count = sweep_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) prefetch(sweep_[i + kAhead]);
+    if (departed_ && proxies_[sweep_[i].slot].key != sweep_[i].key) continue;
+    if (out != i) sweep_[out] = sweep_[i];
+    refresh(sweep_[out++]);
+  }
+  sweep_.resize(out);
+  departed_ = false;
+  joining_.clear();
+  for (auto [slot, key] : arrivals_) {
+    if (!Alive(slot, key)) continue;  // left again before its first step
+    SweepEntry& e = joining_.emplace_back();
+    e.slot = slot;
+    e.key = key;
+    e.entity = proxies_[slot].entity;
+    e.collider = proxies_[slot].collider;
+    refresh(e);
+  }
+  arrivals_.clear();
+
+  // Row height from the sizes of this step's colliders.
   double sizeSum = 0;
   size_t placed = 0;
-  for (Proxy& p : proxies_) {
-    if (!p.collider) continue;
-    p.shape = p.collider->WorldShape();
-    p.trigger = p.collider->isTrigger;
-    p.placed = p.shape.IsFinite();
-    p.largeRank = -1;
-    if (!p.placed) continue;
-    Vec3 s = p.shape.bounds.Size();
-    float size = std::max({s.x, s.y, s.z});
-    if (!std::isfinite(size)) continue;  // boxes near the float range; they go to large_
-    sizeSum += size;
-    ++placed;
-  }
-  float cell =
-      placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kCellPerMeanSize : 1.0f;
-  inverseCellSize_ = 1.0f / std::max(cell, kMinCellSize);
+  for (const auto* list : {&sweep_, &joining_})
+    for (const SweepEntry& e : *list) {
+      float size = e.placed ? Extent(e.bounds) : 0;
+      if (!e.placed || !std::isfinite(size)) continue;
+      sizeSum += size;
+      ++placed;
+    }
+  const float largeAbove =
+      placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kLargeFactor : 0;
+  float tallest = 0, widest = 0;
+  for (auto* list : {&sweep_, &joining_})
+    for (SweepEntry& e : *list) {
+      if (!e.placed) continue;
+      // Not `<=`: an infinite extent must count as large.
+      e.large = !(Extent(e.bounds) <= largeAbove);
+      if (e.large) continue;
+      tallest = std::max(tallest, Extent(e.bounds));
+      widest = std::max(widest, e.bounds.max.x - e.bounds.min.x);
+    }
+  int exponent = 0;
+  std::frexp(std::max(tallest, kMinRowHeight), &exponent);
+  rowHeight_ = std::ldexp(1.0f, exponent);
+  maxWidth_ = widest;
+  const float perRow = 1.0f / rowHeight_;
+  for (auto* list : {&sweep_, &joining_})
+    for (SweepEntry& e : *list)
+      e.row = e.placed ? static_cast<int32_t>(
+                             std::clamp(std::floor(e.bounds.min.z * perRow), -kRowLimit, kRowLimit))
+                       : INT32_MAX;
+  SortSweep();
 }
 
-int32_t PhysicsWorld::CellOf(float v) const {
-  float c = std::clamp(std::floor(v * inverseCellSize_), -kCellLimit, kCellLimit);
-  return static_cast<int32_t>(c);
+void PhysicsWorld::SortSweep() {
+  // By row, then lowest x; unplaced entries (row INT32_MAX, maybe NaN bounds) last.
+  auto before = [](const SweepEntry& a, const SweepEntry& b) {
+    if (a.row != b.row) return a.row < b.row;
+    return a.placed && a.bounds.min.x < b.bounds.min.x;
+  };
+  const size_t n = sweep_.size();
+  const size_t budget = kMovesPerEntry * n + 64;
+  size_t moves = 0;
+  for (size_t i = 1; i < n; ++i) {
+    if (!before(sweep_[i], sweep_[i - 1])) continue;
+    SweepEntry moving = sweep_[i];
+    size_t j = i;
+    do {
+      sweep_[j] = sweep_[j - 1];
+      --j;
+      ++moves;
+    } while (j > 0 && before(moving, sweep_[j - 1]));
+    sweep_[j] = moving;
+    if (moves > budget) {
+      std::sort(sweep_.begin(), sweep_.end(), before);
+      break;
+    }
+  }
+  if (!joining_.empty()) {
+    std::sort(joining_.begin(), joining_.end(), before);
+    merged_.clear();
+    std::merge(sweep_.begin(), sweep_.end(), joining_.begin(), joining_.end(),
+               std::back_inserter(merged_), before);
+    sweep_.swap(merged_);
+  }
 }
 
 void PhysicsWorld::FindPairs() {
-  entries_.clear();
-  large_.clear();
   pairs_.clear();
-  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-    Proxy& p = proxies_[slot];
-    if (!p.placed) continue;
-    const Aabb& b = p.shape.bounds;
-    int32_t x0 = CellOf(b.min.x), x1 = CellOf(b.max.x);
-    int32_t y0 = CellOf(b.min.y), y1 = CellOf(b.max.y);
-    int32_t z0 = CellOf(b.min.z), z1 = CellOf(b.max.z);
-    int64_t cells = int64_t{x1 - x0 + 1} * (y1 - y0 + 1) * (z1 - z0 + 1);
-    if (cells > kMaxCellsPerCollider) {
-      p.largeRank = static_cast<int32_t>(large_.size());
-      large_.push_back(slot);
+  large_.clear();
+  const size_t n = sweep_.size();
+  size_t next = 0;  // cursor into the row after the current one; only moves forward
+  for (size_t i = 0; i < n; ++i) {
+    const SweepEntry& a = sweep_[i];
+    if (!a.placed) break;
+    if (a.large) {
+      large_.push_back(static_cast<uint32_t>(i));
       continue;
     }
-    for (int32_t z = z0; z <= z1; ++z)
-      for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) entries_.push_back({x, y, z, slot});
-  }
-
-  // Counting sort of the entries by bucket. After the scatter, bucketStart_[b]
-  // is the end of bucket b (and so the start of bucket b + 1).
-  size_t buckets = 64;
-  while (buckets < entries_.size() * 2) buckets <<= 1;
-  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-  bucketStart_.assign(buckets, 0);
-  for (const CellEntry& e : entries_) ++bucketStart_[HashCell(e.x, e.y, e.z) & mask];
-  uint32_t start = 0;
-  for (uint32_t& s : bucketStart_) {
-    uint32_t count = s;
-    s = start;
-    start += count;
-  }
-  sorted_.resize(entries_.size());
-  for (const CellEntry& e : entries_) sorted_[bucketStart_[HashCell(e.x, e.y, e.z) & mask]++] = e;
-
-  uint32_t begin = 0;
-  for (uint32_t end : bucketStart_) {
-    for (uint32_t i = begin; i < end; ++i) {
-      const CellEntry& ei = sorted_[i];
-      const Proxy& a = proxies_[ei.slot];
-      for (uint32_t j = i + 1; j < end; ++j) {
-        const CellEntry& ej = sorted_[j];
-        if (ej.x != ei.x || ej.y != ei.y || ej.z != ei.z) continue;
-        const Proxy& b = proxies_[ej.slot];
-        if (!a.trigger && !b.trigger) continue;
-        if (a.entity == b.entity || !a.shape.bounds.Overlaps(b.shape.bounds)) continue;
-        const Aabb& ba = a.shape.bounds;
-        const Aabb& bb = b.shape.bounds;
-        if (CellOf(std::max(ba.min.x, bb.min.x)) != ei.x ||
-            CellOf(std::max(ba.min.y, bb.min.y)) != ei.y ||
-            CellOf(std::max(ba.min.z, bb.min.z)) != ei.z)
-          continue;  // found in the cell that owns the pair
-        TestPair(ei.slot, ej.slot);
-      }
+    // The later ones of this row whose x range starts within a's.
+    for (size_t j = i + 1; j < n; ++j) {
+      const SweepEntry& b = sweep_[j];
+      if (b.row != a.row || b.bounds.min.x > a.bounds.max.x) break;
+      if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
-    begin = end;
+    // The next row, from the first that could reach back to a's x range.
+    const float from = a.bounds.min.x - maxWidth_;
+    if (next <= i) next = i + 1;
+    while (next < n && sweep_[next].row == a.row) ++next;
+    while (next < n && sweep_[next].row == a.row + 1 && sweep_[next].bounds.min.x < from) ++next;
+    for (size_t k = next; k < n; ++k) {
+      const SweepEntry& b = sweep_[k];
+      if (b.row != a.row + 1 || b.bounds.min.x > a.bounds.max.x) break;
+      if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
+    }
   }
-
-  for (size_t rank = 0; rank < large_.size(); ++rank) {
-    uint32_t slotA = large_[rank];
-    for (uint32_t slotB = 0; slotB < proxies_.size(); ++slotB) {
-      const Proxy& b = proxies_[slotB];
-      if (!b.placed) continue;
-      if (b.largeRank >= 0 && static_cast<size_t>(b.largeRank) <= rank) continue;
-      const Proxy& a = proxies_[slotA];
-      if (!a.trigger && !b.trigger) continue;
-      if (a.entity == b.entity || !a.shape.bounds.Overlaps(b.shape.bounds)) continue;
-      TestPair(slotA, slotB);
+  // Large ones against everything placed, each pair of two large ones once.
+  for (uint32_t at : large_) {
+    const SweepEntry& a = sweep_[at];
+    for (size_t i = 0; i < n && sweep_[i].placed; ++i) {
+      const SweepEntry& b = sweep_[i];
+      if (b.large && i <= at) continue;
+      if (a.trigger || b.trigger) TestPair(a, b);
     }
   }
   std::sort(pairs_.begin(), pairs_.end());
 }
 
-void PhysicsWorld::TestPair(uint32_t slotA, uint32_t slotB) {
-  const Proxy& a = proxies_[slotA];
-  const Proxy& b = proxies_[slotB];
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
+  if (a.entity == b.entity || !a.bounds.Overlaps(b.bounds)) return;
   if (!Overlaps(a.shape, b.shape)) return;
   if (a.key < b.key)
-    pairs_.push_back({a.key, b.key, slotA, slotB});
+    pairs_.push_back({a.key, b.key, a.slot, b.slot});
   else
-    pairs_.push_back({b.key, a.key, slotB, slotA});
+    pairs_.push_back({b.key, a.key, b.slot, a.slot});
 }
 
 void PhysicsWorld::DiffPairs() {
