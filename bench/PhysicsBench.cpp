@@ -257,7 +257,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> micros, medians;
 };
 
-// The grid must find exactly the pairs that the all-pairs check finds.
+// The sweep must find exactly the pairs that the all-pairs check finds.
 void CrossCheck() {
   Scene grid(2000), brute(2000);
   size_t found = 0;
@@ -265,7 +265,7 @@ void CrossCheck() {
     grid.Step();
     found = brute.BruteForceStep();
   }
-  std::printf("cross-check at 2k after 40 steps: grid %zu pairs, all-pairs %zu pairs: %s\n",
+  std::printf("cross-check at 2k after 40 steps: sweep %zu pairs, all pairs %zu: %s\n",
               grid.world.Physics().OverlapCount(), found,
               grid.world.Physics().OverlapCount() == found ? "same" : "DIFFERENT");
 }

@@ -7,8 +7,9 @@
 //   which keeps the list's order from one step to the next.
 // - Colliders that joined since the last step are sorted on their own and
 //   merged into the list; ones that left are dropped while it is refreshed.
-//   When things moved so far that insertion sort would do more than a few
-//   moves per entry, the list is sorted outright instead.
+//   Colliders that changed row are taken out and merged back the same way,
+//   so the insertion sort only repairs moves along x within rows; should even
+//   that come to more than a few moves per entry, the list is sorted outright.
 // - Order comes from registration numbers and list order, never from pointer
 //   values, so a replayed scene produces the same events in the same order.
 // - The list and the scratch vectors keep their capacity: a steady scene
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/Entity.h"
@@ -25,6 +25,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace sw {
 namespace {
@@ -38,6 +39,8 @@ constexpr float kMinRowHeight = 1e-3f;
 constexpr float kRowLimit = 1 << 20;
 // Insertion sort gives up for a full sort past this many moves per entry.
 constexpr size_t kMovesPerEntry = 4;
+// Covers the rounding of extents computed as max - min.
+constexpr float kSlack = 1.0001f;
 
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -71,6 +74,7 @@ void PhysicsWorld::Register(Collider& c) {
   } else {
     slot = static_cast<uint32_t>(proxies_.size());
     proxies_.emplace_back();
+    shapes_.emplace_back();
   }
   Proxy& p = proxies_[slot];
   p = Proxy{};
@@ -141,110 +145,123 @@ void PhysicsWorld::MoveBodies(float dt) {
 }
 
 void PhysicsWorld::PlaceColliders() {
-  auto refresh = [](SweepEntry& e) {
-    e.shape = e.collider->WorldShape();
-    e.bounds = e.shape.bounds;
-    e.trigger = e.collider->isTrigger;
-    e.placed = e.shape.IsFinite();
-  };
-  // Reading the transforms is the one walk through scattered memory (every
-  // collider and entity is its own allocation); fetching a few entries ahead
-  // hides most of its latency.
-  auto prefetch = [](const SweepEntry& e) {
-    const char* c = reinterpret_cast<const char*>(e.collider);
-    const char* n = reinterpret_cast<const char*>(e.entity);
-    for (size_t at = 0; at < sizeof(BoxCollider); at += 64) __builtin_prefetch(c + at);
-    for (size_t at = 0; at < sizeof(Entity); at += 64) __builtin_prefetch(n + at);
+  // Shapes are read in slot order, which mostly follows the order in which the
+  // colliders and entities were allocated: reading transforms is the one walk
+  // through scattered memory, and fetching a few slots ahead hides much of it.
+  auto prefetch = [](const Proxy& p) {
+    const char* c = reinterpret_cast<const char*>(p.collider);
+    const char* e = reinterpret_cast<const char*>(p.entity);
+    constexpr size_t kColliderSize = std::max(sizeof(BoxCollider), sizeof(SphereCollider));
+    for (size_t at = 0; at < kColliderSize; at += 64) __builtin_prefetch(c + at);
+    for (size_t at = 0; at < sizeof(Entity); at += 64) __builtin_prefetch(e + at);
   };
   constexpr size_t kAhead = 8;
-  // Refresh the list in place, dropping colliders that left.
+  double sizeSum = 0;
+  size_t placed = 0;
+  const size_t slots = proxies_.size();
+  for (size_t slot = 0; slot < slots; ++slot) {
+    if (slot + kAhead < slots && proxies_[slot + kAhead].collider)
+      prefetch(proxies_[slot + kAhead]);
+    Proxy& p = proxies_[slot];
+    if (!p.collider) continue;
+    ColliderShape& shape = shapes_[slot];
+    shape = p.collider->WorldShape();
+    p.bounds = shape.bounds;
+    p.trigger = p.collider->isTrigger;
+    p.placed = shape.IsFinite();
+    float size = p.placed ? Extent(p.bounds) : 0;
+    if (!p.placed || !std::isfinite(size)) continue;
+    sizeSum += size;
+    ++placed;
+  }
+
+  // Rows: strictly taller than any swept collider even after rounding, so
+  // overlapping colliders never sit two rows apart.
+  const float largeAbove =
+      placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kLargeFactor : 0;
+  auto isLarge = [&](const Aabb& b) { return !(Extent(b) <= largeAbove); };  // NaN/inf: large
+  float tallest = 0, widest = 0;
+  for (const Proxy& p : proxies_) {
+    if (!p.placed || isLarge(p.bounds)) continue;
+    tallest = std::max(tallest, Extent(p.bounds));
+    widest = std::max(widest, p.bounds.max.x - p.bounds.min.x);
+  }
+  int exponent = 0;
+  std::frexp(std::max(tallest * kSlack, kMinRowHeight), &exponent);
+  rowHeight_ = std::ldexp(1.0f, exponent);
+  maxWidth_ = widest;
+  const float perRow = 1.0f / rowHeight_;
+  auto update = [&](SweepEntry& e, const Proxy& p) {
+    e.bounds = p.bounds;
+    e.trigger = p.trigger;
+    e.placed = p.placed;
+    e.large = p.placed && isLarge(p.bounds);
+    e.row = p.placed ? static_cast<int32_t>(
+                           std::clamp(std::floor(p.bounds.min.z * perRow), -kRowLimit, kRowLimit))
+                     : INT32_MAX;
+  };
+
+  // Refresh the list in place: drop colliders that left, and take out those
+  // that changed row (they would travel a whole row in the insertion sort);
+  // they join the newcomers to be merged back.
+  joining_.clear();
   size_t out = 0;
-  const size_t count = sweep_.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) prefetch(sweep_[i + kAhead]);
-    if (departed_ && proxies_[sweep_[i].slot].key != sweep_[i].key) continue;
-    if (out != i) sweep_[out] = sweep_[i];
-    refresh(sweep_[out++]);
+  for (size_t i = 0; i < sweep_.size(); ++i) {
+    SweepEntry e = sweep_[i];
+    const Proxy& p = proxies_[e.slot];
+    if (departed_ && p.key != e.key) continue;
+    int32_t oldRow = e.row;
+    update(e, p);
+    if (e.row != oldRow)
+      joining_.push_back(e);
+    else
+      sweep_[out++] = e;
   }
   sweep_.resize(out);
   departed_ = false;
-  joining_.clear();
   for (auto [slot, key] : arrivals_) {
     if (!Alive(slot, key)) continue;  // left again before its first step
     SweepEntry& e = joining_.emplace_back();
     e.slot = slot;
     e.key = key;
     e.entity = proxies_[slot].entity;
-    e.collider = proxies_[slot].collider;
-    refresh(e);
+    update(e, proxies_[slot]);
   }
   arrivals_.clear();
-
-  // Row height from the sizes of this step's colliders.
-  double sizeSum = 0;
-  size_t placed = 0;
-  for (const auto* list : {&sweep_, &joining_})
-    for (const SweepEntry& e : *list) {
-      float size = e.placed ? Extent(e.bounds) : 0;
-      if (!e.placed || !std::isfinite(size)) continue;
-      sizeSum += size;
-      ++placed;
-    }
-  const float largeAbove =
-      placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kLargeFactor : 0;
-  float tallest = 0, widest = 0;
-  for (auto* list : {&sweep_, &joining_})
-    for (SweepEntry& e : *list) {
-      if (!e.placed) continue;
-      // Not `<=`: an infinite extent must count as large.
-      e.large = !(Extent(e.bounds) <= largeAbove);
-      if (e.large) continue;
-      tallest = std::max(tallest, Extent(e.bounds));
-      widest = std::max(widest, e.bounds.max.x - e.bounds.min.x);
-    }
-  int exponent = 0;
-  std::frexp(std::max(tallest, kMinRowHeight), &exponent);
-  rowHeight_ = std::ldexp(1.0f, exponent);
-  maxWidth_ = widest;
-  const float perRow = 1.0f / rowHeight_;
-  for (auto* list : {&sweep_, &joining_})
-    for (SweepEntry& e : *list)
-      e.row = e.placed ? static_cast<int32_t>(
-                             std::clamp(std::floor(e.bounds.min.z * perRow), -kRowLimit, kRowLimit))
-                       : INT32_MAX;
   SortSweep();
 }
 
 void PhysicsWorld::SortSweep() {
-  // By row, then lowest x; unplaced entries (row INT32_MAX, maybe NaN bounds) last.
-  auto before = [](const SweepEntry& a, const SweepEntry& b) {
-    if (a.row != b.row) return a.row < b.row;
-    return a.placed && a.bounds.min.x < b.bounds.min.x;
-  };
+  // Within rows things moved a little in x: insertion sort, unless that turns
+  // out to be far more work than a plain sort.
   const size_t n = sweep_.size();
   const size_t budget = kMovesPerEntry * n + 64;
   size_t moves = 0;
   for (size_t i = 1; i < n; ++i) {
-    if (!before(sweep_[i], sweep_[i - 1])) continue;
+    if (!Before(sweep_[i], sweep_[i - 1])) continue;
     SweepEntry moving = sweep_[i];
     size_t j = i;
     do {
       sweep_[j] = sweep_[j - 1];
       --j;
       ++moves;
-    } while (j > 0 && before(moving, sweep_[j - 1]));
+    } while (j > 0 && Before(moving, sweep_[j - 1]));
     sweep_[j] = moving;
     if (moves > budget) {
-      std::sort(sweep_.begin(), sweep_.end(), before);
+      std::sort(sweep_.begin(), sweep_.end(), Before);
       break;
     }
   }
-  if (!joining_.empty()) {
-    std::sort(joining_.begin(), joining_.end(), before);
-    merged_.clear();
-    std::merge(sweep_.begin(), sweep_.end(), joining_.begin(), joining_.end(),
-               std::back_inserter(merged_), before);
-    sweep_.swap(merged_);
+  if (joining_.empty()) return;
+  // Merge from the back, in place; on ties the list's own entries stay first.
+  std::sort(joining_.begin(), joining_.end(), Before);
+  size_t i = n, j = joining_.size(), k = n + joining_.size();
+  sweep_.resize(k);
+  while (j > 0) {
+    if (i > 0 && Before(joining_[j - 1], sweep_[i - 1]))
+      sweep_[--k] = sweep_[--i];
+    else
+      sweep_[--k] = joining_[--j];
   }
 }
 
@@ -267,7 +284,8 @@ void PhysicsWorld::FindPairs() {
       if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
     // The next row, from the first that could reach back to a's x range.
-    const float from = a.bounds.min.x - maxWidth_;
+    // In double, with slack: a collider skipped here provably ends before a.
+    const double from = double{a.bounds.min.x} - double{maxWidth_} * kSlack;
     if (next <= i) next = i + 1;
     while (next < n && sweep_[next].row == a.row) ++next;
     while (next < n && sweep_[next].row == a.row + 1 && sweep_[next].bounds.min.x < from) ++next;
@@ -291,7 +309,7 @@ void PhysicsWorld::FindPairs() {
 
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
   if (a.entity == b.entity || !a.bounds.Overlaps(b.bounds)) return;
-  if (!Overlaps(a.shape, b.shape)) return;
+  if (!Overlaps(shapes_[a.slot], shapes_[b.slot])) return;
   if (a.key < b.key)
     pairs_.push_back({a.key, b.key, a.slot, b.slot});
   else

@@ -76,22 +76,23 @@ class PhysicsWorld {
 
   // A registered collider, by slot; slots are reused, registration numbers not.
   struct Proxy {
+    Aabb bounds;                   // this step's
     Collider* collider = nullptr;  // null while the slot is free
     Entity* entity = nullptr;
     uint64_t key = 0;  // registration number; 0 while the slot is free
+    bool trigger = false;
+    bool placed = false;  // finite shape this step
   };
-  // A collider's place in the sweep list, with what the sweep reads first.
+  // A collider's place in the sweep list: what the sweep reads, kept small.
   struct SweepEntry {
     Aabb bounds;
     int32_t row = 0;  // row of bounds.min.z; unplaced entries sort last
     uint32_t slot = 0;
     uint64_t key = 0;
     Entity* entity = nullptr;
-    Collider* collider = nullptr;
     bool trigger = false;
-    bool placed = false;  // finite shape this step
-    bool large = false;   // tested against all instead of swept
-    ColliderShape shape;
+    bool placed = false;
+    bool large = false;  // tested against all instead of swept
   };
   // An overlapping pair, a the collider registered first.
   struct Pair {
@@ -115,6 +116,11 @@ class PhysicsWorld {
   void SortSweep();
   void FindPairs();
   void TestPair(const SweepEntry& a, const SweepEntry& b);
+  static bool Before(const SweepEntry& a, const SweepEntry& b) {
+    // Unplaced entries (row INT32_MAX, bounds perhaps NaN) compare equal.
+    if (a.row != b.row) return a.row < b.row;
+    return a.placed && a.bounds.min.x < b.bounds.min.x;
+  }
   void DiffPairs();
   bool Alive(uint32_t slot, uint64_t key) const {
     return slot < proxies_.size() && proxies_[slot].key == key;
@@ -125,6 +131,7 @@ class PhysicsWorld {
   World* world_;
 
   std::vector<Proxy> proxies_;
+  std::vector<ColliderShape> shapes_;  // by slot, read this step
   std::vector<uint32_t> freeSlots_;
   uint64_t nextKey_ = 1;
   size_t liveColliders_ = 0;
@@ -136,11 +143,11 @@ class PhysicsWorld {
   bool bodiesDirty_ = false;
 
   // Broadphase state, reused every step.
-  std::vector<SweepEntry> sweep_;  // sorted by (row, bounds.min.x)
-  std::vector<SweepEntry> joining_, merged_;
-  std::vector<uint32_t> large_;  // positions in sweep_
-  float rowHeight_ = 1;          // world units
-  float maxWidth_ = 0;           // largest x extent among swept colliders
+  std::vector<SweepEntry> sweep_;    // sorted by (row, bounds.min.x)
+  std::vector<SweepEntry> joining_;  // new ones and ones that changed row
+  std::vector<uint32_t> large_;      // positions in sweep_
+  float rowHeight_ = 1;              // world units
+  float maxWidth_ = 0;               // largest x extent among swept colliders
 
   std::vector<Pair> pairs_, lastPairs_;
   std::vector<Event> events_;
