@@ -191,7 +191,13 @@ void BM_PhysicsStep(benchmark::State& state) {
   for (auto _ : state) scene.Step();
   state.counters["allocs/step"] =
       static_cast<double>(gAllocations - allocations) / static_cast<double>(state.iterations());
-  state.counters["pairs"] = static_cast<double>(scene.world.Physics().OverlapCount());
+  const PhysicsStepCounters& counters = scene.world.Physics().Counters();
+  state.counters["pairs"] = static_cast<double>(counters.overlaps);
+  // Broadphase work per collider: flat when the broadphase is linear.
+  state.counters["looked/collider"] =
+      static_cast<double>(counters.candidates) / static_cast<double>(counters.colliders);
+  state.counters["exact/collider"] =
+      static_cast<double>(counters.exactTests) / static_cast<double>(counters.colliders);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
@@ -259,15 +265,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 // The sweep must find exactly the pairs that the all-pairs check finds.
 void CrossCheck() {
-  Scene grid(2000), brute(2000);
+  Scene swept(2000), brute(2000);
   size_t found = 0;
   for (int i = 0; i < 40; ++i) {
-    grid.Step();
+    swept.Step();
     found = brute.BruteForceStep();
   }
   std::printf("cross-check at 2k after 40 steps: sweep %zu pairs, all pairs %zu: %s\n",
-              grid.world.Physics().OverlapCount(), found,
-              grid.world.Physics().OverlapCount() == found ? "same" : "DIFFERENT");
+              swept.world.Physics().OverlapCount(), found,
+              swept.world.Physics().OverlapCount() == found ? "same" : "DIFFERENT");
 }
 
 void CountSteadyStateAllocations(int n) {

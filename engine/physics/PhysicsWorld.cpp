@@ -129,7 +129,16 @@ void PhysicsWorld::MoveBodies(float dt) {
     }
     bodies_.resize(out);
   }
-  for (RigidBody* b : bodies_) {
+  // As in PlaceColliders, fetch ahead: each body and its entity are separate
+  // allocations (the body two rounds ahead of its entity, which it points to).
+  const size_t count = bodies_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 16 < count) __builtin_prefetch(bodies_[i + 16]);
+    if (i + 8 < count) {
+      const char* ahead = reinterpret_cast<const char*>(&bodies_[i + 8]->GetEntity());
+      for (size_t at = 0; at < sizeof(Entity); at += 64) __builtin_prefetch(ahead + at);
+    }
+    RigidBody* b = bodies_[i];
     Entity& e = b->GetEntity();
     if (b->hasTurn_) {
       b->hasTurn_ = false;
@@ -268,11 +277,13 @@ void PhysicsWorld::SortSweep() {
 void PhysicsWorld::FindPairs() {
   pairs_.clear();
   large_.clear();
+  counters_ = {};
   const size_t n = sweep_.size();
   size_t next = 0;  // cursor into the row after the current one; only moves forward
   for (size_t i = 0; i < n; ++i) {
     const SweepEntry& a = sweep_[i];
     if (!a.placed) break;
+    ++counters_.colliders;
     if (a.large) {
       large_.push_back(static_cast<uint32_t>(i));
       continue;
@@ -281,6 +292,7 @@ void PhysicsWorld::FindPairs() {
     for (size_t j = i + 1; j < n; ++j) {
       const SweepEntry& b = sweep_[j];
       if (b.row != a.row || b.bounds.min.x > a.bounds.max.x) break;
+      ++counters_.candidates;
       if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
     // The next row, from the first that could reach back to a's x range.
@@ -292,6 +304,7 @@ void PhysicsWorld::FindPairs() {
     for (size_t k = next; k < n; ++k) {
       const SweepEntry& b = sweep_[k];
       if (b.row != a.row + 1 || b.bounds.min.x > a.bounds.max.x) break;
+      ++counters_.candidates;
       if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
   }
@@ -301,14 +314,17 @@ void PhysicsWorld::FindPairs() {
     for (size_t i = 0; i < n && sweep_[i].placed; ++i) {
       const SweepEntry& b = sweep_[i];
       if (b.large && i <= at) continue;
+      ++counters_.candidates;
       if (a.trigger || b.trigger) TestPair(a, b);
     }
   }
   std::sort(pairs_.begin(), pairs_.end());
+  counters_.overlaps = pairs_.size();
 }
 
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
   if (a.entity == b.entity || !a.bounds.Overlaps(b.bounds)) return;
+  ++counters_.exactTests;
   if (!Overlaps(shapes_[a.slot], shapes_[b.slot])) return;
   if (a.key < b.key)
     pairs_.push_back({a.key, b.key, a.slot, b.slot});

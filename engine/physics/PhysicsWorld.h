@@ -38,6 +38,14 @@ class Entity;
 class RigidBody;
 class World;
 
+/// Work done by the last simulation, for benchmarks and diagnostics.
+struct PhysicsStepCounters {
+  size_t colliders = 0;   // taking part (finite shapes)
+  size_t candidates = 0;  // pairs the broadphase looked at
+  size_t exactTests = 0;  // pairs whose boxes overlapped, given to the narrow phase
+  size_t overlaps = 0;    // overlapping pairs with a trigger
+};
+
 /// Kinematic bodies, colliders and trigger events of one world.
 class PhysicsWorld {
  public:
@@ -69,6 +77,7 @@ class PhysicsWorld {
   size_t ColliderCount() const { return liveColliders_; }
   /// Overlapping pairs with a trigger, as of the last simulation.
   size_t OverlapCount() const { return lastPairs_.size(); }
+  const PhysicsStepCounters& Counters() const { return counters_; }
 
  private:
   friend class Collider;
@@ -149,6 +158,7 @@ class PhysicsWorld {
   float rowHeight_ = 1;              // world units
   float maxWidth_ = 0;               // largest x extent among swept colliders
 
+  PhysicsStepCounters counters_;
   std::vector<Pair> pairs_, lastPairs_;
   std::vector<Event> events_;
   bool dispatching_ = false;
