@@ -1,49 +1,53 @@
 #include "engine/physics/PhysicsWorld.h"
 
 // Algorithm notes beyond the header's summary:
-// - Grid cells are hashed into a table of at least twice as many buckets as
-//   there are cell entries and counting-sorted into it, so building costs one
-//   pass over the entries and allocates nothing once the vectors have grown.
-//   Hash collisions only put several cells in one bucket; entries are compared
-//   by their exact cell before a pair is tested.
-// - A pair whose boxes share several cells is tested only in the cell that
-//   holds the low corner of the boxes' intersection, so it is found once.
-// - Order comes from registration numbers and slot order, never from pointer
+// - Rows are the first power of two at least as tall as the largest swept
+//   collider (in x and z), so two overlapping colliders have lowest-z rows at
+//   most one apart, and the row height does not change while sizes stay put,
+//   which keeps the list's order from one step to the next.
+// - Colliders that joined since the last step are sorted on their own and
+//   merged into the list; ones that left are dropped while it is refreshed.
+//   Colliders that changed row are taken out and merged back the same way,
+//   so the insertion sort only repairs moves along x within rows; should even
+//   that come to more than a few moves per entry, the list is sorted outright.
+// - Order comes from registration numbers and list order, never from pointer
 //   values, so a replayed scene produces the same events in the same order.
+// - The list and the scratch vectors keep their capacity: a steady scene
+//   allocates nothing.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace sw {
 namespace {
 
-// A collider covering more cells than this is tested against every other
-// collider instead of being entered into each cell (large trigger volumes).
-constexpr int64_t kMaxCellsPerCollider = 64;
-// Cell coordinates are clamped here so that far-away colliders cannot overflow
-// them; clamping keeps the order of cells, so it costs speed, never pairs.
-constexpr float kCellLimit = 1 << 20;
-// Cell edge relative to the mean collider size.
-constexpr float kCellPerMeanSize = 2.0f;
-constexpr float kMinCellSize = 1e-3f;
-
-uint32_t HashCell(int32_t x, int32_t y, int32_t z) {
-  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-               static_cast<uint32_t>(z) * 83492791u;
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  return h;
-}
+// A collider more than this many times the mean size is "large": it stays out
+// of the rows (it would make them tall) and is tested against every other one.
+constexpr float kLargeFactor = 8.0f;
+constexpr float kMinRowHeight = 1e-3f;
+// Rows are clamped here so that far-away colliders cannot overflow them;
+// clamping keeps the order of rows, so it costs speed, never pairs.
+constexpr float kRowLimit = 1 << 20;
+// Insertion sort gives up for a full sort past this many moves per entry.
+constexpr size_t kMovesPerEntry = 4;
+// Covers the rounding of extents computed as max - min.
+constexpr float kSlack = 1.0001f;
 
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float Extent(const Aabb& b) {
+  return std::max(b.max.x - b.min.x, b.max.z - b.min.z);
 }
 
 }  // namespace
@@ -70,12 +74,14 @@ void PhysicsWorld::Register(Collider& c) {
   } else {
     slot = static_cast<uint32_t>(proxies_.size());
     proxies_.emplace_back();
+    shapes_.emplace_back();
   }
   Proxy& p = proxies_[slot];
   p = Proxy{};
   p.collider = &c;
   p.entity = &c.GetEntity();
   p.key = nextKey_++;
+  arrivals_.push_back({slot, p.key});
   c.proxy_ = static_cast<int32_t>(slot);
   ++liveColliders_;
 }
@@ -85,6 +91,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   uint32_t slot = static_cast<uint32_t>(c.proxy_);
   proxies_[slot] = Proxy{};
   freeSlots_.push_back(slot);
+  departed_ = true;
   c.proxy_ = -1;
   --liveColliders_;
 }
@@ -122,7 +129,16 @@ void PhysicsWorld::MoveBodies(float dt) {
     }
     bodies_.resize(out);
   }
-  for (RigidBody* b : bodies_) {
+  // As in PlaceColliders, fetch ahead: each body and its entity are separate
+  // allocations (the body two rounds ahead of its entity, which it points to).
+  const size_t count = bodies_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 16 < count) __builtin_prefetch(bodies_[i + 16]);
+    if (i + 8 < count) {
+      const char* ahead = reinterpret_cast<const char*>(&bodies_[i + 8]->GetEntity());
+      for (size_t at = 0; at < sizeof(Entity); at += 64) __builtin_prefetch(ahead + at);
+    }
+    RigidBody* b = bodies_[i];
     Entity& e = b->GetEntity();
     if (b->hasTurn_) {
       b->hasTurn_ = false;
@@ -138,115 +154,182 @@ void PhysicsWorld::MoveBodies(float dt) {
 }
 
 void PhysicsWorld::PlaceColliders() {
+  // Shapes are read in slot order, which mostly follows the order in which the
+  // colliders and entities were allocated: reading transforms is the one walk
+  // through scattered memory, and fetching a few slots ahead hides much of it.
+  auto prefetch = [](const Proxy& p) {
+    const char* c = reinterpret_cast<const char*>(p.collider);
+    const char* e = reinterpret_cast<const char*>(p.entity);
+    constexpr size_t kColliderSize = std::max(sizeof(BoxCollider), sizeof(SphereCollider));
+    for (size_t at = 0; at < kColliderSize; at += 64) __builtin_prefetch(c + at);
+    for (size_t at = 0; at < sizeof(Entity); at += 64) __builtin_prefetch(e + at);
+  };
+  constexpr size_t kAhead = 8;
   double sizeSum = 0;
   size_t placed = 0;
-  for (Proxy& p : proxies_) {
+  const size_t slots = proxies_.size();
+  for (size_t slot = 0; slot < slots; ++slot) {
+    if (slot + kAhead < slots && proxies_[slot + kAhead].collider)
+      prefetch(proxies_[slot + kAhead]);
+    Proxy& p = proxies_[slot];
     if (!p.collider) continue;
-    p.shape = p.collider->WorldShape();
+    ColliderShape& shape = shapes_[slot];
+    shape = p.collider->WorldShape();
+    p.bounds = shape.bounds;
     p.trigger = p.collider->isTrigger;
-    p.placed = p.shape.IsFinite();
-    p.largeRank = -1;
-    if (!p.placed) continue;
-    Vec3 s = p.shape.bounds.Size();
-    float size = std::max({s.x, s.y, s.z});
-    if (!std::isfinite(size)) continue;  // boxes near the float range; they go to large_
+    p.placed = shape.IsFinite();
+    float size = p.placed ? Extent(p.bounds) : 0;
+    if (!p.placed || !std::isfinite(size)) continue;
     sizeSum += size;
     ++placed;
   }
-  float cell =
-      placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kCellPerMeanSize : 1.0f;
-  inverseCellSize_ = 1.0f / std::max(cell, kMinCellSize);
+
+  // Rows: strictly taller than any swept collider even after rounding, so
+  // overlapping colliders never sit two rows apart.
+  const float largeAbove =
+      placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kLargeFactor : 0;
+  auto isLarge = [&](const Aabb& b) { return !(Extent(b) <= largeAbove); };  // NaN/inf: large
+  float tallest = 0, widest = 0;
+  for (const Proxy& p : proxies_) {
+    if (!p.placed || isLarge(p.bounds)) continue;
+    tallest = std::max(tallest, Extent(p.bounds));
+    widest = std::max(widest, p.bounds.max.x - p.bounds.min.x);
+  }
+  int exponent = 0;
+  std::frexp(std::max(tallest * kSlack, kMinRowHeight), &exponent);
+  rowHeight_ = std::ldexp(1.0f, exponent);
+  maxWidth_ = widest;
+  const float perRow = 1.0f / rowHeight_;
+  auto update = [&](SweepEntry& e, const Proxy& p) {
+    e.bounds = p.bounds;
+    e.trigger = p.trigger;
+    e.placed = p.placed;
+    e.large = p.placed && isLarge(p.bounds);
+    e.row = p.placed ? static_cast<int32_t>(
+                           std::clamp(std::floor(p.bounds.min.z * perRow), -kRowLimit, kRowLimit))
+                     : INT32_MAX;
+  };
+
+  // Refresh the list in place: drop colliders that left, and take out those
+  // that changed row (they would travel a whole row in the insertion sort);
+  // they join the newcomers to be merged back.
+  joining_.clear();
+  size_t out = 0;
+  for (size_t i = 0; i < sweep_.size(); ++i) {
+    SweepEntry e = sweep_[i];
+    const Proxy& p = proxies_[e.slot];
+    if (departed_ && p.key != e.key) continue;
+    int32_t oldRow = e.row;
+    update(e, p);
+    if (e.row != oldRow)
+      joining_.push_back(e);
+    else
+      sweep_[out++] = e;
+  }
+  sweep_.resize(out);
+  departed_ = false;
+  for (auto [slot, key] : arrivals_) {
+    if (!Alive(slot, key)) continue;  // left again before its first step
+    SweepEntry& e = joining_.emplace_back();
+    e.slot = slot;
+    e.key = key;
+    e.entity = proxies_[slot].entity;
+    update(e, proxies_[slot]);
+  }
+  arrivals_.clear();
+  SortSweep();
 }
 
-int32_t PhysicsWorld::CellOf(float v) const {
-  float c = std::clamp(std::floor(v * inverseCellSize_), -kCellLimit, kCellLimit);
-  return static_cast<int32_t>(c);
+void PhysicsWorld::SortSweep() {
+  // Within rows things moved a little in x: insertion sort, unless that turns
+  // out to be far more work than a plain sort.
+  const size_t n = sweep_.size();
+  const size_t budget = kMovesPerEntry * n + 64;
+  size_t moves = 0;
+  for (size_t i = 1; i < n; ++i) {
+    if (!Before(sweep_[i], sweep_[i - 1])) continue;
+    SweepEntry moving = sweep_[i];
+    size_t j = i;
+    do {
+      sweep_[j] = sweep_[j - 1];
+      --j;
+      ++moves;
+    } while (j > 0 && Before(moving, sweep_[j - 1]));
+    sweep_[j] = moving;
+    if (moves > budget) {
+      std::sort(sweep_.begin(), sweep_.end(), Before);
+      break;
+    }
+  }
+  if (joining_.empty()) return;
+  // Merge from the back, in place; on ties the list's own entries stay first.
+  std::sort(joining_.begin(), joining_.end(), Before);
+  size_t i = n, j = joining_.size(), k = n + joining_.size();
+  sweep_.resize(k);
+  while (j > 0) {
+    if (i > 0 && Before(joining_[j - 1], sweep_[i - 1]))
+      sweep_[--k] = sweep_[--i];
+    else
+      sweep_[--k] = joining_[--j];
+  }
 }
 
 void PhysicsWorld::FindPairs() {
-  entries_.clear();
-  large_.clear();
   pairs_.clear();
-  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-    Proxy& p = proxies_[slot];
-    if (!p.placed) continue;
-    const Aabb& b = p.shape.bounds;
-    int32_t x0 = CellOf(b.min.x), x1 = CellOf(b.max.x);
-    int32_t y0 = CellOf(b.min.y), y1 = CellOf(b.max.y);
-    int32_t z0 = CellOf(b.min.z), z1 = CellOf(b.max.z);
-    int64_t cells = int64_t{x1 - x0 + 1} * (y1 - y0 + 1) * (z1 - z0 + 1);
-    if (cells > kMaxCellsPerCollider) {
-      p.largeRank = static_cast<int32_t>(large_.size());
-      large_.push_back(slot);
+  large_.clear();
+  counters_ = {};
+  const size_t n = sweep_.size();
+  size_t next = 0;  // cursor into the row after the current one; only moves forward
+  for (size_t i = 0; i < n; ++i) {
+    const SweepEntry& a = sweep_[i];
+    if (!a.placed) break;
+    ++counters_.colliders;
+    if (a.large) {
+      large_.push_back(static_cast<uint32_t>(i));
       continue;
     }
-    for (int32_t z = z0; z <= z1; ++z)
-      for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) entries_.push_back({x, y, z, slot});
-  }
-
-  // Counting sort of the entries by bucket. After the scatter, bucketStart_[b]
-  // is the end of bucket b (and so the start of bucket b + 1).
-  size_t buckets = 64;
-  while (buckets < entries_.size() * 2) buckets <<= 1;
-  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-  bucketStart_.assign(buckets, 0);
-  for (const CellEntry& e : entries_) ++bucketStart_[HashCell(e.x, e.y, e.z) & mask];
-  uint32_t start = 0;
-  for (uint32_t& s : bucketStart_) {
-    uint32_t count = s;
-    s = start;
-    start += count;
-  }
-  sorted_.resize(entries_.size());
-  for (const CellEntry& e : entries_) sorted_[bucketStart_[HashCell(e.x, e.y, e.z) & mask]++] = e;
-
-  uint32_t begin = 0;
-  for (uint32_t end : bucketStart_) {
-    for (uint32_t i = begin; i < end; ++i) {
-      const CellEntry& ei = sorted_[i];
-      const Proxy& a = proxies_[ei.slot];
-      for (uint32_t j = i + 1; j < end; ++j) {
-        const CellEntry& ej = sorted_[j];
-        if (ej.x != ei.x || ej.y != ei.y || ej.z != ei.z) continue;
-        const Proxy& b = proxies_[ej.slot];
-        if (!a.trigger && !b.trigger) continue;
-        if (a.entity == b.entity || !a.shape.bounds.Overlaps(b.shape.bounds)) continue;
-        const Aabb& ba = a.shape.bounds;
-        const Aabb& bb = b.shape.bounds;
-        if (CellOf(std::max(ba.min.x, bb.min.x)) != ei.x ||
-            CellOf(std::max(ba.min.y, bb.min.y)) != ei.y ||
-            CellOf(std::max(ba.min.z, bb.min.z)) != ei.z)
-          continue;  // found in the cell that owns the pair
-        TestPair(ei.slot, ej.slot);
-      }
+    // The later ones of this row whose x range starts within a's.
+    for (size_t j = i + 1; j < n; ++j) {
+      const SweepEntry& b = sweep_[j];
+      if (b.row != a.row || b.bounds.min.x > a.bounds.max.x) break;
+      ++counters_.candidates;
+      if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
-    begin = end;
+    // The next row, from the first that could reach back to a's x range.
+    // In double, with slack: a collider skipped here provably ends before a.
+    const double from = double{a.bounds.min.x} - double{maxWidth_} * kSlack;
+    if (next <= i) next = i + 1;
+    while (next < n && sweep_[next].row == a.row) ++next;
+    while (next < n && sweep_[next].row == a.row + 1 && sweep_[next].bounds.min.x < from) ++next;
+    for (size_t k = next; k < n; ++k) {
+      const SweepEntry& b = sweep_[k];
+      if (b.row != a.row + 1 || b.bounds.min.x > a.bounds.max.x) break;
+      ++counters_.candidates;
+      if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
+    }
   }
-
-  for (size_t rank = 0; rank < large_.size(); ++rank) {
-    uint32_t slotA = large_[rank];
-    for (uint32_t slotB = 0; slotB < proxies_.size(); ++slotB) {
-      const Proxy& b = proxies_[slotB];
-      if (!b.placed) continue;
-      if (b.largeRank >= 0 && static_cast<size_t>(b.largeRank) <= rank) continue;
-      const Proxy& a = proxies_[slotA];
-      if (!a.trigger && !b.trigger) continue;
-      if (a.entity == b.entity || !a.shape.bounds.Overlaps(b.shape.bounds)) continue;
-      TestPair(slotA, slotB);
+  // Large ones against everything placed, each pair of two large ones once.
+  for (uint32_t at : large_) {
+    const SweepEntry& a = sweep_[at];
+    for (size_t i = 0; i < n && sweep_[i].placed; ++i) {
+      const SweepEntry& b = sweep_[i];
+      if (b.large && i <= at) continue;
+      ++counters_.candidates;
+      if (a.trigger || b.trigger) TestPair(a, b);
     }
   }
   std::sort(pairs_.begin(), pairs_.end());
+  counters_.overlaps = pairs_.size();
 }
 
-void PhysicsWorld::TestPair(uint32_t slotA, uint32_t slotB) {
-  const Proxy& a = proxies_[slotA];
-  const Proxy& b = proxies_[slotB];
-  if (!Overlaps(a.shape, b.shape)) return;
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
+  if (a.entity == b.entity || !a.bounds.Overlaps(b.bounds)) return;
+  ++counters_.exactTests;
+  if (!Overlaps(shapes_[a.slot], shapes_[b.slot])) return;
   if (a.key < b.key)
-    pairs_.push_back({a.key, b.key, slotA, slotB});
+    pairs_.push_back({a.key, b.key, a.slot, b.slot});
   else
-    pairs_.push_back({b.key, a.key, slotB, slotA});
+    pairs_.push_back({b.key, a.key, b.slot, a.slot});
 }
 
 void PhysicsWorld::DiffPairs() {

@@ -6,10 +6,15 @@
 //   1. each rigid body, in registration order, takes its pending move and turn
 //      requests, or else moves by velocity × step;
 //   2. each collider's world shape is read from its entity's transform;
-//   3. broadphase: a uniform grid rebuilt every step by a counting sort of the
-//      colliders' cells, with a cell about twice the mean collider size, so the
-//      cost follows the number of colliders, not its square. A collider that
-//      would cover too many cells is instead tested against every other one;
+//   3. broadphase, sweep and prune by rows: the ground is cut into rows along z
+//      as tall as the largest collider, and the colliders are kept in one list
+//      sorted by (row of their lowest z, lowest x). The list persists from step
+//      to step and is repaired by insertion sort, which costs little because
+//      things move a little per step. Each collider is swept against the later
+//      ones of its own row and the overlapping x window of the next row, so the
+//      cost follows the number of colliders, not its square, on a plane of any
+//      shape. Colliders far larger than the average (big trigger volumes) stay
+//      out of the rows and are tested against every other one instead;
 //   4. narrow phase: exact sphere-sphere, oriented box-box and sphere-box tests,
 //      only for pairs with at least one trigger, on different entities;
 //   5. the pairs found are sorted by the two colliders' registration numbers and
@@ -32,6 +37,14 @@ class Collider;
 class Entity;
 class RigidBody;
 class World;
+
+/// Work done by the last simulation, for benchmarks and diagnostics.
+struct PhysicsStepCounters {
+  size_t colliders = 0;   // taking part (finite shapes)
+  size_t candidates = 0;  // pairs the broadphase looked at
+  size_t exactTests = 0;  // pairs whose boxes overlapped, given to the narrow phase
+  size_t overlaps = 0;    // overlapping pairs with a trigger
+};
 
 /// Kinematic bodies, colliders and trigger events of one world.
 class PhysicsWorld {
@@ -64,19 +77,31 @@ class PhysicsWorld {
   size_t ColliderCount() const { return liveColliders_; }
   /// Overlapping pairs with a trigger, as of the last simulation.
   size_t OverlapCount() const { return lastPairs_.size(); }
+  const PhysicsStepCounters& Counters() const { return counters_; }
 
  private:
   friend class Collider;
   friend class RigidBody;
 
+  // A registered collider, by slot; slots are reused, registration numbers not.
   struct Proxy {
+    Aabb bounds;                   // this step's
     Collider* collider = nullptr;  // null while the slot is free
     Entity* entity = nullptr;
     uint64_t key = 0;  // registration number; 0 while the slot is free
-    ColliderShape shape;
     bool trigger = false;
-    bool placed = false;     // finite shape this step, so part of the broadphase
-    int32_t largeRank = -1;  // index in large_ this step, or -1
+    bool placed = false;  // finite shape this step
+  };
+  // A collider's place in the sweep list: what the sweep reads, kept small.
+  struct SweepEntry {
+    Aabb bounds;
+    int32_t row = 0;  // row of bounds.min.z; unplaced entries sort last
+    uint32_t slot = 0;
+    uint64_t key = 0;
+    Entity* entity = nullptr;
+    bool trigger = false;
+    bool placed = false;
+    bool large = false;  // tested against all instead of swept
   };
   // An overlapping pair, a the collider registered first.
   struct Pair {
@@ -89,10 +114,6 @@ class PhysicsWorld {
     Pair pair;
     bool enter;
   };
-  struct CellEntry {
-    int32_t x, y, z;
-    uint32_t slot;
-  };
 
   void Register(Collider& c);
   void Unregister(Collider& c);
@@ -101,32 +122,43 @@ class PhysicsWorld {
 
   void MoveBodies(float dt);
   void PlaceColliders();
+  void SortSweep();
   void FindPairs();
-  void TestPair(uint32_t slotA, uint32_t slotB);
+  void TestPair(const SweepEntry& a, const SweepEntry& b);
+  static bool Before(const SweepEntry& a, const SweepEntry& b) {
+    // Unplaced entries (row INT32_MAX, bounds perhaps NaN) compare equal.
+    if (a.row != b.row) return a.row < b.row;
+    return a.placed && a.bounds.min.x < b.bounds.min.x;
+  }
   void DiffPairs();
   bool Alive(uint32_t slot, uint64_t key) const {
     return slot < proxies_.size() && proxies_[slot].key == key;
   }
   bool Alive(const Pair& p) const { return Alive(p.slotA, p.keyA) && Alive(p.slotB, p.keyB); }
   void Deliver(const Pair& p, bool enter);
-  int32_t CellOf(float v) const;
 
   World* world_;
 
   std::vector<Proxy> proxies_;
+  std::vector<ColliderShape> shapes_;  // by slot, read this step
   std::vector<uint32_t> freeSlots_;
   uint64_t nextKey_ = 1;
   size_t liveColliders_ = 0;
+  // Registered since the last step, joining the sweep list at the next one.
+  std::vector<std::pair<uint32_t, uint64_t>> arrivals_;
+  bool departed_ = false;  // some collider left since the last step
 
   std::vector<RigidBody*> bodies_;  // registration order; null where one left
   bool bodiesDirty_ = false;
 
-  // Broadphase scratch, reused every step.
-  float inverseCellSize_ = 1;  // cells per world unit this step
-  std::vector<CellEntry> entries_, sorted_;
-  std::vector<uint32_t> bucketStart_;
-  std::vector<uint32_t> large_;
+  // Broadphase state, reused every step.
+  std::vector<SweepEntry> sweep_;    // sorted by (row, bounds.min.x)
+  std::vector<SweepEntry> joining_;  // new ones and ones that changed row
+  std::vector<uint32_t> large_;      // positions in sweep_
+  float rowHeight_ = 1;              // world units
+  float maxWidth_ = 0;               // largest x extent among swept colliders
 
+  PhysicsStepCounters counters_;
   std::vector<Pair> pairs_, lastPairs_;
   std::vector<Event> events_;
   bool dispatching_ = false;

@@ -2,9 +2,8 @@
 // t = 0, ...]. The start point enters twice (once on its own and once as the
 // first segment's t = 0 sample, which equals it), and t = 1 is never sampled:
 // a segment's end enters only as the next segment's t = 0, so the path stops at
-// t = 0.95 of the last segment. Everything is computed in single precision in
-// a fixed order, so a path and the walk along it come out the same on every
-// platform.
+// t = 0.95 of the last segment. Samples are computed in single precision in a
+// fixed order, so that a replay samples the same path bit for bit.
 //
 // The walk compares the entity's local position with path points directly,
 // which is why the path lives in the parent's space: it goes with the parent

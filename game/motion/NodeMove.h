@@ -60,8 +60,8 @@ class NodeMove : public sw::Component {
   /// reference entity's space; sets `parent` and `realLoopNode`. Allocates the
   /// returned list (1 point, or 2 + 20 per segment).
   std::vector<sw::Vec3> GetCurveNodes();
-  /// The cubic Bezier point at t, evaluated in a fixed order so every platform
-  /// samples the same path bit for bit.
+  /// The cubic Bezier point at t, evaluated in single precision in a fixed
+  /// order, so that a replay samples the same path bit for bit.
   static sw::Vec3 CalculateBezierPath(sw::Vec3 p0, sw::Vec3 p1, sw::Vec3 p2, sw::Vec3 p3, float t);
   /// The walk: builds the path at its first step, then one step per frame.
   sw::Routine StartMove();

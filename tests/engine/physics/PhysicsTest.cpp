@@ -401,8 +401,8 @@ TEST_F(PhysicsTest, EventsMatchAnAllPairsCheckOnAMovingMixedScene) {
   for (int i = 0; i < 400; ++i) {
     Entity& e = world.CreateEntity("E" + std::to_string(i));
     // Mostly small things, some long or huge ones, a far-away cluster.
-    bool far = i >= 390;
-    e.SetPosition({uni(-15, 15) + (far ? 3e7f : 0), uni(-1, 1), uni(-15, 15)});
+    float far = i >= 390 ? 3e7f : 0;
+    e.SetPosition({uni(-15, 15) + far, uni(-1, 1), uni(-15, 15) + far});
     e.SetRotation(Quat::AngleAxis(uni(0, 360), Vec3{uni(-1, 1), uni(-1, 1), 1}.Normalized()));
     Collider* c;
     if (i % 2) {
@@ -428,27 +428,47 @@ TEST_F(PhysicsTest, EventsMatchAnAllPairsCheckOnAMovingMixedScene) {
   gSeen = &seen;
   gEnters = &enters;
 
+  // Registration order as seen from here: creation, then each re-enable.
+  std::map<const Collider*, int> registered;
+  int nextRegistration = 0;
+  for (Collider* c : colliders) registered[c] = nextRegistration++;
+
   std::set<std::pair<int, int>> overlapping;
   size_t enterCount = 0, exitCount = 0;
   for (int step = 0; step < 30; ++step) {
     SCOPED_TRACE(step);
+    // A few colliders leave (their pairs are forgotten) or come back.
+    for (int k = 0; k < 6; ++k) {
+      Collider* c = colliders[rng() % colliders.size()];
+      bool on = !c->Enabled();
+      c->SetEnabled(on);
+      if (on) {
+        registered[c] = nextRegistration++;
+      } else {
+        int gone = index[c];
+        std::erase_if(overlapping, [&](auto p) { return p.first == gone || p.second == gone; });
+      }
+    }
     seen.clear();
     enters.clear();
     world.Tick(kStep);
-    // Each event reaches both entities; pairs come in registration order.
+    // Each event reaches both entities, the earlier registered first; the
+    // pairs come in registration order.
     ASSERT_EQ(seen.size() % 2, 0u);
     std::pair<int, int> previous{-1, -1};
     for (size_t k = 0; k < seen.size(); k += 2) {
       auto [self, other] = seen[k];
-      ASSERT_LT(self, other);
       EXPECT_EQ(seen[k + 1], std::make_pair(other, self));
-      EXPECT_LT(previous, seen[k]);
-      previous = seen[k];
+      std::pair<int, int> order{registered[colliders[self]], registered[colliders[other]]};
+      EXPECT_LT(order.first, order.second);
+      EXPECT_LT(previous, order);
+      previous = order;
+      std::pair<int, int> pair = std::minmax(self, other);
       if (enters[k]) {
-        EXPECT_TRUE(overlapping.insert(seen[k]).second) << "entered twice";
+        EXPECT_TRUE(overlapping.insert(pair).second) << "entered twice";
         ++enterCount;
       } else {
-        EXPECT_EQ(overlapping.erase(seen[k]), 1u) << "left without entering";
+        EXPECT_EQ(overlapping.erase(pair), 1u) << "left without entering";
         ++exitCount;
       }
     }
@@ -457,6 +477,7 @@ TEST_F(PhysicsTest, EventsMatchAnAllPairsCheckOnAMovingMixedScene) {
     std::set<std::pair<int, int>> expected;
     for (size_t i = 0; i < colliders.size(); ++i)
       for (size_t j = i + 1; j < colliders.size(); ++j) {
+        if (!colliders[i]->Enabled() || !colliders[j]->Enabled()) continue;
         if (!colliders[i]->isTrigger && !colliders[j]->isTrigger) continue;
         if (Overlaps(shapes[i], shapes[j]))
           expected.insert({static_cast<int>(i), static_cast<int>(j)});

@@ -1,8 +1,11 @@
-// Loads tests/scenes/PoolRotation.json: a fixed pool of three shells and a
+// The pool's example scene, loaded from its file as the runner loads it:
+// tests/scenes/pool/PoolRotation.json holds a fixed pool of three shells and a
 // growable pool of two sparks, both templates being entities of the scene.
+// Nothing in a scene asks a pool for copies yet, so the requests come from here.
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -17,15 +20,14 @@ namespace {
 
 using sw::Entity;
 
-class PoolSceneTest : public ::testing::Test {
+class PoolScenes : public ::testing::Test {
  protected:
-  PoolSceneTest() {
-    sw::Registry& r = sw::Registry::Instance();
-    sw::RegisterEngineTypes(r);
-    RegisterPoolTypes(r);
+  PoolScenes() : scenes(world, STARWARD_TEST_DIR "/scenes", sw::Registry::Instance()) {
     world.GetLog().SetEcho(false);
     world.GetLog().SetCapture(true);
-    sw::SceneManager::Of(world).LoadScene(STARWARD_TEST_DIR "/scenes/PoolRotation.json");
+    sw::RegisterEngineTypes(sw::Registry::Instance());
+    RegisterPoolTypes(sw::Registry::Instance());
+    scenes.LoadScene(STARWARD_TEST_DIR "/scenes/pool/PoolRotation.json");
     pool = PoolingManager::instance.Get();
     shell = world.FindByPath("Templates/Shell");
     spark = world.FindByPath("Templates/Spark");
@@ -35,40 +37,50 @@ class PoolSceneTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) out.push_back(pool->UseObject(original, {0, 0, 5}, {}));
     return out;
   }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      world.Tick(1.0f / 60);
+      scenes.Poll();
+    }
+  }
+  size_t Copies(const std::string& group) {
+    return world.FindByPath("Pool Group/" + group)->ChildCount();
+  }
 
   sw::World world;
+  sw::SceneManager scenes;
   PoolingManager* pool;
   Entity* shell;
   Entity* spark;
 };
 
-TEST_F(PoolSceneTest, LoadsIntoGroupsAndHidesTheSceneTemplates) {
+TEST_F(PoolScenes, LoadsIntoGroupsAndHidesTheSceneTemplates) {
   ASSERT_EQ(world.ActiveSceneName(), "PoolRotation");
   ASSERT_TRUE(pool && shell && spark);
   EXPECT_EQ(pool->poolItems.size(), 2u);
   EXPECT_FALSE(shell->ActiveSelf());
   EXPECT_FALSE(spark->ActiveSelf());
-  Entity* shells = world.FindByPath("Pool Group/Shell Group");
-  Entity* sparks = world.FindByPath("Pool Group/Spark Group");
-  ASSERT_TRUE(shells && sparks);
-  EXPECT_EQ(shells->ChildCount(), 3u);
-  EXPECT_EQ(sparks->ChildCount(), 2u);
-  EXPECT_EQ(shells->Child(0)->LocalPosition(), (sw::Vec3{0, 0, 1}));
+  EXPECT_EQ(Copies("Shell Group"), 3u);
+  EXPECT_EQ(Copies("Spark Group"), 2u);
+  EXPECT_EQ(world.FindByPath("Pool Group/Shell Group")->Child(0)->LocalPosition(),
+            (sw::Vec3{0, 0, 1}));
   EXPECT_TRUE(world.GetLog().Captured().empty());
 }
 
-TEST_F(PoolSceneTest, TheFixedPoolRunsDryAndTheGrowablePoolGrows) {
+TEST_F(PoolScenes, TheFixedPoolRunsDryAndTheGrowablePoolGrows) {
+  Run(1);
   std::vector<Entity*> shells = Use(shell, 4);
   EXPECT_NE(shells[2], nullptr);
   EXPECT_EQ(shells[3], nullptr);
   Use(spark, 3);
-  EXPECT_EQ(world.FindByPath("Pool Group/Shell Group")->ChildCount(), 3u);
-  EXPECT_EQ(world.FindByPath("Pool Group/Spark Group")->ChildCount(), 3u);
+  EXPECT_EQ(Copies("Shell Group"), 3u);
+  EXPECT_EQ(Copies("Spark Group"), 3u);
 
-  // Shells come back over the next frames and the rotation serves them again.
+  // The shells come back a few frames later and the rotation serves them again.
   for (Entity* s : {shells[0], shells[1], shells[2]}) pool->ReturnObject(s, 0.05f);
-  for (int i = 0; i < 5; ++i) world.Tick(1.0f / 60);
+  Run(5);
   EXPECT_EQ(Use(shell, 3), (std::vector<Entity*>{shells[1], shells[2], shells[0]}));
+  EXPECT_TRUE(world.GetLog().Captured().empty());
 }
 
 }  // namespace

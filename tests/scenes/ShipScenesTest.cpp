@@ -1,13 +1,18 @@
-// Loads tests/scenes/ShipSteering.json (a camera looking straight down with
-// the follow script, and the ship) and steers the ship with a scripted touch.
+// The ship's example scene, run as the runner runs it: the scene from
+// tests/scenes/player/ShipSteering.json (a camera looking straight down with
+// the follow script, and the ship), the touches from tests/input/ShipSteering.txt
+// applied before each frame, then the frame.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "engine/core/World.h"
-#include "engine/input/ScriptedInput.h"
+#include "engine/input/InputTimeline.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Registry.h"
@@ -18,6 +23,8 @@ namespace starward {
 namespace {
 
 using sw::Vec3;
+
+constexpr float kFrame = 1.0f / 50;  // one physics step per frame
 
 // The engine does not register its camera and rigid body for scene data yet.
 void RegisterForShipScene(sw::Registry& r) {
@@ -32,31 +39,47 @@ float Roll(const sw::Entity& e) {
   return z > 180 ? z - 360 : z;
 }
 
-TEST(ShipSceneTest, FollowsAScriptedTouchAndTheCameraSettlesAtItsBound) {
-  RegisterForShipScene(sw::Registry::Instance());
+class ShipScenes : public ::testing::Test {
+ protected:
+  ShipScenes() : scenes(world, STARWARD_TEST_DIR "/scenes", sw::Registry::Instance()) {
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    RegisterForShipScene(sw::Registry::Instance());
+    const std::string file = STARWARD_TEST_DIR "/input/ShipSteering.txt";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    timeline = sw::InputTimeline::Parse(text.str(), kFrame, file);
+    scenes.LoadScene(STARWARD_TEST_DIR "/scenes/player/ShipSteering.json");
+  }
+  void RunTo(uint64_t frame) {
+    while (world.FrameCount() < frame) {
+      timeline.Apply(world.FrameCount(), world.Input(), {});
+      scenes.Poll();
+      world.Tick(kFrame);
+    }
+  }
+
   sw::World world;
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
-  sw::HeadlessPlatform platform = sw::HeadlessPlatform::Install(world);
-  sw::SceneManager::Of(world).LoadScene(STARWARD_TEST_DIR "/scenes/ShipSteering.json");
+  sw::SceneManager scenes;
+  sw::InputTimeline timeline;
+};
+
+TEST_F(ShipScenes, FollowsTheScriptedTouchAndTheCameraSettlesAtItsBound) {
   sw::Entity& ship = *world.FindByPath("Ship");
   sw::Entity& eye = *world.FindByPath("Main Camera");
 
-  // Down at the right edge in frame 30, lifted in frame 60.
-  platform.input->TouchDown(30, 0, 540, 480);
-  platform.input->TouchUp(60, 0);
-  const float tick = 1.0f / 50;  // one physics step per frame
-  for (int frame = 0; frame < 30; ++frame) world.Tick(tick);
+  RunTo(30);
   // Before any touch the ship heads for the lower-left corner: left and down the screen.
   EXPECT_LT(ship.Position().x, 0);
   EXPECT_LT(ship.Position().z, 0);
   EXPECT_LT(eye.LocalPosition().x, 0);
 
-  for (int frame = 30; frame < 40; ++frame) world.Tick(tick);
+  RunTo(40);
   EXPECT_LT(Roll(ship), -1);  // gliding towards +x banks to the right
 
-  for (int frame = 40; frame < 1500; ++frame) world.Tick(tick);
-  // The goal sits at the right edge as seen from the camera, which stops at maxX.
+  RunTo(1500);  // lifted at frame 60: still heading for the last touched point
+  // That point lies at the right edge as seen from the camera, which stops at maxX.
   const sw::Camera& camera = *sw::Camera::Main(world);
   Vec3 goal = camera.ScreenToWorldPoint({540, 480, 10});
   EXPECT_NEAR(eye.LocalPosition().x, 2, 1e-3f);
