@@ -14,7 +14,7 @@ namespace SaveFile {
 
 /// The library name written for the game's own records.
 inline constexpr const char* kGameLibrary =
-    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    "Starward, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 /// Throws std::invalid_argument for data that could not be read back: a null Medals record, an
 /// out-of-range date-time, text that is not UTF-8.

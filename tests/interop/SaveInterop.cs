@@ -54,7 +54,7 @@ public class SaveData {
 // Maps the names the game writes for its records (its own library, also inside the generic
 // arguments of the system collections) to this program's types.
 sealed class GameBinder : SerializationBinder {
-  const string GameLibrary = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+  const string GameLibrary = "Starward, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
   public override Type BindToType(string assemblyName, string typeName) {
     Assembly own = typeof(SaveData).Assembly;
