@@ -252,6 +252,8 @@ class Parser {
   void Library() {
     const std::int32_t id = I32("library id");
     std::string name = Text("library name");
+    // An empty name would read back as the system library.
+    if (name.empty()) Fail("library " + std::to_string(id) + " has an empty name");
     if (libraries_.size() + graph_.objects.size() >= limits_.maxObjects) {
       Fail("more than " + std::to_string(limits_.maxObjects) + " objects");
     }
@@ -407,7 +409,6 @@ class Parser {
     }
     if (withLibrary) {
       info->library = LibraryName(I32("library id"));
-      if (info->library.empty()) Fail("class " + Quote(info->name) + " has an empty library name");
     }
     if (!layouts_.emplace(id, info).second)
       Fail("object id " + std::to_string(id) + " defined twice");
