@@ -58,7 +58,7 @@ class Parser {
     if (pos_ != bytes_.size()) {
       Fail(std::to_string(bytes_.size() - pos_) + " trailing bytes after the message end");
     }
-    recordStart_ = pos_;
+    parsed_ = true;  // the checks on the whole graph have no offset to name
     ResolveReferences();
     const auto root = ids_.find(rootId);
     if (root == ids_.end()) Fail("root object " + std::to_string(rootId) + " is missing");
@@ -72,6 +72,7 @@ class Parser {
   // ---- primitive input ------------------------------------------------------------------
 
   [[noreturn]] void Fail(const std::string& what) const {
+    if (parsed_) throw FormatError("MS-NRBF stream: " + what);
     throw FormatError("MS-NRBF stream, record at offset " + std::to_string(recordStart_) + ": " +
                       what);
   }
@@ -630,6 +631,7 @@ class Parser {
   const ReaderLimits& limits_;
   std::size_t pos_ = 0;
   std::size_t recordStart_ = 0;
+  bool parsed_ = false;
   std::size_t depth_ = 0;
   std::size_t values_ = 0;
   Graph graph_;
