@@ -343,6 +343,7 @@ std::vector<Corrupt> CorruptStreams() {
   add("reference to id 0", base().Class1(1, "a", 2).Ref(0).End(), "refers to object id 0");
   add("duplicate id", base().Class1(1, "a", 2).String(1, "x").End(), "object id 1 defined twice");
   add("duplicate library", base().Library(2).End(), "library id 2 defined twice");
+  add("empty library name", Bytes{}.Header().Library(2, "").End(), "library 2 has an empty name");
   add("undefined library", Bytes{}.Header().Class1(1, "a", 2, {}, 9).End(),
       "library id 9 is not defined");
   add("unknown layout", base().U8(1).I32(1).I32(77).End(), "refers to layout 77");

@@ -58,7 +58,7 @@ class Parser {
     if (pos_ != bytes_.size()) {
       Fail(std::to_string(bytes_.size() - pos_) + " trailing bytes after the message end");
     }
-    recordStart_ = pos_;
+    parsed_ = true;  // the checks on the whole graph have no offset to name
     ResolveReferences();
     const auto root = ids_.find(rootId);
     if (root == ids_.end()) Fail("root object " + std::to_string(rootId) + " is missing");
@@ -72,6 +72,7 @@ class Parser {
   // ---- primitive input ------------------------------------------------------------------
 
   [[noreturn]] void Fail(const std::string& what) const {
+    if (parsed_) throw FormatError("MS-NRBF stream: " + what);
     throw FormatError("MS-NRBF stream, record at offset " + std::to_string(recordStart_) + ": " +
                       what);
   }
@@ -252,6 +253,8 @@ class Parser {
   void Library() {
     const std::int32_t id = I32("library id");
     std::string name = Text("library name");
+    // An empty name would read back as the system library.
+    if (name.empty()) Fail("library " + std::to_string(id) + " has an empty name");
     if (libraries_.size() + graph_.objects.size() >= limits_.maxObjects) {
       Fail("more than " + std::to_string(limits_.maxObjects) + " objects");
     }
@@ -407,7 +410,6 @@ class Parser {
     }
     if (withLibrary) {
       info->library = LibraryName(I32("library id"));
-      if (info->library.empty()) Fail("class " + Quote(info->name) + " has an empty library name");
     }
     if (!layouts_.emplace(id, info).second)
       Fail("object id " + std::to_string(id) + " defined twice");
@@ -629,6 +631,7 @@ class Parser {
   const ReaderLimits& limits_;
   std::size_t pos_ = 0;
   std::size_t recordStart_ = 0;
+  bool parsed_ = false;
   std::size_t depth_ = 0;
   std::size_t values_ = 0;
   Graph graph_;

@@ -20,7 +20,9 @@
 namespace sw::nrbf {
 namespace {
 
-constexpr std::size_t kMaxValueTypeDepth = 32;
+/// The reader's default nesting limit: records written in place inside others (strings, value
+/// types) may not go deeper, or the stream could not be read back.
+constexpr std::size_t kMaxDepth = 64;
 
 [[noreturn]] void Invalid(const std::string& what) {
   throw std::invalid_argument("MS-NRBF writer: " + what);
@@ -43,6 +45,7 @@ class Emitter {
     while (!queue_.empty()) {
       const ObjectId next = queue_.front();
       queue_.pop_front();
+      depth_ = 1;
       WriteObject(next, ids_[next]);
     }
     Record(RecordType::MessageEnd);
@@ -308,6 +311,8 @@ class Emitter {
       Invalid(what + " refers to an object of another kind than declared");
     if (std::holds_alternative<StringObject>(target)) {
       if (ids_[ref->id] == 0) {
+        if (depth_ + 1 > kMaxDepth)
+          Invalid("records nested deeper than " + std::to_string(kMaxDepth));
         WriteObject(ref->id, Assign(ref->id));
       } else {
         Record(RecordType::MemberReference);
@@ -317,7 +322,7 @@ class Emitter {
     }
     const auto* c = std::get_if<ClassObject>(&target);
     if (c != nullptr && c->valueType && slot.binaryType != BinaryType::Object) {
-      if (++depth_ > kMaxValueTypeDepth) Invalid("value types nested too deep");
+      if (++depth_ > kMaxDepth) Invalid("records nested deeper than " + std::to_string(kMaxDepth));
       WriteClass(*c, nextValueId_--);
       --depth_;
       return;

@@ -1,0 +1,61 @@
+// Encode and decode of a typical progress: six statistics, a dozen levels with medals, two
+// running upgrades. A save happens at the end of each level and once per shop item shown.
+
+#include <benchmark/benchmark.h>
+
+#include "game/progress/SaveFile.h"
+
+namespace {
+
+starward::SaveData TypicalProgress() {
+  starward::SaveData d;
+  d.lives = 5;
+  d.money = 12345;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string level = "Level " + std::to_string(i);
+    d.achievementList[level] =
+        std::make_shared<starward::Medals>(starward::Medals{i % 2 == 0, i % 3 == 0, i % 5 == 0});
+    if (i <= 10) d.levelCompleted[level] = true;
+  }
+  d.statsTimer["Blaster"] =
+      static_cast<std::int64_t>((std::uint64_t{2} << 62) | 638515503301234567);
+  d.statsTimer["Shield"] = static_cast<std::int64_t>((std::uint64_t{2} << 62) | 638516160000000000);
+  for (const char* name : {"Blaster", "Missile", "Health", "MegaBomb", "Shield", "Laser"}) {
+    d.stats.push_back({name, 2, std::vector<float>{1, 2, 5, 10, 20, 40}});
+  }
+  return d;
+}
+
+void BM_SaveFileEncode(benchmark::State& state) {
+  const starward::SaveData data = TypicalProgress();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto encoded = starward::SaveFile::Encode(data);
+    bytes = encoded.size();
+    benchmark::DoNotOptimize(encoded);
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveFileEncode)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveFileDecode(benchmark::State& state) {
+  const auto encoded = starward::SaveFile::Encode(TypicalProgress());
+  for (auto _ : state) {
+    auto data = starward::SaveFile::Decode(encoded);
+    benchmark::DoNotOptimize(data);
+  }
+}
+BENCHMARK(BM_SaveFileDecode)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveFileEncodeDecode(benchmark::State& state) {
+  const starward::SaveData data = TypicalProgress();
+  for (auto _ : state) {
+    auto back = starward::SaveFile::Decode(starward::SaveFile::Encode(data));
+    benchmark::DoNotOptimize(back);
+  }
+}
+BENCHMARK(BM_SaveFileEncodeDecode)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
