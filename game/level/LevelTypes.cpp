@@ -1,11 +1,18 @@
 #include "game/level/LevelTypes.h"
 
 #include "engine/scene/Registry.h"
+#include "engine/widgets/FilledImage.h"
+#include "game/level/Activator.h"
+#include "game/level/CoinMovement.h"
+#include "game/level/CoinPickup.h"
 #include "game/level/CreateObject.h"
 #include "game/level/DamagePlayer.h"
 #include "game/level/DeathSystem.h"
+#include "game/level/EnemyWaves.h"
 #include "game/level/HealthSystem.h"
+#include "game/level/HumanRescue.h"
 #include "game/level/LevelManager.h"
+#include "game/level/Magnet.h"
 
 namespace starward {
 
@@ -43,6 +50,29 @@ void RegisterLevelTypes(sw::Registry& r) {
       .Field("spawnObjects", &DeathSystem::spawnObjects)
       .Field("onDeathEvent", &DeathSystem::onDeathEvent)
       .Operation("Death", &DeathSystem::Death);
+
+  r.Component<EnemyWaves>("EnemyWaves")
+      .Field("numWaves", &EnemyWaves::numWaves)
+      .Field("intervalBetweenEnemy", &EnemyWaves::intervalBetweenEnemy)
+      .Field("removeAfter", &EnemyWaves::removeAfter)
+      .Field("checkKillCombo", &EnemyWaves::checkKillCombo)
+      .Field("childs", &EnemyWaves::childs);
+  r.Component<Activator>("Activator")
+      .Field("onEnterScreen", &Activator::onEnterScreen)
+      .Field("onExitScreen", &Activator::onExitScreen)
+      .Operation("ActivateEnemy", &Activator::ActivateEnemy);
+
+  r.Component<HumanRescue>("HumanRescue")
+      .Field("rescueTime", &HumanRescue::rescueTime)
+      .Field("timerUI", &HumanRescue::timerUI)
+      .Field("onRescued", &HumanRescue::onRescued)
+      .Field("rescueText", &HumanRescue::rescueText);
+
+  r.Component<CoinMovement>("CoinMovement").Field("speed", &CoinMovement::speed);
+  r.Component<Magnet>("Magnet")
+      .Field("magnetPower", &Magnet::magnetPower)
+      .Field("magnetRange", &Magnet::magnetRange);
+  r.Component<CoinPickup>("CoinPickup").Field("onPickedUp", &CoinPickup::onPickedUp);
 }
 
 }  // namespace starward
