@@ -5,7 +5,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/scene/Registry.h"
 #include "engine/widgets/TextLabel.h"
+#include "game/GameTypes.h"
 #include "game/level/DeathSystem.h"
 #include "game/level/HealthSystem.h"
 #include "game/level/LevelManager.h"
@@ -16,6 +18,12 @@
 namespace starward::test {
 
 LevelTest::LevelTest() {
+  // Copies of templates take over registered fields only.
+  static const bool registered = [] {
+    RegisterGameTypes(sw::Registry::Instance());
+    return true;
+  }();
+  (void)registered;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir = std::filesystem::temp_directory_path() /
         ("starward-level-" + std::string(info->test_suite_name()) + "-" + info->name());
