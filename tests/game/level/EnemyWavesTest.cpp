@@ -96,13 +96,17 @@ TEST_F(EnemyWavesTest, AWaveWhoseEnemiesAreAllDestroyedByTheCheckIsKilled) {
   EnemyWaves& waves = Wave(2);
   Tick();
   RunFor(0.6f);
-  // The second was released at 0.5 s; killing it and the first destroys both entities.
-  for (auto& e : waves.childs)
-    e->GetComponent<HealthSystem>()->TakeDamage(10, *e->GetComponent<sw::Collider>());
+  // Both sit where the model sat; the copy is a trigger like the model, so each bullet finds
+  // one live enemy, whose death turns it off for the next.
+  Bullet("10", {3, 0, 4});
+  Tick();
+  Bullet("10", {3, 0, 4});
+  Tick();
+  EXPECT_EQ(level->enemyKilled, 2);
   RunFor(1.5f);
+  EXPECT_EQ(waves.GetEntity().ChildCount(), 0u);
   EXPECT_EQ(LogCount("Wave killed"), 1);
   EXPECT_EQ(LogCount("Wave chain lost"), 0);
-  EXPECT_EQ(level->enemyKilled, 2);
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -3,9 +3,12 @@
 #include "engine/io/Files.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/scene/EngineTypes.h"
 #include "engine/scene/Registry.h"
+#include "engine/widgets/FilledImage.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/GameTypes.h"
 #include "game/level/DeathSystem.h"
@@ -17,13 +20,29 @@
 
 namespace starward::test {
 
-LevelTest::LevelTest() {
-  // Copies of templates take over registered fields only.
+void RegisterLevelTestTypes() {
   static const bool registered = [] {
-    RegisterGameTypes(sw::Registry::Instance());
+    sw::Registry& r = sw::Registry::Instance();
+    sw::RegisterEngineTypes(r);
+    r.Component<sw::BoxCollider>("BoxCollider")
+        .Field("isTrigger", &sw::BoxCollider::isTrigger)
+        .Field("center", &sw::BoxCollider::center)
+        .Field("size", &sw::BoxCollider::size);
+    r.Component<sw::SphereCollider>("SphereCollider")
+        .Field("isTrigger", &sw::SphereCollider::isTrigger)
+        .Field("center", &sw::SphereCollider::center)
+        .Field("radius", &sw::SphereCollider::radius);
+    r.Component<sw::RigidBody>("RigidBody").Field("velocity", &sw::RigidBody::velocity);
+    r.Component<sw::TextLabel>("TextLabel").Field("text", &sw::TextLabel::text);
+    r.Component<sw::FilledImage>("FilledImage").Field("fillAmount", &sw::FilledImage::fillAmount);
+    RegisterGameTypes(r);
     return true;
   }();
   (void)registered;
+}
+
+LevelTest::LevelTest() {
+  RegisterLevelTestTypes();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir = std::filesystem::temp_directory_path() /
         ("starward-level-" + std::string(info->test_suite_name()) + "-" + info->name());
