@@ -2,6 +2,7 @@
 
 #include "engine/scene/Registry.h"
 #include "game/ads/AdsTypes.h"
+#include "game/level/LevelTypes.h"
 #include "game/motion/MotionTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/pool/PoolTypes.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes(sw::Registry& r) {
   RegisterMotionTypes(r);
   RegisterPlayerTypes(r);
   RegisterMoneyDisplayTypes(r);
+  RegisterLevelTypes(r);
   RegisterUiTypes(r);
   RegisterAdsTypes(r);
 }

@@ -1,0 +1,67 @@
+#include "game/level/EnemyWaves.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/level/HealthSystem.h"
+
+namespace starward {
+
+void EnemyWaves::OnStart() {
+  interval = sw::WaitSeconds(intervalBetweenEnemy);
+  disableAfter = sw::WaitSeconds(removeAfter);
+  Init();
+  StartRoutine(StartWaves());
+  StartRoutine(Checkcombo());
+}
+
+void EnemyWaves::Init() {
+  sw::Entity& wave = GetEntity();
+  if (wave.ChildCount() == 0)
+    throw sw::EngineError("the wave '" + wave.Path() + "' has no model enemy as its first child");
+  sw::Entity& model = *wave.Child(0);
+  mainChild = &model;
+  const sw::Vec3 p = model.Position();
+  const sw::Quat r = model.Rotation();
+  model.SetActive(false);
+  // Entries that scene data or a copied wave brought would be released in place of this wave's.
+  childs.clear();
+  childs.reserve(static_cast<size_t>(numWaves > 1 ? numWaves : 1));
+  childs.push_back(&model);
+  for (int32_t k = 1; k < numWaves; ++k) {
+    // A copy of the inactive model starts inactive, under the wave, where the model sits.
+    sw::Entity& copy = GetWorld().Instantiate(model, p, r, &wave);
+    copy.SetActive(false);
+    childs.push_back(&copy);
+  }
+}
+
+sw::Routine EnemyWaves::StartWaves() {
+  // Init sized the list for this count; a later change of numWaves cannot reach past it.
+  const int32_t count = numWaves;
+  for (int32_t i = 0; i < count; ++i) {
+    // An enemy destroyed before its turn is skipped; the rest keep their times.
+    if (sw::Entity* enemy = childs[static_cast<size_t>(i)].Get()) {
+      enemy->SetActive(true);
+      auto* health = enemy->GetComponent<HealthSystem>();
+      if (!health)
+        throw sw::EngineError("the wave enemy '" + enemy->Path() + "' has no HealthSystem");
+      health->isSpawned = true;
+      StartRoutine(DisableChild(enemy));
+    }
+    co_await interval;
+  }
+}
+
+sw::Routine EnemyWaves::DisableChild(sw::Ref<sw::Entity> obj) {
+  co_await disableAfter;
+  if (sw::Entity* enemy = obj.Get()) enemy->SetActive(false);
+}
+
+sw::Routine EnemyWaves::Checkcombo() {
+  co_await disableAfter;
+  // Removed enemies stay children; only destroyed ones are gone.
+  GetWorld().GetLog().Info(GetEntity().ChildCount() > 0 ? "Wave chain lost" : "Wave killed");
+}
+
+}  // namespace starward

@@ -1,0 +1,75 @@
+#include "game/level/LevelManager.h"
+
+#include "engine/core/World.h"
+#include "game/progress/StatsManager.h"
+#include "game/ui/UpdateMoney.h"
+
+namespace starward {
+
+void LevelManager::OnCreate() {
+  instance = this;
+  medals->untouched = true;
+  levelName = GetWorld().ActiveSceneName();
+}
+
+void LevelManager::RegisterEnemy() {
+  totalEnemy += 1;
+}
+
+void LevelManager::RegisterRescue() {
+  totalRescue += 1;
+}
+
+void LevelManager::AddEnemyKill(int32_t scoreValue) {
+  enemyKilled += 1;
+  score += scoreValue;
+  ShowScore();
+}
+
+void LevelManager::AddRescue() {
+  humanRescued += 1;
+  score += kRescueScore;
+  ShowScore();
+}
+
+void LevelManager::PlayerHit() {
+  medals->untouched = false;
+}
+
+void LevelManager::GameEnd() {
+  StartRoutine(CountDelay());
+}
+
+void LevelManager::PlayerDied() {
+  StartRoutine(PlayerDiedCount());
+}
+
+void LevelManager::ShowScore() const {
+  // A scene without a score label still counts; the caller's handler must not
+  // end half-way through a kill for want of a display.
+  if (UpdateMoney* display = UpdateMoney::instance.Get()) display->DisplayScore(score);
+}
+
+sw::Routine LevelManager::CountDelay() {
+  co_await endDelay;
+  if (enemyKilled == totalEnemy) medals->kill = true;
+  if (humanRescued == totalRescue) medals->rescue = true;
+  StatsManager& stats = *StatsManager::instance;
+  stats.AddMedals(levelName, medals);
+  // An existing entry stays as it is.
+  stats.levelCompleted.try_emplace(levelName, true);
+  stats.SaveProgress();
+  onGameEnd.Invoke();
+}
+
+sw::Routine LevelManager::PlayerDiedCount() {
+  co_await endDelay;
+  // The kill medal is not judged on a lost level.
+  if (humanRescued == totalRescue) medals->rescue = true;
+  StatsManager& stats = *StatsManager::instance;
+  stats.AddMedals(levelName, medals);
+  stats.SaveProgress();
+  onGameEnd.Invoke();
+}
+
+}  // namespace starward

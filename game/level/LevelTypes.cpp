@@ -1,0 +1,78 @@
+#include "game/level/LevelTypes.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/widgets/FilledImage.h"
+#include "game/level/Activator.h"
+#include "game/level/CoinMovement.h"
+#include "game/level/CoinPickup.h"
+#include "game/level/CreateObject.h"
+#include "game/level/DamagePlayer.h"
+#include "game/level/DeathSystem.h"
+#include "game/level/EnemyWaves.h"
+#include "game/level/HealthSystem.h"
+#include "game/level/HumanRescue.h"
+#include "game/level/LevelManager.h"
+#include "game/level/Magnet.h"
+
+namespace starward {
+
+void RegisterLevelTypes(sw::Registry& r) {
+  r.Component<LevelManager>("LevelManager")
+      .Field("onGameEnd", &LevelManager::onGameEnd)
+      .Operation("RegisterEnemy", &LevelManager::RegisterEnemy)
+      .Operation("RegisterRescue", &LevelManager::RegisterRescue)
+      .Operation("AddEnemyKill", &LevelManager::AddEnemyKill)
+      .Operation("AddRescue", &LevelManager::AddRescue)
+      .Operation("PlayerHit", &LevelManager::PlayerHit)
+      .Operation("GameEnd", &LevelManager::GameEnd)
+      .Operation("PlayerDied", &LevelManager::PlayerDied);
+
+  r.Component<HealthSystem>("HealthSystem")
+      .Field("maxHealth", &HealthSystem::maxHealth)
+      .Field("hitEffect", &HealthSystem::hitEffect)
+      .Field("healthBar", &HealthSystem::healthBar)
+      .Field("isEnemy", &HealthSystem::isEnemy)
+      .Field("isSpawned", &HealthSystem::isSpawned)
+      .Field("minScore", &HealthSystem::minScore)
+      .Field("maxScore", &HealthSystem::maxScore)
+      .Operation("CheckHealth", &HealthSystem::CheckHealth);
+  r.Component<DamagePlayer>("DamagePlayer").Field("damageValue", &DamagePlayer::damageValue);
+  r.Component<CreateObject>("CreateObject")
+      .Field("objectToCreate", &CreateObject::objectToCreate)
+      .Field("createAmount", &CreateObject::createAmount)
+      .Field("autoDestroy", &CreateObject::autoDestroy)
+      .Field("timeToDestroy", &CreateObject::timeToDestroy)
+      .Operation("Create", &CreateObject::Create);
+  r.Component<DeathSystem>("DeathSystem")
+      .Field("destroy", &DeathSystem::destroy)
+      .Field("backToPool", &DeathSystem::backToPool)
+      .Field("destroyAfter", &DeathSystem::destroyAfter)
+      .Field("spawnObjects", &DeathSystem::spawnObjects)
+      .Field("onDeathEvent", &DeathSystem::onDeathEvent)
+      .Operation("Death", &DeathSystem::Death);
+
+  r.Component<EnemyWaves>("EnemyWaves")
+      .Field("numWaves", &EnemyWaves::numWaves)
+      .Field("intervalBetweenEnemy", &EnemyWaves::intervalBetweenEnemy)
+      .Field("removeAfter", &EnemyWaves::removeAfter)
+      .Field("checkKillCombo", &EnemyWaves::checkKillCombo)
+      .Field("childs", &EnemyWaves::childs);
+  r.Component<Activator>("Activator")
+      .Field("onEnterScreen", &Activator::onEnterScreen)
+      .Field("onExitScreen", &Activator::onExitScreen)
+      .Operation("ActivateEnemy", &Activator::ActivateEnemy);
+
+  r.Component<HumanRescue>("HumanRescue")
+      .Field("rescueTime", &HumanRescue::rescueTime)
+      .Field("timerUI", &HumanRescue::timerUI)
+      .Field("onRescued", &HumanRescue::onRescued)
+      .Field("rescueText", &HumanRescue::rescueText);
+
+  r.Component<CoinMovement>("CoinMovement").Field("speed", &CoinMovement::speed);
+  r.Component<Magnet>("Magnet")
+      .Field("magnetPower", &Magnet::magnetPower)
+      .Field("magnetRange", &Magnet::magnetRange);
+  r.Component<CoinPickup>("CoinPickup").Field("onPickedUp", &CoinPickup::onPickedUp);
+}
+
+}  // namespace starward
