@@ -29,6 +29,8 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
       return Json{{"type", "number"}};
     case ValueKind::Text:
       return Json{{"type", "string"}};
+    case ValueKind::Vec2:
+      return DefRef("vec2");
     case ValueKind::Vec3:
       return DefRef("vec3");
     case ValueKind::Quat:
@@ -44,6 +46,8 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
                   {"maxItems", t.length}};
     case ValueKind::Map:
       return Json{{"type", "object"}, {"additionalProperties", FieldSchema(r, *t.element)}};
+    case ValueKind::Optional:
+      return Json{{"oneOf", Json::array({Json{{"type", "null"}}, FieldSchema(r, *t.element)})}};
     case ValueKind::Record: {
       const RecordInfo* info = r.FindRecord(*t.target);
       return info ? DefRef("record." + info->name) : Json::object();
@@ -71,6 +75,7 @@ Json WriteSchema(const Registry& r) {
   Json defs = Json::object();
   Json string = Json{{"type", "string"}};
 
+  defs["vec2"] = Numbers(2, "[x, y]");
   defs["vec3"] = Numbers(3, "[x, y, z]");
   defs["rotation"] = Json{{"oneOf", Json::array({Numbers(3, "Euler degrees [x, y, z]"),
                                                  Numbers(4, "quaternion [x, y, z, w]")})}};
@@ -201,8 +206,8 @@ Json WriteSchema(const Registry& r) {
   schema["description"] =
       "A scene file {\"entities\": [...]}, a template file (one entity), a data asset "
       "{\"type\": ..., fields} or a state dump; see docs/scene-format.md";
-  schema["anyOf"] = Json::array({DefRef("sceneFile"), DefRef("entity"), DefRef("dataAssetFile"),
-                                 DefRef("stateDump")});
+  schema["anyOf"] = Json::array(
+      {DefRef("sceneFile"), DefRef("entity"), DefRef("dataAssetFile"), DefRef("stateDump")});
   schema["definitions"] = std::move(defs);
   return schema;
 }

@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -28,15 +29,12 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EventList.h"
+#include "engine/math/Color.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Quat.h"
+#include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Json.h"
-
-#if __has_include("engine/math/Color.h")
-#include "engine/math/Color.h"
-#define SW_HAS_COLOR 1
-#endif
 
 namespace sw {
 
@@ -48,12 +46,14 @@ enum class ValueKind : uint8_t {
   Int,
   Float,
   Text,
+  Vec2,
   Vec3,
   Quat,
   Color,
-  List,   // std::vector
-  Array,  // std::array, fixed length
-  Map,    // std::map / std::unordered_map keyed by text
+  List,      // std::vector
+  Array,     // std::array, fixed length
+  Map,       // std::map / std::unordered_map keyed by text
+  Optional,  // std::optional: null when absent
   Record,
   EntityRef,
   ComponentRef,
@@ -242,6 +242,20 @@ struct ValueTraits<std::string> {
 };
 
 template <>
+struct ValueTraits<Vec2> {
+  static constexpr ValueKind kind = ValueKind::Vec2;
+  static constexpr bool kMayReference = false;
+  static void Read(Vec2& v, const Json& j, ValueReader&) {
+    float f[2];
+    detail::ReadFloats(j, f, 2, "a list of 2 numbers [x, y]");
+    v = {f[0], f[1]};
+  }
+  static Json Write(const Vec2& v, ValueWriter&) {
+    return Json::array({FloatJson(v.x), FloatJson(v.y)});
+  }
+};
+
+template <>
 struct ValueTraits<Vec3> {
   static constexpr ValueKind kind = ValueKind::Vec3;
   static constexpr bool kMayReference = false;
@@ -277,7 +291,6 @@ struct ValueTraits<Quat> {
   }
 };
 
-#ifdef SW_HAS_COLOR
 template <>
 struct ValueTraits<Color> {
   static constexpr ValueKind kind = ValueKind::Color;
@@ -294,7 +307,6 @@ struct ValueTraits<Color> {
     return Json::array({FloatJson(v.r), FloatJson(v.g), FloatJson(v.b), FloatJson(v.a)});
   }
 };
-#endif
 
 template <class E>
 struct ValueTraits<std::vector<E>> {
@@ -420,6 +432,30 @@ struct ValueTraits<std::map<std::string, E>> : detail::MapTraits<std::map<std::s
 template <class E>
 struct ValueTraits<std::unordered_map<std::string, E>>
     : detail::MapTraits<std::unordered_map<std::string, E>> {};
+
+/// A value that may be absent: null in scene data.
+template <class E>
+struct ValueTraits<std::optional<E>> {
+  static constexpr ValueKind kind = ValueKind::Optional;
+  static constexpr bool kMayReference = ValueTraits<E>::kMayReference;
+  using Element = E;
+  static void Read(std::optional<E>& v, const Json& j, ValueReader& r) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    E value{};
+    ValueTraits<E>::Read(value, j, r);
+    v = std::move(value);
+  }
+  static Json Write(const std::optional<E>& v, ValueWriter& w) {
+    return v ? ValueTraits<E>::Write(*v, w) : Json(nullptr);
+  }
+  static void Repoint(std::optional<E>& v, const CloneMap& map) {
+    if constexpr (ValueTraits<E>::kMayReference)
+      if (v) ValueTraits<E>::Repoint(*v, map);
+  }
+};
 
 /// References to an entity (a path in the same file, or {"template": name})
 /// or to a component ({"entity": path, "component": type}, or a bare path for
