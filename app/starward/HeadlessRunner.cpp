@@ -8,6 +8,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/input/InputTimeline.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneManager.h"
@@ -54,6 +55,10 @@ int HeadlessRunner::Run() {
       logFile << '[' << world.FrameCount() << "] " << line << '\n';
     });
   if (o.physicsStep) world.Time().fixedDeltaTime = static_cast<float>(*o.physicsStep);
+  HeadlessPlatform platform = HeadlessPlatform::Install(world);
+  // The platform's input source writes touches and keys in each frame's
+  // pre-frame hooks, where the widgets see them.
+  timeline.QueueInput(*platform.input);
 
   SeedGameplay(o.seed);
   if (!o.dataDir.empty()) SetPersistentDataDirectory(o.dataDir);
@@ -90,7 +95,7 @@ int HeadlessRunner::Run() {
   const float dt = static_cast<float>(o.dt);
   for (uint64_t i = 0; i < frames; ++i) {
     try {
-      timeline.Apply(world.FrameCount(), world.Input(), hooks);
+      timeline.RunHooks(world.FrameCount(), hooks);
     } catch (const std::exception& e) {
       log.Info(std::string("Input: ") + e.what());
     }

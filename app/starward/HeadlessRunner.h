@@ -5,9 +5,11 @@
 // state dumps. Asynchronous loads run in counted slices on the main thread,
 // so the same options give byte-identical logs and dumps.
 //
-// Each frame: the input timeline applies the frame's events, scene loads
-// advance (SceneManager::Poll), the world ticks, the local clock advances by
-// the frame time, and a dump is taken when one is due.
+// Each frame: the input timeline's clicks and clock changes, scene loads
+// (SceneManager::Poll), then the world's frame, whose first step is the
+// headless platform writing the timeline's touches and keys and the widgets
+// hit-testing them; then the local clock advances by the frame time, and a
+// dump is taken when one is due.
 
 #include "app/starward/RunnerOptions.h"
 

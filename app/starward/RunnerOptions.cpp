@@ -98,8 +98,6 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
   }
   if (o.frames && o.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
   if (o.dumpEvery && o.dump.empty()) throw std::invalid_argument("--dump-every needs --dump");
-  if (!o.help && o.schema.empty() && o.scene.empty())
-    throw std::invalid_argument("--scene is required");
   return o;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/diagnostics/Logger.h"
 
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 
 namespace sw {
 
@@ -22,6 +24,13 @@ void Logger::OnDisable() {
 }
 void Logger::OnDestroy() {
   Moment("destroy");
+}
+
+void Logger::OnTriggerEnter(Collider& other) {
+  if (triggers) Log("enter " + other.GetEntity().Path());
+}
+void Logger::OnTriggerExit(Collider& other) {
+  if (triggers) Log("exit " + other.GetEntity().Path());
 }
 
 void Logger::Log(const std::string& text) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/input/ScriptedInput.h"
+
 namespace sw {
 namespace {
 
@@ -201,6 +203,36 @@ void InputTimeline::Apply(uint64_t frame, InputState& input, const Hooks& hooks)
         if (hooks.advanceClock) hooks.advanceClock(e.seconds);
         break;
     }
+  }
+}
+
+void InputTimeline::QueueInput(ScriptedInput& input) const {
+  for (const Event& e : events_) {
+    switch (e.kind) {
+      case Kind::Down:
+        input.TouchDown(e.frame, e.finger, e.x, e.y);
+        break;
+      case Kind::Move:
+        input.TouchMove(e.frame, e.finger, e.x, e.y);
+        break;
+      case Kind::Up:
+        input.TouchUp(e.frame, e.finger);
+        break;
+      case Kind::Key:
+        input.KeyDown(e.frame, e.key);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void InputTimeline::RunHooks(uint64_t frame, const Hooks& hooks) {
+  while (nextHook_ < events_.size() && events_[nextHook_].frame <= frame) {
+    const Event& e = events_[nextHook_++];
+    if (e.kind == Kind::Click && hooks.click) hooks.click(e.text);
+    if (e.kind == Kind::SetClock && hooks.setClock) hooks.setClock(e.text);
+    if (e.kind == Kind::AdvanceClock && hooks.advanceClock) hooks.advanceClock(e.seconds);
   }
 }
 

@@ -26,6 +26,10 @@
 #include "engine/input/Input.h"
 
 namespace sw {
+class ScriptedInput;
+}
+
+namespace sw {
 
 class InputTimeline {
  public:
@@ -56,12 +60,20 @@ class InputTimeline {
 
   /// Writes the input of `frame` into `input`: touches that ended last frame
   /// go, the others become stationary, keys are released, then this frame's
-  /// events apply. Call once per frame, frames in order.
+  /// events apply, hooks included. Call once per frame, frames in order.
   void Apply(uint64_t frame, InputState& input, const Hooks& hooks);
+
+  /// For a platform whose input source writes the input state itself: queues
+  /// every touch and key event into `input`, once, before the first frame.
+  void QueueInput(ScriptedInput& input) const;
+  /// Runs the clicks and clock changes of `frame` (and of earlier frames not
+  /// yet run). Call once per frame, frames in order.
+  void RunHooks(uint64_t frame, const Hooks& hooks);
 
  private:
   std::vector<Event> events_;
   size_t next_ = 0;
+  size_t nextHook_ = 0;
 };
 
 }  // namespace sw

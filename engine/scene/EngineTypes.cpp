@@ -1,5 +1,7 @@
 #include "engine/scene/EngineTypes.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "engine/diagnostics/ClickTarget.h"
 #include "engine/diagnostics/Logger.h"
@@ -8,17 +10,128 @@
 #include "engine/diagnostics/Spawner.h"
 #include "engine/diagnostics/Survivor.h"
 #include "engine/diagnostics/Timer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MinMaxFloat.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/scene/Registry.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Control.h"
+#include "engine/widgets/FilledImage.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetGroup.h"
 
 namespace sw {
 
+namespace {
+
+void RegisterPlatformTypes(Registry& r) {
+  r.Record<MinMaxFloat>("MinMaxFloat")
+      .Field("min", &MinMaxFloat::min)
+      .Field("max", &MinMaxFloat::max);
+  // Clips are written where they are used: {"name": "laser", "length": 0.4}.
+  r.Record<AudioClip>("AudioClip")
+      .Field("name", &AudioClip::name)
+      .Field("length", &AudioClip::length);
+
+  r.Component<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClip", &Camera::nearClip)
+      .Field("farClip", &Camera::farClip);
+  r.Component<AudioSource>("AudioSource")
+      .Field("clip", &AudioSource::clip)
+      .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
+      .Field("loop", &AudioSource::loop)
+      .Field("playOnEnable", &AudioSource::playOnEnable)
+      .Operation("Play", &AudioSource::Play)
+      .Operation("Stop", &AudioSource::Stop)
+      // Event lists pass no clip: the source plays its own as a one-shot.
+      .Operation(
+          "PlayOneShot", +[](AudioSource& a) { a.PlayOneShot(a.clip); });
+  r.Component<ParticleEffect>("ParticleEffect")
+      .Field("startSize", &ParticleEffect::startSize)
+      .Field("duration", &ParticleEffect::duration)
+      .Field("looping", &ParticleEffect::looping)
+      .Field("playOnEnable", &ParticleEffect::playOnEnable)
+      .Operation("Play", &ParticleEffect::Play)
+      .Operation("Stop", &ParticleEffect::Stop);
+
+  r.Component<Collider>("Collider")
+      .Field("center", &Collider::center)
+      .Field("isTrigger", &Collider::isTrigger);
+  r.Component<BoxCollider>("BoxCollider").Base<Collider>().Field("size", &BoxCollider::size);
+  r.Component<SphereCollider>("SphereCollider")
+      .Base<Collider>()
+      .Field("radius", &SphereCollider::radius);
+  r.Component<RigidBody>("RigidBody")
+      .Field("velocity", &RigidBody::velocity)
+      .Field("isKinematic", &RigidBody::isKinematic);
+
+  r.Component<Canvas>("Canvas")
+      .Field("matchHeight", &Canvas::matchHeight)
+      .Field("sortOrder", &Canvas::sortOrder);
+  r.Component<Widget>("Widget")
+      .Field("anchorMin", &Widget::anchorMin)
+      .Field("anchorMax", &Widget::anchorMax)
+      .Field("pivot", &Widget::pivot)
+      .Field("anchoredPosition", &Widget::anchoredPosition)
+      .Field("size", &Widget::size);
+  r.Component<WidgetGroup>("WidgetGroup")
+      .Field("alpha", &WidgetGroup::alpha)
+      .Field("interactable", &WidgetGroup::interactable)
+      .Field("blocksRaycasts", &WidgetGroup::blocksRaycasts)
+      .Operation("alpha", &WidgetGroup::alpha)
+      .Operation("interactable", &WidgetGroup::interactable)
+      .Operation("blocksRaycasts", &WidgetGroup::blocksRaycasts);
+  r.Component<Graphic>("Graphic")
+      .Field("color", &Graphic::color)
+      .Field("catchesTouches", &Graphic::catchesTouches);
+  r.Component<Image>("Image").Base<Graphic>();
+  r.Component<FilledImage>("FilledImage")
+      .Base<Graphic>()
+      .Field("fillAmount", &FilledImage::fillAmount);
+  r.Component<TextLabel>("TextLabel")
+      .Base<Graphic>()
+      .Field("text", &TextLabel::text)
+      .Field("fontSize", &TextLabel::fontSize)
+      .Operation("text", &TextLabel::text);
+  r.Component<Control>("Control")
+      .Field("interactable", &Control::interactable)
+      .Operation("interactable", &Control::interactable);
+  r.Component<Button>("Button")
+      .Base<Control>()
+      .Field("onClick", &Button::onClick)
+      .Operation("Click", &Button::Click);
+  r.Component<Slider>("Slider")
+      .Base<Control>()
+      .Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("value", &Slider::value)
+      .Field("wholeNumbers", &Slider::wholeNumbers)
+      .Field("onValueChanged", &Slider::onValueChanged)
+      .Operation("SetValue", &Slider::SetValue);
+}
+
+}  // namespace
+
 void RegisterEngineTypes(Registry& r) {
   r.EntityOperation("SetActive", &Entity::SetActive);
+  RegisterPlatformTypes(r);
 
   // Small components for example scenes and for following what runs.
   r.Component<Logger>("Logger")
       .Field("prefix", &Logger::prefix)
       .Field("lifecycle", &Logger::lifecycle)
+      .Field("triggers", &Logger::triggers)
       .Operation("Log", &Logger::Log);
   r.Component<Timer>("Timer")
       .Field("delay", &Timer::delay)

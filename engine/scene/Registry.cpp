@@ -138,12 +138,11 @@ void CheckType(const Registry& r, const ValueType& type, const std::string& wher
   if (type.element) CheckType(r, *type.element, where);
   if (type.kind != ValueKind::Record && type.kind != ValueKind::DataAsset) return;
   const RecordInfo* info = r.FindRecord(*type.target);
-  const char* wanted = type.kind == ValueKind::Record ? "a record" : "a data asset";
-  // A pointer field may also hold a plain record, written inline.
+  // A shared pointer may hold a data asset, or a plain record written inline.
   bool fits = info && (type.kind == ValueKind::DataAsset || !info->dataAsset);
   if (!fits)
     throw EngineError(where + ": type " + ShortTypeName(*type.target) + " is not registered as " +
-                      wanted);
+                      (type.kind == ValueKind::Record ? "a record" : "a record or data asset"));
 }
 
 }  // namespace
@@ -195,6 +194,8 @@ void RepointRecord(void* record, const RecordInfo& info, const CloneMap& map) {
     if (f.type->repoint) f.type->repoint(f.In(record), map);
 }
 
-bool IsDataAsset(const RecordInfo& info) { return info.dataAsset; }
+bool IsDataAsset(const RecordInfo& info) {
+  return info.dataAsset;
+}
 
 }  // namespace sw

@@ -8,6 +8,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/scene/JsonReader.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneLoadError.h"
@@ -44,6 +45,7 @@ struct SceneManager::Job {
   Stage stage = Stage::Start;
   Parsed parsed;
   std::string text;
+  std::unique_ptr<JsonReader> reader;  // reads `text` in slices
   std::ifstream in;
   size_t fileSize = 0;
   size_t readBytes = 0;
@@ -120,18 +122,22 @@ std::string SceneManager::SceneNameOf(std::string_view nameOrPath) {
   return s;
 }
 
+namespace {
+
+[[noreturn]] void ThrowSyntax(const std::string& text, const std::string& file,
+                              const JsonSyntaxError& e) {
+  TextPosition at = PositionOf(text, e.Offset());
+  throw SceneLoadError(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                       ": malformed JSON: " + e.what());
+}
+
+}  // namespace
+
 Json SceneManager::ParseJson(const std::string& text, const std::string& file) {
   try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    TextPosition at = PositionOf(text, e.byte > 0 ? e.byte - 1 : 0);
-    std::string what = e.what();
-    // Keep the parser's description, without its own position prefix.
-    if (size_t column = what.find("column "); column != std::string::npos)
-      if (size_t colon = what.find(": ", column); colon != std::string::npos)
-        what = what.substr(colon + 2);
-    throw SceneLoadError(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                         ": malformed JSON: " + what);
+    return JsonReader::Parse(text);
+  } catch (const JsonSyntaxError& e) {
+    ThrowSyntax(text, file, e);
   }
 }
 
@@ -314,7 +320,18 @@ void SceneManager::StepJob(Job& job) {
       return;
     }
     if (job.stage == Stage::Parsing) {
-      job.parsed.document = ParseJson(job.text, job.parsed.file);
+      if (!job.reader) job.reader = std::make_unique<JsonReader>(job.text);
+      bool parsed = false;
+      try {
+        parsed = job.reader->Step(settings_.bytesPerSlice);
+      } catch (const JsonSyntaxError& e) {
+        ThrowSyntax(job.text, job.parsed.file, e);
+      }
+      setProgress(0.3f + 0.15f * static_cast<float>(job.reader->Consumed()) /
+                             static_cast<float>(std::max<size_t>(1, job.text.size())));
+      if (!parsed) return;
+      job.parsed.document = std::move(job.reader->Document());
+      job.reader.reset();
       job.text.clear();
       job.text.shrink_to_fit();
       job.stage = Stage::Building;

@@ -101,7 +101,7 @@ class SceneManager {
   /// The name a data asset was loaded under, or null.
   const std::string* DataAssetName(const void* asset) const;
 
-  /// Parses JSON text, naming the line and column of a syntax error.
+  /// Parses JSON text, naming the file, line and column of a syntax error.
   static Json ParseJson(const std::string& text, const std::string& file);
 
  private:

@@ -29,6 +29,8 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
       return Json{{"type", "number"}};
     case ValueKind::Text:
       return Json{{"type", "string"}};
+    case ValueKind::Vec2:
+      return DefRef("vec2");
     case ValueKind::Vec3:
       return DefRef("vec3");
     case ValueKind::Quat:
@@ -44,6 +46,8 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
                   {"maxItems", t.length}};
     case ValueKind::Map:
       return Json{{"type", "object"}, {"additionalProperties", FieldSchema(r, *t.element)}};
+    case ValueKind::Optional:
+      return Json{{"oneOf", Json::array({Json{{"type", "null"}}, FieldSchema(r, *t.element)})}};
     case ValueKind::Record: {
       const RecordInfo* info = r.FindRecord(*t.target);
       return info ? DefRef("record." + info->name) : Json::object();
@@ -71,6 +75,7 @@ Json WriteSchema(const Registry& r) {
   Json defs = Json::object();
   Json string = Json{{"type", "string"}};
 
+  defs["vec2"] = Numbers(2, "[x, y]");
   defs["vec3"] = Numbers(3, "[x, y, z]");
   defs["rotation"] = Json{{"oneOf", Json::array({Numbers(3, "Euler degrees [x, y, z]"),
                                                  Numbers(4, "quaternion [x, y, z, w]")})}};
@@ -163,6 +168,20 @@ Json WriteSchema(const Registry& r) {
             {{"$schema", string}, {"entities", {{"type", "array"}, {"items", DefRef("entity")}}}}},
            {"required", {"entities"}},
            {"additionalProperties", false}};
+  Json entityList = Json{{"type", "array"}, {"items", DefRef("entity")}};
+  Json dumpedScene = Json{{"type", "object"},
+                          {"properties", {{"name", string}, {"entities", entityList}}},
+                          {"required", {"entities"}},
+                          {"additionalProperties", false}};
+  defs["stateDump"] = Json{{"type", "object"},
+                           {"properties",
+                            {{"$schema", string},
+                             {"frame", {{"type", "integer"}}},
+                             {"time", {{"type", "number"}}},
+                             {"scenes", {{"type", "array"}, {"items", dumpedScene}}},
+                             {"survivors", entityList}}},
+                           {"required", {"scenes"}},
+                           {"additionalProperties", false}};
   Json assetBranches = Json::array();
   Json assetNames = Json::array();
   for (const auto& rec : r.Records()) {
@@ -171,18 +190,24 @@ Json WriteSchema(const Registry& r) {
     assetBranches.push_back(Json{{"if", {{"properties", {{"type", {{"const", rec->name}}}}}}},
                                  {"then", DefRef("asset." + rec->name)}});
   }
-  defs["dataAssetFile"] = Json{{"type", "object"},
-                               {"properties", {{"type", {{"enum", assetNames}}}}},
-                               {"required", {"type"}},
-                               {"allOf", assetBranches}};
+  // An empty allOf or enum is not valid schema; with no data assets, no
+  // file can be one.
+  if (assetNames.empty())
+    defs["dataAssetFile"] = Json{{"not", Json::object()}};
+  else
+    defs["dataAssetFile"] = Json{{"type", "object"},
+                                 {"properties", {{"type", {{"enum", assetNames}}}}},
+                                 {"required", {"type"}},
+                                 {"allOf", assetBranches}};
 
   Json schema = Json::object();
   schema["$schema"] = "http://json-schema.org/draft-07/schema#";
   schema["title"] = "Starward scene, template or data-asset file";
   schema["description"] =
-      "A scene file {\"entities\": [...]}, a template file (one entity) or a data asset "
-      "{\"type\": ..., fields}; see docs/scene-format.md";
-  schema["anyOf"] = Json::array({DefRef("sceneFile"), DefRef("entity"), DefRef("dataAssetFile")});
+      "A scene file {\"entities\": [...]}, a template file (one entity), a data asset "
+      "{\"type\": ..., fields} or a state dump; see docs/scene-format.md";
+  schema["anyOf"] = Json::array(
+      {DefRef("sceneFile"), DefRef("entity"), DefRef("dataAssetFile"), DefRef("stateDump")});
   schema["definitions"] = std::move(defs);
   return schema;
 }

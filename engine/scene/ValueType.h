@@ -18,26 +18,23 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EventList.h"
+#include "engine/math/Color.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Quat.h"
+#include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Json.h"
-
-#if __has_include("engine/math/Color.h")
-#include "engine/math/Color.h"
-#define SW_HAS_COLOR 1
-#endif
 
 namespace sw {
 
@@ -49,12 +46,14 @@ enum class ValueKind : uint8_t {
   Int,
   Float,
   Text,
+  Vec2,
   Vec3,
   Quat,
   Color,
-  List,   // std::vector
-  Array,  // std::array, fixed length
-  Map,    // std::map / std::unordered_map keyed by text
+  List,      // std::vector
+  Array,     // std::array, fixed length
+  Map,       // std::map / std::unordered_map keyed by text
+  Optional,  // std::optional: null when absent
   Record,
   EntityRef,
   ComponentRef,
@@ -243,6 +242,20 @@ struct ValueTraits<std::string> {
 };
 
 template <>
+struct ValueTraits<Vec2> {
+  static constexpr ValueKind kind = ValueKind::Vec2;
+  static constexpr bool kMayReference = false;
+  static void Read(Vec2& v, const Json& j, ValueReader&) {
+    float f[2];
+    detail::ReadFloats(j, f, 2, "a list of 2 numbers [x, y]");
+    v = {f[0], f[1]};
+  }
+  static Json Write(const Vec2& v, ValueWriter&) {
+    return Json::array({FloatJson(v.x), FloatJson(v.y)});
+  }
+};
+
+template <>
 struct ValueTraits<Vec3> {
   static constexpr ValueKind kind = ValueKind::Vec3;
   static constexpr bool kMayReference = false;
@@ -278,7 +291,6 @@ struct ValueTraits<Quat> {
   }
 };
 
-#ifdef SW_HAS_COLOR
 template <>
 struct ValueTraits<Color> {
   static constexpr ValueKind kind = ValueKind::Color;
@@ -295,7 +307,6 @@ struct ValueTraits<Color> {
     return Json::array({FloatJson(v.r), FloatJson(v.g), FloatJson(v.b), FloatJson(v.a)});
   }
 };
-#endif
 
 template <class E>
 struct ValueTraits<std::vector<E>> {
@@ -422,13 +433,12 @@ template <class E>
 struct ValueTraits<std::unordered_map<std::string, E>>
     : detail::MapTraits<std::unordered_map<std::string, E>> {};
 
-/// An optional value: null in scene data stands for "absent"; otherwise it
-/// is written as the value itself (so its schema is the value's).
+/// A value that may be absent: null in scene data.
 template <class E>
-struct ValueTraits<std::optional<E>> : ValueTraits<E> {
-  static_assert(ValueTraits<E>::kind != ValueKind::Record &&
-                    ValueTraits<E>::kind != ValueKind::DataAsset,
-                "an optional record has no type of its own to name");
+struct ValueTraits<std::optional<E>> {
+  static constexpr ValueKind kind = ValueKind::Optional;
+  static constexpr bool kMayReference = ValueTraits<E>::kMayReference;
+  using Element = E;
   static void Read(std::optional<E>& v, const Json& j, ValueReader& r) {
     if (j.is_null()) {
       v.reset();

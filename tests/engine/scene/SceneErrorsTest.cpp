@@ -126,8 +126,9 @@ using SceneFileErrors = SceneTest;
 
 TEST_F(SceneFileErrors, MalformedJsonNamesLineAndColumn) {
   WriteScene("Broken", "{\"entities\": [\n  {\"name\": \"A\",}\n]}");
-  EXPECT_THAT(LoadError("Broken"), AllOf(HasSubstr("Broken.json:2:16: malformed JSON"),
-                                         HasSubstr("expected string literal")));
+  EXPECT_THAT(LoadError("Broken"),
+              AllOf(HasSubstr("Broken.json:2:16: malformed JSON"),
+                    HasSubstr("unexpected '}'; expected a key in double quotes")));
   WriteScene("Cut", "{\"entities\": [\n  {\"name\": \"A\"}\n");
   EXPECT_THAT(LoadError("Cut"), HasSubstr("Cut.json:3:1: malformed JSON"));
 }
