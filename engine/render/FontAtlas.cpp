@@ -41,15 +41,14 @@ FontAtlas::FontAtlas(std::vector<uint8_t> ttf, int atlasSize) : impl_(std::make_
   texture_.width = texture_.height = atlasSize;
   texture_.channels = 1;
   texture_.pixels.assign(static_cast<size_t>(atlasSize) * static_cast<size_t>(atlasSize), 0);
-  // A 4x4 white block in the top-left corner; its centre samples as full coverage
-  // whatever the filtering.
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) texture_.pixels[static_cast<size_t>(y * atlasSize + x)] = 255;
-  whiteUv_ = {2.0f / static_cast<float>(atlasSize), 2.0f / static_cast<float>(atlasSize)};
-
   if (!stbtt_PackBegin(&impl_->pack, texture_.pixels.data(), atlasSize, atlasSize, 0, 1, nullptr))
     throw EngineError("cannot start the font atlas");
   impl_->packing = true;
+  // A 4x4 white block in the top-left corner (after PackBegin, which clears the
+  // bitmap); its centre samples as full coverage whatever the filtering.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) texture_.pixels[static_cast<size_t>(y * atlasSize + x)] = 255;
+  whiteUv_ = {2.0f / static_cast<float>(atlasSize), 2.0f / static_cast<float>(atlasSize)};
   // Keeps the white block out of the packer's way.
   stbrp_rect corner{};
   corner.w = 5;

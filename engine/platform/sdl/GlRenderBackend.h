@@ -9,6 +9,7 @@
 // when their version changes. Triangles facing the camera run clockwise on the
 // screen (see Mesh.h), so clockwise is the front face.
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
