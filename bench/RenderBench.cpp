@@ -48,8 +48,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -213,8 +217,8 @@ void BM_Frame(benchmark::State& state) {
     b.platform->Frame();
     b.platform->Backend().Finish();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = b.platform->Backend().LastDrawCalls();
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -224,11 +228,11 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (gCpuNull > 0)
-    std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
+  if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);
-  if (gCpuNull > 0) std::printf("\nheap allocations in a steady frame (null backend): %ld\n", gSteadyAllocations);
+  if (gCpuNull > 0)
+    std::printf("\nheap allocations in a steady frame (null backend): %ld\n", gSteadyAllocations);
   benchmark::Shutdown();
   return 0;
 }

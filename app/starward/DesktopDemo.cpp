@@ -30,7 +30,7 @@ namespace {
 // rolls it by its sideways speed; a touch that starts on a widget does not steer.
 class TouchFollower : public sw::Component {
  public:
-  float speed = 14;     // world units per second at most
+  float speed = 14;       // world units per second at most
   float bankPerUnit = 6;  // degrees of roll per unit per second of sideways speed
 
   void OnFrame() override {
@@ -76,7 +76,9 @@ class DemoDirector : public sw::Component {
   void OnFrame() override {
     const sw::InputState& in = GetWorld().Input();
     const bool steering = in.TouchCount() > 0 && !in.IsPointerOverUi();
-    if (powerUps) powerUps->alpha = sw::stepTowards(powerUps->alpha, steering ? 0.35f : 1.0f, 3 * Time().deltaTime);
+    if (powerUps)
+      powerUps->alpha =
+          sw::stepTowards(powerUps->alpha, steering ? 0.35f : 1.0f, 3 * Time().deltaTime);
     auto& draw = sw::DebugDraw::Of(GetWorld());
     constexpr int kSteps = 32;
     for (int i = 0; i < kSteps; ++i) {
@@ -115,8 +117,8 @@ sw::Widget& Rect(sw::Entity& e, sw::Vec2 anchor, sw::Vec2 pos, sw::Vec2 size) {
   return *w;
 }
 
-sw::TextLabel& Label(sw::World& world, sw::Entity& parent, const char* name, const std::string& text,
-                     float size, sw::Color color) {
+sw::TextLabel& Label(sw::World& world, sw::Entity& parent, const char* name,
+                     const std::string& text, float size, sw::Color color) {
   sw::Entity& e = world.CreateEntity(name, &parent);
   auto* label = e.AddComponent<sw::TextLabel>();
   label->text = text;
@@ -133,7 +135,8 @@ void BuildUi(sw::World& world, sw::Entity& ship) {
   sw::TextLabel& score = Label(world, canvasEntity, "Score", "Score 12480", 34, sw::Color::White());
   score.alignment = sw::TextAlignment::Left;
   Rect(score.GetEntity(), {0, 1}, {150, -40}, {260, 48});
-  sw::TextLabel& money = Label(world, canvasEntity, "Money", "$ 317", 30, sw::Color{1, 0.85f, 0.2f, 1});
+  sw::TextLabel& money =
+      Label(world, canvasEntity, "Money", "$ 317", 30, sw::Color{1, 0.85f, 0.2f, 1});
   money.alignment = sw::TextAlignment::Right;
   Rect(money.GetEntity(), {1, 1}, {-110, -40}, {180, 48});
 
@@ -176,7 +179,8 @@ void BuildUi(sw::World& world, sw::Entity& ship) {
     button->onClick.AddListener([w, shipRef, name] {
       w->GetLog().Info(name + " pressed");
       if (!shipRef) return;
-      if (auto* burst = shipRef->FindChild("Burst")) burst->GetComponent<sw::ParticleEffect>()->Play();
+      if (auto* burst = shipRef->FindChild("Burst"))
+        burst->GetComponent<sw::ParticleEffect>()->Play();
     });
   }
 
@@ -215,11 +219,16 @@ void BuildDesktopDemo(sw::World& world) {
   ship.SetPosition({0, 0, -2});
   ship.AddComponent<sw::SphereCollider>()->radius = 1.2f;
   ship.AddComponent<TouchFollower>();
-  Part(world, "Body", ship, "Capsule", sw::Color{0.85f, 0.87f, 0.92f, 1}, {}, {0.9f, 1.1f, 0.9f}, {90, 0, 0});
-  Part(world, "Wings", ship, "Box", sw::Color{0.3f, 0.5f, 0.95f, 1}, {0, 0, -0.2f}, {3.6f, 0.15f, 1.0f});
-  Part(world, "Cockpit", ship, "Sphere", sw::Color{0.2f, 0.9f, 1, 1}, {0, 0.35f, 0.4f}, {0.45f, 0.35f, 0.6f});
-  Part(world, "Nose", ship, "Cone", sw::Color{1, 0.45f, 0.2f, 1}, {0, 0, 1.45f}, {0.5f, 0.6f, 0.5f}, {90, 0, 0});
-  sw::Entity& shield = Part(world, "Shield", ship, "Sphere", sw::Color{0.4f, 0.8f, 1, 0.22f}, {}, {3.2f, 1.4f, 3.4f});
+  Part(world, "Body", ship, "Capsule", sw::Color{0.85f, 0.87f, 0.92f, 1}, {}, {0.9f, 1.1f, 0.9f},
+       {90, 0, 0});
+  Part(world, "Wings", ship, "Box", sw::Color{0.3f, 0.5f, 0.95f, 1}, {0, 0, -0.2f},
+       {3.6f, 0.15f, 1.0f});
+  Part(world, "Cockpit", ship, "Sphere", sw::Color{0.2f, 0.9f, 1, 1}, {0, 0.35f, 0.4f},
+       {0.45f, 0.35f, 0.6f});
+  Part(world, "Nose", ship, "Cone", sw::Color{1, 0.45f, 0.2f, 1}, {0, 0, 1.45f}, {0.5f, 0.6f, 0.5f},
+       {90, 0, 0});
+  sw::Entity& shield = Part(world, "Shield", ship, "Sphere", sw::Color{0.4f, 0.8f, 1, 0.22f}, {},
+                            {3.2f, 1.4f, 3.4f});
   (void)shield;
 
   sw::Entity& exhaust = world.CreateEntity("Exhaust", &ship);

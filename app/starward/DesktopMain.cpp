@@ -41,8 +41,9 @@ int RunDesktop(int argc, char** argv) {
     if (arg == "--builtin" && i + 1 < options.rest.size()) {
       scene = options.rest[++i];
     } else if (arg == "--help" || arg == "-h") {
-      std::printf("usage: %s [options]\n%s  --builtin NAME         demo (default) or render-check\n",
-                  argv[0], sw::DesktopOptions::Usage());
+      std::printf(
+          "usage: %s [options]\n%s  --builtin NAME         demo (default) or render-check\n",
+          argv[0], sw::DesktopOptions::Usage());
       return 0;
     } else {
       error = "unknown argument '" + arg + "'";

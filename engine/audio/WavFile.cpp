@@ -59,7 +59,8 @@ WavFile WavFile::Parse(std::span<const uint8_t> bytes, const std::string& name) 
   const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
   const bool floats = format == 3 && bits == 32;
   if (!pcm && !floats)
-    fail("unsupported format " + std::to_string(format) + " with " + std::to_string(bits) + " bits");
+    fail("unsupported format " + std::to_string(format) + " with " + std::to_string(bits) +
+         " bits");
 
   WavFile w;
   w.channels = channels;

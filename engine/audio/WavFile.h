@@ -18,7 +18,9 @@ struct WavFile {
   /// Interleaved samples, `channels` per frame.
   std::vector<int16_t> samples;
 
-  size_t FrameCount() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+  size_t FrameCount() const {
+    return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
+  }
   /// Seconds at the recorded rate.
   float Length() const {
     return sampleRate > 0 ? static_cast<float>(FrameCount()) / static_cast<float>(sampleRate) : 0;

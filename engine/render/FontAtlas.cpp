@@ -102,8 +102,8 @@ const FontAtlas::Size& FontAtlas::SizeFor(float pixelHeight, float& scale) {
       s.pixels = px;
       for (int i = 0; i < kCodepointCount; ++i) {
         const stbtt_packedchar& c = chars[i];
-        s.glyphs[static_cast<size_t>(i)] = {c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff,
-                                            c.xadvance, c.xoff2, c.yoff2};
+        s.glyphs[static_cast<size_t>(i)] = {c.x0,   c.y0,       c.x1,    c.y1,   c.xoff,
+                                            c.yoff, c.xadvance, c.xoff2, c.yoff2};
       }
       ++texture_.version;
       scale = pixelHeight / static_cast<float>(px);

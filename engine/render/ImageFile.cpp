@@ -24,7 +24,8 @@ Texture ImageFile::Load(const std::filesystem::path& path) {
   auto bytes = ReadFile(path);
   if (!bytes) throw EngineError("cannot read image file " + path.string());
   int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);
+  stbi_uc* data =
+      stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);
   if (!data) throw EngineError(path.string() + ": " + stbi_failure_reason());
   Texture t;
   t.name = path.filename().string();

@@ -55,7 +55,8 @@ void ParticleSystem::Emit(EffectState& s, const ParticleEffect& effect, int coun
   const Vec3 origin = e.Position();
   const Quat rotation = e.Rotation();
   // Directions uniform over the spherical cap of the cone around +Z.
-  const float maxAngle = std::clamp(effect.coneAngle, 0.0f, 180.0f) * (std::numbers::pi_v<float> / 180);
+  const float maxAngle =
+      std::clamp(effect.coneAngle, 0.0f, 180.0f) * (std::numbers::pi_v<float> / 180);
   const float minCos = std::cos(maxAngle);
   for (int i = 0; i < count; ++i) {
     Particle& p = s.particles.emplace_back();

@@ -74,7 +74,8 @@ void SphereRings(Builder& b, int segments, int rings, float radius, float stretc
     // With a stretch the equator ring appears twice: once for each half.
     const int ring = stretch > 0 && r > half ? r - 1 : r;
     const float offset = stretch > 0 ? (r <= half ? stretch : -stretch) : 0;
-    const float polar = std::numbers::pi_v<float> * static_cast<float>(ring) / static_cast<float>(rings);
+    const float polar =
+        std::numbers::pi_v<float> * static_cast<float>(ring) / static_cast<float>(rings);
     for (int s = 0; s <= segments; ++s) {
       const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
       const Vec3 n{std::sin(polar) * std::cos(a), std::cos(polar), std::sin(polar) * std::sin(a)};
@@ -158,13 +159,20 @@ Mesh PrimitiveMeshes::Plane() {
 }
 
 bool PrimitiveMeshes::Build(std::string_view name, Mesh& out) {
-  if (name == "Box") out = Box();
-  else if (name == "Sphere") out = Sphere();
-  else if (name == "Cylinder") out = Cylinder();
-  else if (name == "Cone") out = Cone();
-  else if (name == "Capsule") out = Capsule();
-  else if (name == "Plane") out = Plane();
-  else return false;
+  if (name == "Box")
+    out = Box();
+  else if (name == "Sphere")
+    out = Sphere();
+  else if (name == "Cylinder")
+    out = Cylinder();
+  else if (name == "Cone")
+    out = Cone();
+  else if (name == "Capsule")
+    out = Capsule();
+  else if (name == "Plane")
+    out = Plane();
+  else
+    return false;
   return true;
 }
 

@@ -70,7 +70,7 @@ struct RenderFrame {
   Color lightColor, ambientColor;
 
   std::vector<MeshInstance> instances;
-  std::vector<MeshBatch> batches;  // opaque first, then transparent
+  std::vector<MeshBatch> batches;                // opaque first, then transparent
   std::vector<ParticleVertex> particleVertices;  // four per quad
   std::vector<LineVertex> lines;                 // two per line
   std::vector<UiVertex> uiVertices;

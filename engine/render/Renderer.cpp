@@ -132,7 +132,8 @@ void Renderer::BuildMeshes(const Camera& camera) {
     // Normals go through rotation * inverse scale (the inverse transpose of
     // rotation * scale); a flattened axis keeps its normals unscaled.
     auto inv = [](float s) { return s != 0 ? 1.0f / s : 1.0f; };
-    const Mat4 normal = Mat4::Rotation(rot) * Mat4::Scaling({inv(scale.x), inv(scale.y), inv(scale.z)});
+    const Mat4 normal =
+        Mat4::Rotation(rot) * Mat4::Scaling({inv(scale.x), inv(scale.y), inv(scale.z)});
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col) p.instance.normal[row * 3 + col] = normal(row, col);
     p.instance.color[0] = color.r;
@@ -156,9 +157,8 @@ void Renderer::BuildMeshes(const Camera& camera) {
     MeshBatch* last = frame_.batches.empty() ? nullptr : &frame_.batches.back();
     if (!last || last->mesh != p.mesh || last->material != p.material ||
         last->transparent != s.transparent)
-      last = &frame_.batches.emplace_back(
-          MeshBatch{p.mesh, p.material, static_cast<uint32_t>(frame_.instances.size()), 0,
-                    s.transparent});
+      last = &frame_.batches.emplace_back(MeshBatch{
+          p.mesh, p.material, static_cast<uint32_t>(frame_.instances.size()), 0, s.transparent});
     frame_.instances.push_back(p.instance);
     ++last->instanceCount;
   }
@@ -220,7 +220,8 @@ void Renderer::AddColliderOutlines() {
     if (shape.kind == ColliderShape::Kind::Box) {
       Vec3 corner[8];
       for (int i = 0; i < 8; ++i)
-        corner[i] = shape.center + shape.axis[0] * (i & 1 ? shape.halfExtents.x : -shape.halfExtents.x) +
+        corner[i] = shape.center +
+                    shape.axis[0] * (i & 1 ? shape.halfExtents.x : -shape.halfExtents.x) +
                     shape.axis[1] * (i & 2 ? shape.halfExtents.y : -shape.halfExtents.y) +
                     shape.axis[2] * (i & 4 ? shape.halfExtents.z : -shape.halfExtents.z);
       for (int i = 0; i < 8; ++i)
@@ -229,7 +230,8 @@ void Renderer::AddColliderOutlines() {
     } else {
       // Three great circles, one around each world axis.
       constexpr int kSegments = 24;
-      const Vec3 axes[3][2] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, 1}}};
+      const Vec3 axes[3][2] = {
+          {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, 1}}};
       for (const auto& ab : axes)
         for (int s = 0; s < kSegments; ++s) {
           const float t0 = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / kSegments;

@@ -96,7 +96,7 @@ void WidgetRenderer::RadialFill(const Rect& r, float fill, Color c, const Textur
 
   Use(tex ? tex : &font_->AtlasTexture());
   constexpr float kPi = std::numbers::pi_v<float>;
-  const float start = kPi / 2;                     // the top
+  const float start = kPi / 2;                               // the top
   const float end = start - 2 * kPi * std::min(fill, 1.0f);  // clockwise
   // Corners met on the way split the sweep, so every triangle lies along one edge.
   float stops[6];
@@ -205,7 +205,8 @@ void WidgetRenderer::Overlay(std::string_view text) {
     rest.remove_prefix(nl + 1);
     ++lines;
   }
-  SolidQuad({{0, top - kLine * static_cast<float>(lines) - kMargin}, {widest + 2 * kMargin, top + kMargin}},
+  SolidQuad({{0, top - kLine * static_cast<float>(lines) - kMargin},
+             {widest + 2 * kMargin, top + kMargin}},
             Color{0, 0, 0, 0.6f});
   float y = top;
   for (std::string_view rest = text; !rest.empty();) {

@@ -33,11 +33,12 @@ class DesktopScreenshotTest : public ::testing::Test {
     std::filesystem::remove(*path_);
     // The GL driver keeps allocations until exit that the leak checker would
     // report; the game's own code is leak-checked by the in-process tests.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 flock /tmp/starward-xvfb.lock xvfb-run -a -s \"-screen 0 1280x720x24\" \"" +
-                                std::string(STARWARD_DESKTOP) +
-                                "\" --builtin render-check --frames 5 --screenshot \"" +
-                                path_->string() + "\" --data-dir \"" + dir.string() +
-                                "\" > \"" + (dir / "log.txt").string() + "\" 2>&1";
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 flock /tmp/starward-xvfb.lock xvfb-run -a -s \"-screen 0 "
+        "1280x720x24\" \"" +
+        std::string(STARWARD_DESKTOP) + "\" --builtin render-check --frames 5 --screenshot \"" +
+        path_->string() + "\" --data-dir \"" + dir.string() + "\" > \"" +
+        (dir / "log.txt").string() + "\" 2>&1";
     status_ = std::system(command.c_str());
     if (status_ == 0) image_ = new Texture(ImageFile::Load(*path_));
   }

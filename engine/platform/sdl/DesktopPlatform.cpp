@@ -29,7 +29,7 @@ DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
     : world_(&world), options_(std::move(options)) {
   const bool fixedRun = options_.frames > 0 && !options_.screenshot.empty();
   window_ = std::make_unique<SdlWindow>("Starward", options_.width, options_.height,
-                                        options_.fullscreen, fixedRun, options_.vsync && !fixedRun);
+                                        options_.fullscreen, false, options_.vsync && !fixedRun);
   world.GetLog().Info("Video: " + window_->Description());
   backend_ = std::make_unique<GlRenderBackend>(window_->CoreProfile());
   backend_->SetOffscreen(fixedRun);
@@ -96,8 +96,8 @@ void DesktopPlatform::UpdateOverlayText(double realSeconds) {
   const RenderFrame& f = renderer_->Frame();
   char text[256];
   std::snprintf(text, sizeof text,
-                "%.1f fps\n%.2f ms per frame\n%d draw calls\n%zu meshes, %zu particles",
-                fps_, frameMs_, f.DrawCalls(), f.instances.size(), f.ParticleQuadCount());
+                "%.1f fps\n%.2f ms per frame\n%d draw calls\n%zu meshes, %zu particles", fps_,
+                frameMs_, f.DrawCalls(), f.instances.size(), f.ParticleQuadCount());
   overlayText_ = text;
   renderer_->SetOverlayText(overlayText_);
 }
@@ -106,7 +106,8 @@ bool DesktopPlatform::Frame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSurface();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      UpdateSurface();
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
       window_->ToggleFullscreen();
       UpdateSurface();
@@ -118,7 +119,8 @@ bool DesktopPlatform::Frame() {
   const uint64_t now = SDL_GetPerformanceCounter();
   double real = 1.0 / 60;
   if (lastCounter_ != 0 && options_.frames == 0)
-    real = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    real = static_cast<double>(now - lastCounter_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
 
   world_->Tick(static_cast<float>(real));

@@ -13,8 +13,8 @@ SW_GL_FUNCTIONS(SW_GL_DEFINE)
 #undef SW_GL_DEFINE
 
 void Load() {
-#define SW_GL_LOAD(type, name)                                                   \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));              \
+#define SW_GL_LOAD(type, name)                                      \
+  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
   if (!name) throw EngineError(std::string("OpenGL function gl" #name " not found"));
   SW_GL_FUNCTIONS(SW_GL_LOAD)
 #undef SW_GL_LOAD

@@ -19,7 +19,7 @@ using namespace gl;
 enum : GLuint {
   kPosition = 0,
   kNormal = 1,
-  kRow0 = 2,  // three rows of the model matrix
+  kRow0 = 2,     // three rows of the model matrix
   kNormal0 = 5,  // three rows of the normal matrix
   kColor = 8,
   kUv = 9,
@@ -218,7 +218,8 @@ GlRenderBackend::GlRenderBackend(bool coreProfile) : core_(coreProfile) {
   BindVertexArray(uiVao_);
   BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
   EnableVertexAttribArray(kPosition);
-  VertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, x)));
+  VertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                      Offset(offsetof(UiVertex, x)));
   EnableVertexAttribArray(kUv);
   VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, u)));
   EnableVertexAttribArray(kColor);
@@ -309,8 +310,9 @@ GlRenderBackend::GpuMesh& GlRenderBackend::MeshFor(const Mesh& mesh) {
   VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                       Offset(offsetof(MeshVertex, normal)));
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-  BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-             mesh.indices.data(), GL_STATIC_DRAW);
+  BufferData(GL_ELEMENT_ARRAY_BUFFER,
+             static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+             GL_STATIC_DRAW);
   m.indexCount = static_cast<GLsizei>(mesh.indices.size());
   // The instanced attributes advance once per instance; their offsets are set
   // per batch in DrawMeshes.

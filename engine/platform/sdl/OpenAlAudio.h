@@ -52,7 +52,8 @@ class OpenAlAudio : public AudioBackend {
 
   unsigned BufferFor(const AudioClip& clip);
   Voice* PickVoice();
-  void Start(Voice& v, unsigned buffer, const AudioSource& source, float volume, bool loop, bool ownClip);
+  void Start(Voice& v, unsigned buffer, const AudioSource& source, float volume, bool loop,
+             bool ownClip);
 
   World* world_;
   std::filesystem::path clipRoot_;

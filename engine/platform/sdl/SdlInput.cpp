@@ -6,7 +6,8 @@ namespace sw {
 
 void SdlInput::SetSurface(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
   scaleX_ = windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1;
-  scaleY_ = windowHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(windowHeight) : 1;
+  scaleY_ =
+      windowHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(windowHeight) : 1;
   pixelWidth_ = pixelWidth;
   pixelHeight_ = pixelHeight;
 }
@@ -74,13 +75,26 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
       if (e.key.repeat) return;
       Key k = Key::Count;
       switch (e.key.keysym.sym) {
-        case SDLK_s: k = Key::S; break;
-        case SDLK_l: k = Key::L; break;
-        case SDLK_b: k = Key::B; break;
-        case SDLK_d: k = Key::D; break;
-        case SDLK_F1: k = Key::F1; break;
-        case SDLK_ESCAPE: k = Key::Escape; break;
-        default: break;
+        case SDLK_s:
+          k = Key::S;
+          break;
+        case SDLK_l:
+          k = Key::L;
+          break;
+        case SDLK_b:
+          k = Key::B;
+          break;
+        case SDLK_d:
+          k = Key::D;
+          break;
+        case SDLK_F1:
+          k = Key::F1;
+          break;
+        case SDLK_ESCAPE:
+          k = Key::Escape;
+          break;
+        default:
+          break;
       }
       if (k != Key::Count) keys_[static_cast<size_t>(k)] = true;
       return;

@@ -11,7 +11,8 @@ namespace sw {
 /// current. Throws `EngineError` when neither context can be made.
 class SdlWindow {
  public:
-  SdlWindow(const std::string& title, int width, int height, bool fullscreen, bool hidden, bool vsync);
+  SdlWindow(const std::string& title, int width, int height, bool fullscreen, bool hidden,
+            bool vsync);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

@@ -20,7 +20,8 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) {
 }
 
 // A WAVE file with a format chunk, an odd-sized chunk to skip, and `data`.
-std::vector<uint8_t> Wav(int format, int channels, int rate, int bits, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> Wav(int format, int channels, int rate, int bits,
+                         const std::vector<uint8_t>& data) {
   std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
   Put32(b, 16);
   Put16(b, static_cast<uint16_t>(format));
@@ -45,7 +46,12 @@ TEST(WavFileTest, ReadsEachSampleFormatAsSixteenBits) {
     std::vector<uint8_t> data;
     std::vector<int16_t> expected;
   } cases[] = {
-      {"16-bit stereo", 1, 2, 16, {0x01, 0x00, 0xff, 0xff, 0x00, 0x80, 0xff, 0x7f}, {1, -1, -32768, 32767}},
+      {"16-bit stereo",
+       1,
+       2,
+       16,
+       {0x01, 0x00, 0xff, 0xff, 0x00, 0x80, 0xff, 0x7f},
+       {1, -1, -32768, 32767}},
       {"8-bit unsigned", 1, 1, 8, {0, 128, 255}, {-32768, 0, 32512}},
       {"24-bit", 1, 1, 24, {0xff, 0x34, 0x12}, {0x1234}},
       {"float, clamped", 3, 1, 32, {0, 0, 0x80, 0x3f, 0, 0, 0, 0xc0}, {32767, -32767}},
@@ -56,7 +62,8 @@ TEST(WavFileTest, ReadsEachSampleFormatAsSixteenBits) {
     EXPECT_EQ(w.sampleRate, 22050) << c.what;
     EXPECT_EQ(w.samples, c.expected) << c.what;
   }
-  const WavFile second = WavFile::Parse(Wav(1, 1, 8000, 16, std::vector<uint8_t>(16000, 0)), "t.wav");
+  const WavFile second =
+      WavFile::Parse(Wav(1, 1, 8000, 16, std::vector<uint8_t>(16000, 0)), "t.wav");
   EXPECT_FLOAT_EQ(second.Length(), 1.0f);
 }
 

@@ -36,16 +36,21 @@ TEST(PrimitiveMeshesTest, EveryShapeFacesOutwardsWithItsDocumentedSize) {
   struct Case {
     const char* name;
     Vec3 extent;  // full size along x, y, z
-  } cases[] = {{"Box", {1, 1, 1}},      {"Sphere", {1, 1, 1}},  {"Cylinder", {1, 2, 1}},
-               {"Cone", {1, 1, 1}},     {"Capsule", {1, 2, 1}}};
+  } cases[] = {{"Box", {1, 1, 1}},
+               {"Sphere", {1, 1, 1}},
+               {"Cylinder", {1, 2, 1}},
+               {"Cone", {1, 1, 1}},
+               {"Capsule", {1, 2, 1}}};
   for (const Case& c : cases) {
     Mesh m;
     ASSERT_TRUE(PrimitiveMeshes::Build(c.name, m)) << c.name;
     ExpectOutwardFacing(m);
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (const MeshVertex& v : m.vertices) {
-      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
+            std::min(lo.z, v.position.z)};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
+            std::max(hi.z, v.position.z)};
     }
     EXPECT_NEAR(hi.x - lo.x, c.extent.x, 1e-3f) << c.name;
     EXPECT_NEAR(hi.y - lo.y, c.extent.y, 1e-3f) << c.name;
@@ -97,7 +102,8 @@ f -8//6 -4//6 -3//6 -7//6
   ExpectOutwardFacing(m);
   // X is mirrored: the file's +X face normal now points to -X.
   bool sawMinusX = false;
-  for (const MeshVertex& v : m.vertices) sawMinusX = sawMinusX || (v.normal.x < -0.99f && v.position.x < 0);
+  for (const MeshVertex& v : m.vertices)
+    sawMinusX = sawMinusX || (v.normal.x < -0.99f && v.position.x < 0);
   EXPECT_TRUE(sawMinusX);
 
   // Without normals each face gets its flat normal.
@@ -106,8 +112,9 @@ f -8//6 -4//6 -3//6 -7//6
   // The vertex normal is the face's own: along Z, on the side the triangle faces.
   const Vec3 n = flat.vertices[0].normal;
   EXPECT_NEAR(std::fabs(n.z), 1, 1e-5f);
-  const Vec3 face = Cross(flat.vertices[flat.indices[1]].position - flat.vertices[flat.indices[0]].position,
-                          flat.vertices[flat.indices[2]].position - flat.vertices[flat.indices[0]].position);
+  const Vec3 face =
+      Cross(flat.vertices[flat.indices[1]].position - flat.vertices[flat.indices[0]].position,
+            flat.vertices[flat.indices[2]].position - flat.vertices[flat.indices[0]].position);
   EXPECT_GT(Dot(face, n), 0);
 }
 
@@ -119,8 +126,10 @@ TEST(ObjMeshLoaderTest, MalformedFilesNameTheFileAndLine) {
       {"v 0 0 0\nv 1 0 0\nf 1 2 3\n", "tri.obj:3: vertex index 3 out of range (2 defined)"},
       {"v 0 0 x\n", "tri.obj:1: expected a number, got 'x'"},
       {"v 0 0 0\nv 1 0 0\nf 1 2\n", "tri.obj:3: a face needs at least three corners"},
-      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//4 2 3\n", "tri.obj:4: normal index 4 out of range (0 defined)"},
-      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "tri.obj:4: vertex index 0 out of range (3 defined)"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//4 2 3\n",
+       "tri.obj:4: normal index 4 out of range (0 defined)"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n",
+       "tri.obj:4: vertex index 0 out of range (3 defined)"},
       {"# nothing\n", "tri.obj: no faces"},
   };
   for (const Case& c : cases) {

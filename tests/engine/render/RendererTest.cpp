@@ -212,7 +212,10 @@ TEST_F(RendererParticleTest, StopEndsEmissionButLiveParticlesRunOut) {
 
 class RendererWidgetTest : public RendererTest {
  protected:
-  RendererWidgetTest() { canvas = &world.CreateEntity("Canvas"); canvas->AddComponent<Canvas>(); }
+  RendererWidgetTest() {
+    canvas = &world.CreateEntity("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
 
   template <class G>
   G& Graphic(const char* name, Rect rect, Entity* parent = nullptr) {
