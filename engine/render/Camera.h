@@ -20,6 +20,8 @@ class Camera : public Component {
   /// Distances of the clip planes in front of the camera, world units; 0 < near < far.
   float nearClip = 0.3f;
   float farClip = 1000;
+  /// What the frame is cleared to before the scene is drawn.
+  Color backgroundColor{0.05f, 0.06f, 0.1f, 1};
 
   /// The first active camera tagged "MainCamera", else the first active camera,
   /// in the order they became active; null when there is none.

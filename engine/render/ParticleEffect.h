@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
 #include "engine/render/MinMaxFloat.h"
 
 namespace sw {
@@ -19,6 +20,26 @@ class ParticleEffect : public Component {
   bool looping = true;
   /// Whether the effect plays each time it becomes active.
   bool playOnEnable = true;
+
+  // How a drawing backend emits and moves particles; the component itself
+  // only keeps them for the backend to read.
+  /// Particles emitted per second of game time while a cycle runs.
+  float emissionRate = 10;
+  /// Particles emitted at once when a cycle starts.
+  int burstCount = 0;
+  /// Seconds of game time each particle lives, drawn per particle.
+  MinMaxFloat startLifetime{1};
+  /// World units per second along the emission direction, drawn per particle.
+  MinMaxFloat startSpeed{5};
+  /// Half-angle in degrees of the cone around the entity's forward (+Z) axis
+  /// that particles leave along; 180 sends them every way.
+  float coneAngle = 25;
+  /// Colour at birth and at the end of life; a particle's colour moves
+  /// linearly from one to the other over its lifetime.
+  Color startColor = Color::White();
+  Color endColor{1, 1, 1, 0};
+  /// At most this many particles of this effect are alive at once.
+  int maxParticles = 1000;
 
   /// Starts a cycle from its beginning, also when already playing.
   void Play();

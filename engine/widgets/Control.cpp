@@ -10,6 +10,11 @@ bool Control::IsInteractable() const {
   return interactable && IsActiveAndEnabled() && WidgetGroupState::At(GetEntity()).interactable;
 }
 
+Color Control::CurrentTint() const {
+  if (!IsInteractable()) return disabledTint;
+  return IsPressed() ? pressedTint : normalTint;
+}
+
 void Control::DeclareRequirements(std::vector<const ComponentType*>& r) {
   r.push_back(&TypeOf<Widget>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EventList.h"
+#include "engine/math/Color.h"
 #include "engine/widgets/Control.h"
 
 namespace sw {
@@ -18,6 +19,11 @@ class Slider : public Control {
   bool wholeNumbers = false;
   /// Runs when `SetValue` or a drag changes the value.
   EventList onValueChanged;
+  /// Looks: a graphic on the slider's entity draws the track; over it the part
+  /// up to the value is drawn in `fillColor` and a square handle of the track's
+  /// height in `handleColor` (both tinted like the track).
+  Color fillColor{0.35f, 0.65f, 1.0f, 1};
+  Color handleColor = Color::White();
 
   /// Clamps `v` to the range (rounding it for whole numbers) and stores it;
   /// runs `onValueChanged` if that changes the value.

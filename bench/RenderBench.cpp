@@ -1,0 +1,238 @@
+// Rendering cost of a busy scene at 540x960: 2,000 meshes of 5 kinds (one
+// material, so 5 instanced batches), 5 effects holding about 500 particles,
+// and a full widget layout (labels, bars, buttons with dials, a slider).
+//   BM_RenderCpu/null   the renderer's CPU work per frame with the null backend
+//   BM_RenderCpu/gl     the same with the GL backend (main-thread CPU time)
+//   BM_Frame            a whole frame under the GL backend: tick, particles,
+//                       render and glFinish; its rate is the frames per second
+// The GL runs need a display: run under
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/RenderBench
+// Without one they are skipped. The summary after the table gives the ratio
+// of the two CPU times and the heap allocations of a steady frame (expected 0).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <new>
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/math/MathHelpers.h"
+#include "engine/math/Random.h"
+#include "engine/platform/sdl/DesktopPlatform.h"
+#include "engine/platform/sdl/GlRenderBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/FilledImage.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/widgets/Widget.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void Place(sw::Entity& e, sw::Vec2 anchor, sw::Vec2 pos, sw::Vec2 size) {
+  auto* w = e.GetComponent<sw::Widget>();
+  if (!w) w = e.AddComponent<sw::Widget>();
+  w->anchorMin = w->anchorMax = anchor;
+  w->anchoredPosition = pos;
+  w->size = size;
+}
+
+void BuildScene(sw::World& world) {
+  world.CreateScene("Bench");
+  sw::Entity& cam = world.CreateEntity("Camera");
+  cam.SetPosition({0, 30, -8});
+  cam.SetRotation(sw::rotationLookingAlong(sw::Vec3{0, 0, 4} - cam.Position()));
+  cam.AddComponent<sw::Camera>();
+  world.CreateEntity("Sun").AddComponent<sw::DirectionalLight>();
+
+  const char* kinds[5] = {"Box", "Sphere", "Cylinder", "Cone", "Capsule"};
+  sw::Random random(3);
+  for (int i = 0; i < 2000; ++i) {
+    sw::Entity& e = world.CreateEntity("Mesh");
+    e.SetPosition({random.Float(-12, 12), random.Float(-2, 0), random.Float(-8, 24)});
+    e.SetRotation(sw::eulerRotation(random.Float(0, 360), random.Float(0, 360), 0));
+    const float s = random.Float(0.3f, 0.8f);
+    e.SetLocalScale({s, s, s});
+    auto* r = e.AddComponent<sw::MeshRenderer>();
+    r->meshName = kinds[i % 5];
+    r->color = sw::Color{random.Float(0.3f, 1), random.Float(0.3f, 1), random.Float(0.3f, 1), 1};
+  }
+  for (int i = 0; i < 5; ++i) {
+    sw::Entity& e = world.CreateEntity("Effect");
+    e.SetPosition({-8 + 4.0f * static_cast<float>(i), 1, 6});
+    auto* fx = e.AddComponent<sw::ParticleEffect>();
+    fx->emissionRate = 50;
+    fx->startLifetime = 2;  // 50 per second for 2 seconds: 100 alive per effect
+    fx->startSpeed = {1, 3};
+    fx->startSize = {0.3f, 0.6f};
+    fx->coneAngle = 180;
+  }
+
+  sw::Entity& canvas = world.CreateEntity("Canvas");
+  canvas.AddComponent<sw::Canvas>();
+  auto label = [&](const char* text, sw::Vec2 anchor, sw::Vec2 pos, sw::Entity* parent) {
+    sw::Entity& e = world.CreateEntity("Label", parent ? parent : &canvas);
+    e.AddComponent<sw::TextLabel>()->text = text;
+    Place(e, anchor, pos, {240, 48});
+  };
+  label("Score 123456", {0, 1}, {130, -40}, nullptr);
+  label("$ 9876", {1, 1}, {-130, -40}, nullptr);
+  label("Wave 7 of 12", {0.5f, 1}, {0, -130}, nullptr);
+  sw::Entity& bar = world.CreateEntity("Health", &canvas);
+  bar.AddComponent<sw::FilledImage>()->fillAmount = 0.6f;
+  Place(bar, {0.5f, 1}, {0, -90}, {300, 20});
+  for (int i = 0; i < 3; ++i) {
+    sw::Entity& b = world.CreateEntity("Button", &canvas);
+    b.AddComponent<sw::Image>()->color = sw::Color{0.2f, 0.5f, 1, 1};
+    b.AddComponent<sw::Button>();
+    Place(b, {0.5f, 0}, {static_cast<float>(i - 1) * 170, 100}, {150, 100});
+    label("Power", {0.5f, 0.5f}, {0, 0}, &b);
+    sw::Entity& dial = world.CreateEntity("Dial", &b);
+    auto* fill = dial.AddComponent<sw::FilledImage>();
+    fill->fillMethod = sw::FillMethod::Radial;
+    fill->fillAmount = 0.3f * static_cast<float>(i + 1);
+    Place(dial, {1, 1}, {-18, -18}, {28, 28});
+  }
+  sw::Entity& slider = world.CreateEntity("Slider", &canvas);
+  slider.AddComponent<sw::Image>();
+  slider.AddComponent<sw::Slider>()->value = 0.4f;
+  Place(slider, {0.5f, 0}, {0, 200}, {320, 26});
+}
+
+struct Bench {
+  sw::World world;
+  std::unique_ptr<sw::DesktopPlatform> platform;  // null without a display
+  sw::NullRenderBackend nullBackend;
+  std::unique_ptr<sw::Renderer> nullRenderer;
+  std::shared_ptr<sw::ParticleSystem> headlessParticles;
+
+  Bench() {
+    world.GetLog().SetEcho(false);
+    sw::DesktopOptions options;
+    options.vsync = false;
+    try {
+      platform = std::make_unique<sw::DesktopPlatform>(world, options);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "GL benchmarks skipped: %s\n", e.what());
+      headlessParticles = std::make_shared<sw::ParticleSystem>(world);
+      world.GetServices().Set<sw::ParticleBackend>(headlessParticles);
+      world.GetServices().Set<sw::ParticleSystem>(headlessParticles);
+    }
+    BuildScene(world);
+    nullRenderer = std::make_unique<sw::Renderer>(world, nullBackend);
+    // Two seconds of play fill the particle effects to their steady count.
+    for (int i = 0; i < 120; ++i) Step();
+  }
+  void Step() {
+    if (platform) {
+      platform->Frame();
+    } else {
+      world.Tick(1.0f / 60);
+      headlessParticles->Update(world.Time().deltaTime);
+    }
+  }
+};
+
+Bench& TheBench() {
+  static Bench bench;
+  return bench;
+}
+
+double gCpuNull = 0, gCpuGl = 0;
+long gSteadyAllocations = -1;
+
+void BM_RenderCpu(benchmark::State& state) {
+  Bench& b = TheBench();
+  const bool gl = state.range(0) == 1;
+  if (gl && !b.platform) {
+    state.SkipWithError("no display");
+    return;
+  }
+  sw::Renderer& renderer = gl ? b.platform->GetRenderer() : *b.nullRenderer;
+  double cpu = 0;
+  long n = 0;
+  for (auto _ : state) {
+    const long allocationsBefore = gAllocations.load();
+    const double t0 = ThreadSeconds();
+    renderer.Render();
+    cpu += ThreadSeconds() - t0;
+    if (!gl) gSteadyAllocations = gAllocations.load() - allocationsBefore;
+    ++n;
+    if (gl) {
+      state.PauseTiming();
+      b.platform->Backend().Finish();  // the GPU's work is not the renderer's CPU time
+      state.ResumeTiming();
+    }
+  }
+  const sw::RenderFrame& f = renderer.Frame();
+  state.counters["draw_calls"] = f.DrawCalls();
+  state.counters["instances"] = static_cast<double>(f.instances.size());
+  state.counters["particles"] = static_cast<double>(f.ParticleQuadCount());
+  state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(n);
+  (gl ? gCpuGl : gCpuNull) = cpu / static_cast<double>(n);
+}
+BENCHMARK(BM_RenderCpu)->Arg(0)->Arg(1)->ArgName("gl")->Unit(benchmark::kMillisecond);
+
+void BM_Frame(benchmark::State& state) {
+  Bench& b = TheBench();
+  if (!b.platform) {
+    state.SkipWithError("no display");
+    return;
+  }
+  for (auto _ : state) {
+    b.platform->Frame();
+    b.platform->Backend().Finish();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = b.platform->Backend().LastDrawCalls();
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
+  if (gCpuNull > 0 && gCpuGl > 0)
+    std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);
+  if (gCpuNull > 0)
+    std::printf("\nheap allocations in a steady frame (null backend): %ld\n", gSteadyAllocations);
+  benchmark::Shutdown();
+  return 0;
+}

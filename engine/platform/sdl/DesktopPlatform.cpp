@@ -1,0 +1,149 @@
+#include "engine/platform/sdl/DesktopPlatform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+#include "engine/platform/sdl/GlRenderBackend.h"
+#include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/platform/sdl/SdlInput.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/MeshRendererList.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/widgets/WidgetSystem.h"
+
+namespace sw {
+
+DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
+    : world_(&world), options_(std::move(options)) {
+  const bool fixedRun = options_.frames > 0 && !options_.screenshot.empty();
+  window_ = std::make_unique<SdlWindow>("Starward", options_.width, options_.height,
+                                        options_.fullscreen, false, options_.vsync && !fixedRun);
+  world.GetLog().Info("Video: " + window_->Description());
+  backend_ = std::make_unique<GlRenderBackend>(window_->CoreProfile());
+  backend_->SetOffscreen(fixedRun);
+
+  if (!options_.dataDir.empty()) {
+    SetDataDirectory(options_.dataDir);
+  } else if (char* pref = SDL_GetPrefPath("", "starward")) {
+    SetDataDirectory(pref);
+    SDL_free(pref);
+  }
+
+  Services& services = world.GetServices();
+  input_ = std::make_shared<SdlInput>();
+  InputSource::Install(world, input_);
+  audio_ = std::make_shared<OpenAlAudio>(world, RenderAssets::Of(world).Root() / "audio");
+  if (!audio_->IsSilent()) world.GetLog().Info("Audio: " + audio_->DeviceName());
+  services.Set<AudioBackend>(audio_);
+  particles_ = std::make_shared<ParticleSystem>(world);
+  services.Set<ParticleBackend>(particles_);
+  services.Set<ParticleSystem>(particles_);
+  DebugDraw::Of(world);
+  WidgetSystem::Of(world);
+  renderer_ = std::make_unique<Renderer>(world, *backend_);
+  UpdateSurface();
+}
+
+DesktopPlatform::~DesktopPlatform() {
+  // GL objects go while the context still exists.
+  renderer_.reset();
+  backend_.reset();
+  window_.reset();
+}
+
+void DesktopPlatform::UpdateSurface() {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  window_->WindowSize(ww, wh);
+  window_->PixelSize(pw, ph);
+  if (options_.frames > 0 && !options_.screenshot.empty()) {
+    // Screenshots are exactly the size asked for, whatever the window manager did.
+    pw = ww = options_.width;
+    ph = wh = options_.height;
+  }
+  if (pw < 1 || ph < 1) return;  // minimised
+  input_->SetSurface(ww, wh, pw, ph);
+  Screen::Of(*world_).SetSize(pw, ph);
+}
+
+void DesktopPlatform::SetOverlayVisible(bool visible) {
+  overlay_ = visible;
+  DebugDraw::Of(*world_).SetEnabled(visible);
+  renderer_->showColliders = visible;
+  if (!visible) renderer_->SetOverlayText("");
+}
+
+void DesktopPlatform::UpdateOverlayText(double realSeconds) {
+  statSeconds_ += realSeconds;
+  ++statFrames_;
+  if (statSeconds_ >= 0.5 || fps_ == 0) {
+    fps_ = statFrames_ / statSeconds_;
+    frameMs_ = 1000.0 * statSeconds_ / statFrames_;
+    statSeconds_ = 0;
+    statFrames_ = 0;
+  }
+  const RenderFrame& f = renderer_->Frame();
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "%.1f fps\n%.2f ms per frame\n%d draw calls\n%zu meshes, %zu particles", fps_,
+                frameMs_, f.DrawCalls(), f.instances.size(), f.ParticleQuadCount());
+  overlayText_ = text;
+  renderer_->SetOverlayText(overlayText_);
+}
+
+bool DesktopPlatform::Frame() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      UpdateSurface();
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
+      window_->ToggleFullscreen();
+      UpdateSurface();
+    }
+    input_->HandleEvent(e);
+  }
+  if (quit_) return false;
+
+  const uint64_t now = SDL_GetPerformanceCounter();
+  double real = 1.0 / 60;
+  if (lastCounter_ != 0 && options_.frames == 0)
+    real = static_cast<double>(now - lastCounter_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+
+  world_->Tick(static_cast<float>(real));
+  if (world_->Input().GetKeyDown(Key::F1)) SetOverlayVisible(!overlay_);
+  particles_->Update(world_->Time().deltaTime);
+  if (overlay_) UpdateOverlayText(real);
+  renderer_->Render();
+  ++frames_;
+  if (options_.screenshot.empty()) window_->Swap();
+  return true;
+}
+
+int DesktopPlatform::Run() {
+  while (Frame())
+    if (options_.frames > 0 && frames_ >= static_cast<uint64_t>(options_.frames)) break;
+  if (options_.screenshot.empty()) return 0;
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  backend_->ReadPixels(pixels, w, h);
+  ImageFile::WritePng(options_.screenshot, w, h, pixels);
+  world_->GetLog().Info("Screenshot: " + options_.screenshot + " (" + std::to_string(w) + "x" +
+                        std::to_string(h) + ", " + std::to_string(frames_) + " frames)");
+  return 0;
+}
+
+}  // namespace sw

@@ -1,0 +1,79 @@
+#pragma once
+
+// The game on a desktop: an SDL window with an OpenGL ES 3 (or GL 3.3) context,
+// the GL render backend, SDL touch, mouse and key input, OpenAL sound (silent
+// without a device), particles simulated for drawing, and the data directory
+// from SDL's per-user preference path. Each `Frame` call is one frame:
+//   1. poll the window's events (input, resize, close, F11 for full screen);
+//   2. World::Tick, where input, widgets and all handlers run;
+//   3. F1 toggles the debug overlay (fps, frame time, draw calls, collider
+//      outlines, debug-draw lines);
+//   4. particles advance by the frame's game time;
+//   5. the renderer builds and draws the frame, which is then presented.
+// A browser build can call `Frame` from its own loop; `Run` is the desktop's.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/platform/sdl/DesktopOptions.h"
+
+namespace sw {
+
+class GlRenderBackend;
+class OpenAlAudio;
+class ParticleSystem;
+class Renderer;
+class SdlInput;
+class SdlWindow;
+class World;
+
+class DesktopPlatform {
+ public:
+  /// Opens everything and installs the services in `world`; throws
+  /// `EngineError` when no window or GL context can be had.
+  DesktopPlatform(World& world, DesktopOptions options);
+  ~DesktopPlatform();
+  DesktopPlatform(const DesktopPlatform&) = delete;
+  DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+  /// Runs one frame; false once the window has been closed.
+  bool Frame();
+  /// Runs frames until the window closes or the frame limit is reached, then
+  /// writes the screenshot if one was asked for. Returns the exit status.
+  int Run();
+
+  bool OverlayVisible() const { return overlay_; }
+  void SetOverlayVisible(bool visible);
+
+  Renderer& GetRenderer() { return *renderer_; }
+  GlRenderBackend& Backend() { return *backend_; }
+  SdlWindow& Window() { return *window_; }
+  OpenAlAudio& Audio() { return *audio_; }
+  /// Frames run so far.
+  uint64_t Frames() const { return frames_; }
+
+ private:
+  void UpdateSurface();
+  void UpdateOverlayText(double realSeconds);
+
+  World* world_;
+  DesktopOptions options_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<GlRenderBackend> backend_;
+  std::unique_ptr<Renderer> renderer_;
+  std::shared_ptr<SdlInput> input_;
+  std::shared_ptr<OpenAlAudio> audio_;
+  std::shared_ptr<ParticleSystem> particles_;
+  bool overlay_ = false;
+  bool quit_ = false;
+  uint64_t frames_ = 0;
+  uint64_t lastCounter_ = 0;
+  // Overlay figures, averaged over about half a second of real time.
+  double statSeconds_ = 0;
+  int statFrames_ = 0;
+  double fps_ = 0, frameMs_ = 0;
+  std::string overlayText_;
+};
+
+}  // namespace sw

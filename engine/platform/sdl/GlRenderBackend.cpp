@@ -1,0 +1,517 @@
+#include "engine/platform/sdl/GlRenderBackend.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Errors.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/Texture.h"
+
+namespace sw {
+namespace {
+
+using namespace gl;
+
+// Attribute slots shared by the shaders below.
+enum : GLuint {
+  kPosition = 0,
+  kNormal = 1,
+  kRow0 = 2,     // three rows of the model matrix
+  kNormal0 = 5,  // three rows of the normal matrix
+  kColor = 8,
+  kUv = 9,
+};
+
+const char* kMeshVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec3 iNormal0;
+layout(location = 6) in vec3 iNormal1;
+layout(location = 7) in vec3 iNormal2;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  vNormal = vec3(dot(iNormal0, aNormal), dot(iNormal1, aNormal), dot(iNormal2, aNormal));
+  vColor = iColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
+  fragColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
+}
+)";
+
+const char* kParticleVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 8) in vec4 aColor;
+layout(location = 9) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// A round particle: full colour in the middle, fading out towards the rim.
+const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vUv * 2.0 - 1.0);
+  float a = 1.0 - smoothstep(0.5, 1.0, r);
+  if (a <= 0.0) discard;
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+const char* kLineVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 8) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kLineFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kUiVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+layout(location = 8) in vec4 aColor;
+layout(location = 9) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Mode 0: a coverage atlas (text, and solids through its white corner);
+// mode 1: an RGBA image.
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColor = uMode == 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+std::string ForContext(const char* source, bool core) {
+  std::string s(source);
+  if (core) s.replace(0, s.find('\n'), "#version 330 core");
+  return s;
+}
+
+GLuint Compile(GLenum kind, const std::string& source) {
+  const GLuint shader = CreateShader(kind);
+  const char* text = source.c_str();
+  ShaderSource(shader, 1, &text, nullptr);
+  CompileShader(shader);
+  GLint ok = 0;
+  GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    DeleteShader(shader);
+    throw EngineError(std::string("shader does not compile: ") + log);
+  }
+  return shader;
+}
+
+void* Offset(size_t bytes) {
+  return reinterpret_cast<void*>(bytes);
+}
+
+}  // namespace
+
+GlRenderBackend::GlRenderBackend(bool coreProfile) : core_(coreProfile) {
+  meshProgram_ = Build(kMeshVertex, kMeshFragment);
+  particleProgram_ = Build(kParticleVertex, kParticleFragment);
+  lineProgram_ = Build(kLineVertex, kLineFragment);
+  uiProgram_ = Build(kUiVertex, kUiFragment);
+
+  GLuint buffers[7];
+  GenBuffers(7, buffers);
+  instanceBuffer_ = buffers[0];
+  particleBuffer_ = buffers[1];
+  quadIndexBuffer_ = buffers[2];
+  lineBuffer_ = buffers[3];
+  uiBuffer_ = buffers[4];
+  uiIndexBuffer_ = buffers[5];
+  DeleteBuffers(1, &buffers[6]);
+
+  GLuint vaos[3];
+  GenVertexArrays(3, vaos);
+  particleVao_ = vaos[0];
+  lineVao_ = vaos[1];
+  uiVao_ = vaos[2];
+
+  BindVertexArray(particleVao_);
+  BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  EnableVertexAttribArray(kPosition);
+  VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                      Offset(offsetof(ParticleVertex, position)));
+  EnableVertexAttribArray(kUv);
+  VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                      Offset(offsetof(ParticleVertex, u)));
+  EnableVertexAttribArray(kColor);
+  VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                      Offset(offsetof(ParticleVertex, color)));
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+
+  BindVertexArray(lineVao_);
+  BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+  EnableVertexAttribArray(kPosition);
+  VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                      Offset(offsetof(LineVertex, position)));
+  EnableVertexAttribArray(kColor);
+  VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                      Offset(offsetof(LineVertex, color)));
+
+  BindVertexArray(uiVao_);
+  BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  EnableVertexAttribArray(kPosition);
+  VertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                      Offset(offsetof(UiVertex, x)));
+  EnableVertexAttribArray(kUv);
+  VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, u)));
+  EnableVertexAttribArray(kColor);
+  VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                      Offset(offsetof(UiVertex, color)));
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
+  BindVertexArray(0);
+
+  // Glyph rows of the single-channel atlas are not padded to four bytes.
+  PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  PixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+GlRenderBackend::~GlRenderBackend() {
+  for (auto& [id, m] : meshes_) {
+    DeleteVertexArrays(1, &m.vao);
+    DeleteBuffers(1, &m.vertices);
+    DeleteBuffers(1, &m.indices);
+  }
+  for (auto& [id, t] : textures_) DeleteTextures(1, &t.id);
+  const GLuint buffers[6] = {instanceBuffer_, particleBuffer_, quadIndexBuffer_,
+                             lineBuffer_,     uiBuffer_,       uiIndexBuffer_};
+  DeleteBuffers(6, buffers);
+  const GLuint vaos[3] = {particleVao_, lineVao_, uiVao_};
+  DeleteVertexArrays(3, vaos);
+  for (const Program* p : {&meshProgram_, &particleProgram_, &lineProgram_, &uiProgram_})
+    DeleteProgram(p->id);
+  if (fbo_) {
+    DeleteFramebuffers(1, &fbo_);
+    DeleteRenderbuffers(1, &colorRb_);
+    DeleteRenderbuffers(1, &depthRb_);
+  }
+}
+
+GlRenderBackend::Program GlRenderBackend::Build(const char* vertex, const char* fragment) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, ForContext(vertex, core_));
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, ForContext(fragment, core_));
+  Program p;
+  p.id = CreateProgram();
+  AttachShader(p.id, vs);
+  AttachShader(p.id, fs);
+  LinkProgram(p.id);
+  DeleteShader(vs);
+  DeleteShader(fs);
+  GLint ok = 0;
+  GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    throw EngineError(std::string("shader program does not link: ") + log);
+  }
+  p.viewProjection = GetUniformLocation(p.id, "uViewProjection");
+  p.lightDir = GetUniformLocation(p.id, "uLightDir");
+  p.lightColor = GetUniformLocation(p.id, "uLightColor");
+  p.ambient = GetUniformLocation(p.id, "uAmbient");
+  p.unlit = GetUniformLocation(p.id, "uUnlit");
+  p.screen = GetUniformLocation(p.id, "uScreen");
+  p.texture = GetUniformLocation(p.id, "uTexture");
+  p.mode = GetUniformLocation(p.id, "uMode");
+  return p;
+}
+
+void GlRenderBackend::Upload(GLuint buffer, GLenum target, const void* data, size_t bytes,
+                             size_t& capacity) {
+  BindBuffer(target, buffer);
+  if (bytes > capacity) {
+    capacity = bytes + bytes / 2;
+    BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  BufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+GlRenderBackend::GpuMesh& GlRenderBackend::MeshFor(const Mesh& mesh) {
+  auto [it, added] = meshes_.try_emplace(mesh.id);
+  GpuMesh& m = it->second;
+  if (!added) return m;
+  GenVertexArrays(1, &m.vao);
+  GenBuffers(1, &m.vertices);
+  GenBuffers(1, &m.indices);
+  BindVertexArray(m.vao);
+  BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+             mesh.vertices.data(), GL_STATIC_DRAW);
+  EnableVertexAttribArray(kPosition);
+  VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                      Offset(offsetof(MeshVertex, position)));
+  EnableVertexAttribArray(kNormal);
+  VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                      Offset(offsetof(MeshVertex, normal)));
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  BufferData(GL_ELEMENT_ARRAY_BUFFER,
+             static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+             GL_STATIC_DRAW);
+  m.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  // The instanced attributes advance once per instance; their offsets are set
+  // per batch in DrawMeshes.
+  for (GLuint a = kRow0; a <= kColor; ++a) {
+    EnableVertexAttribArray(a);
+    VertexAttribDivisor(a, 1);
+  }
+  BindVertexArray(0);
+  return m;
+}
+
+GLuint GlRenderBackend::TextureFor(const Texture& texture) {
+  GpuTexture& t = textures_[texture.Id()];
+  if (t.id && t.version == texture.version) return t.id;
+  if (!t.id) GenTextures(1, &t.id);
+  BindTexture(GL_TEXTURE_2D, t.id);
+  const bool coverage = texture.channels == 1;
+  TexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0,
+             coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture.pixels.data());
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  t.version = texture.version;
+  return t.id;
+}
+
+void GlRenderBackend::EnsureTarget(int width, int height) {
+  if (!offscreen_) {
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  if (!fbo_) {
+    GenFramebuffers(1, &fbo_);
+    GenRenderbuffers(1, &colorRb_);
+    GenRenderbuffers(1, &depthRb_);
+  }
+  BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  if (fboWidth_ == width && fboHeight_ == height) return;
+  BindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+  RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+  RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+  FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+  if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw EngineError("off-screen target is incomplete");
+  fboWidth_ = width;
+  fboHeight_ = height;
+}
+
+void GlRenderBackend::Submit(const RenderFrame& frame) {
+  drawCalls_ = 0;
+  EnsureTarget(frame.width, frame.height);
+  lastWidth_ = frame.width;
+  lastHeight_ = frame.height;
+  Viewport(0, 0, frame.width, frame.height);
+  DepthMask(GL_TRUE);
+  ClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
+  Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (frame.hasCamera) {
+    DrawMeshes(frame);
+    DrawParticles(frame);
+    DrawLines(frame);
+  }
+  DrawWidgets(frame);
+  BindVertexArray(0);
+}
+
+void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
+  if (frame.batches.empty()) return;
+  Enable(GL_DEPTH_TEST);
+  DepthFunc(GL_LEQUAL);
+  Enable(GL_CULL_FACE);
+  CullFace(GL_BACK);
+  FrontFace(GL_CW);
+  Disable(GL_BLEND);
+  DepthMask(GL_TRUE);
+
+  UseProgram(meshProgram_.id);
+  UniformMatrix4fv(meshProgram_.viewProjection, 1, GL_FALSE, frame.viewProjection.m);
+  Uniform3f(meshProgram_.lightDir, frame.lightDirection.x, frame.lightDirection.y,
+            frame.lightDirection.z);
+  Uniform3f(meshProgram_.lightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+  Uniform3f(meshProgram_.ambient, frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
+  Upload(instanceBuffer_, GL_ARRAY_BUFFER, frame.instances.data(),
+         frame.instances.size() * sizeof(MeshInstance), instanceCapacity_);
+
+  bool blending = false;
+  for (const MeshBatch& b : frame.batches) {
+    if (b.transparent && !blending) {
+      Enable(GL_BLEND);
+      DepthMask(GL_FALSE);
+      blending = true;
+    }
+    GpuMesh& m = MeshFor(*b.mesh);
+    BindVertexArray(m.vao);
+    BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = b.firstInstance * sizeof(MeshInstance);
+    for (GLuint r = 0; r < 3; ++r)
+      VertexAttribPointer(kRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          Offset(base + offsetof(MeshInstance, model) + r * 4 * sizeof(float)));
+    for (GLuint r = 0; r < 3; ++r)
+      VertexAttribPointer(kNormal0 + r, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          Offset(base + offsetof(MeshInstance, normal) + r * 3 * sizeof(float)));
+    VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                        Offset(base + offsetof(MeshInstance, color)));
+    Uniform1f(meshProgram_.unlit, b.material && b.material->unlit ? 1.0f : 0.0f);
+    DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(b.instanceCount));
+    ++drawCalls_;
+  }
+  Disable(GL_CULL_FACE);
+  DepthMask(GL_TRUE);
+}
+
+void GlRenderBackend::DrawParticles(const RenderFrame& frame) {
+  const size_t quads = frame.ParticleQuadCount();
+  if (quads == 0) return;
+  BindVertexArray(particleVao_);
+  if (quads > quadIndexQuads_) {
+    // The quads' index pattern only ever grows, so it is rebuilt rarely.
+    quadIndexQuads_ = quads + quads / 2;
+    quadIndices_.resize(quadIndexQuads_ * 6);
+    for (uint32_t q = 0; q < quadIndexQuads_; ++q) {
+      const uint32_t b = q * 4;
+      const uint32_t idx[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::memcpy(&quadIndices_[q * 6], idx, sizeof idx);
+    }
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadIndices_.size() * 4),
+               quadIndices_.data(), GL_STATIC_DRAW);
+  }
+  Upload(particleBuffer_, GL_ARRAY_BUFFER, frame.particleVertices.data(),
+         frame.particleVertices.size() * sizeof(ParticleVertex), particleCapacity_);
+  Enable(GL_DEPTH_TEST);
+  DepthMask(GL_FALSE);
+  Enable(GL_BLEND);
+  UseProgram(particleProgram_.id);
+  UniformMatrix4fv(particleProgram_.viewProjection, 1, GL_FALSE, frame.viewProjection.m);
+  DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  DepthMask(GL_TRUE);
+}
+
+void GlRenderBackend::DrawLines(const RenderFrame& frame) {
+  if (frame.lines.empty()) return;
+  BindVertexArray(lineVao_);
+  Upload(lineBuffer_, GL_ARRAY_BUFFER, frame.lines.data(), frame.lines.size() * sizeof(LineVertex),
+         lineCapacity_);
+  Disable(GL_DEPTH_TEST);  // outlines show through what hides them
+  Enable(GL_BLEND);
+  UseProgram(lineProgram_.id);
+  UniformMatrix4fv(lineProgram_.viewProjection, 1, GL_FALSE, frame.viewProjection.m);
+  DrawArrays(GL_LINES, 0, static_cast<GLsizei>(frame.lines.size()));
+  ++drawCalls_;
+}
+
+void GlRenderBackend::DrawWidgets(const RenderFrame& frame) {
+  if (frame.uiCommands.empty()) return;
+  BindVertexArray(uiVao_);
+  Upload(uiBuffer_, GL_ARRAY_BUFFER, frame.uiVertices.data(),
+         frame.uiVertices.size() * sizeof(UiVertex), uiCapacity_);
+  Upload(uiIndexBuffer_, GL_ELEMENT_ARRAY_BUFFER, frame.uiIndices.data(),
+         frame.uiIndices.size() * sizeof(uint32_t), uiIndexCapacity_);
+  Disable(GL_DEPTH_TEST);
+  Disable(GL_CULL_FACE);
+  Enable(GL_BLEND);
+  UseProgram(uiProgram_.id);
+  Uniform2f(uiProgram_.screen, static_cast<float>(frame.width), static_cast<float>(frame.height));
+  Uniform1i(uiProgram_.texture, 0);
+  ActiveTexture(GL_TEXTURE0);
+  for (const UiCommand& c : frame.uiCommands) {
+    if (c.indexCount == 0 || !c.texture) continue;
+    BindTexture(GL_TEXTURE_2D, TextureFor(*c.texture));
+    Uniform1i(uiProgram_.mode, c.texture->channels == 1 ? 0 : 1);
+    DrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                 Offset(c.firstIndex * sizeof(uint32_t)));
+    ++drawCalls_;
+  }
+}
+
+void GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  width = lastWidth_;
+  height = lastHeight_;
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  std::vector<uint8_t> rows(rgba.size());
+  gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL rows come bottom-up; images run from the top.
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&rgba[static_cast<size_t>(y) * stride],
+                &rows[static_cast<size_t>(height - 1 - y) * stride], stride);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+void GlRenderBackend::Finish() {
+  gl::Finish();
+}
+
+}  // namespace sw

@@ -1,0 +1,87 @@
+#pragma once
+
+// Draws a RenderFrame with OpenGL ES 3.0 (or OpenGL 3.3 core): one shader per
+// kind of geometry, all written in GLSL ES 3.00; on a core context the first
+// line becomes "#version 330 core". Each mesh gets its vertex and index
+// buffers and a vertex array on first use; instance data for the whole frame
+// goes up in one buffer, and each batch points the instanced attributes at its
+// slice before its one instanced draw. Textures upload on first use and again
+// when their version changes. Triangles facing the camera run clockwise on the
+// screen (see Mesh.h), so clockwise is the front face.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/sdl/GlApi.h"
+#include "engine/render/RenderBackend.h"
+
+namespace sw {
+
+struct Mesh;
+struct Texture;
+
+class GlRenderBackend : public RenderBackend {
+ public:
+  /// Needs a current context with the entry points loaded (`gl::Load`);
+  /// `coreProfile` picks the shader header. Throws `EngineError` when a shader
+  /// does not compile or link.
+  explicit GlRenderBackend(bool coreProfile);
+  ~GlRenderBackend() override;
+  GlRenderBackend(const GlRenderBackend&) = delete;
+  GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+  /// Draws into an off-screen target of the frame's size instead of the window
+  /// (screenshots work whether or not the window is visible).
+  void SetOffscreen(bool offscreen) { offscreen_ = offscreen; }
+  void Submit(const RenderFrame& frame) override;
+  /// The last frame's pixels, RGBA with rows from the top, alpha forced opaque.
+  void ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  /// Draw calls made for the last frame.
+  int LastDrawCalls() const { return drawCalls_; }
+  /// Waits until the GPU has finished the submitted work (for timing).
+  void Finish();
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+  };
+  struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+  };
+  struct Program {
+    GLuint id = 0;
+    GLint viewProjection = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1;
+    GLint screen = -1, texture = -1, mode = -1;
+  };
+
+  Program Build(const char* vertex, const char* fragment);
+  GpuMesh& MeshFor(const Mesh& mesh);
+  GLuint TextureFor(const Texture& texture);
+  void EnsureTarget(int width, int height);
+  void Upload(GLuint buffer, GLenum target, const void* data, size_t bytes, size_t& capacity);
+  void DrawMeshes(const RenderFrame& frame);
+  void DrawParticles(const RenderFrame& frame);
+  void DrawLines(const RenderFrame& frame);
+  void DrawWidgets(const RenderFrame& frame);
+
+  bool core_;
+  bool offscreen_ = false;
+  int drawCalls_ = 0;
+  int lastWidth_ = 0, lastHeight_ = 0;
+  Program meshProgram_, particleProgram_, lineProgram_, uiProgram_;
+  GLuint instanceBuffer_ = 0, particleVao_ = 0, particleBuffer_ = 0, quadIndexBuffer_ = 0;
+  GLuint lineVao_ = 0, lineBuffer_ = 0, uiVao_ = 0, uiBuffer_ = 0, uiIndexBuffer_ = 0;
+  size_t instanceCapacity_ = 0, particleCapacity_ = 0, lineCapacity_ = 0;
+  size_t uiCapacity_ = 0, uiIndexCapacity_ = 0, quadIndexQuads_ = 0;
+  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  int fboWidth_ = 0, fboHeight_ = 0;
+  std::unordered_map<uint32_t, GpuMesh> meshes_;
+  std::unordered_map<uint32_t, GpuTexture> textures_;
+  std::vector<uint32_t> quadIndices_;
+};
+
+}  // namespace sw

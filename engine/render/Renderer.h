@@ -1,0 +1,76 @@
+#pragma once
+
+// Builds each frame on the CPU and hands it to a backend (see RenderFrame.h).
+// Meshes: the enabled MeshRenderers are culled against the main camera's
+// frustum by their bounding spheres, then sorted: opaque ones by (mesh,
+// material) so each pair becomes one instanced batch, transparent ones back to
+// front, with neighbours of the same pair merged into one batch. Particles:
+// every live particle of the ParticleSystem becomes a camera-facing quad,
+// sorted back to front. Then the debug lines, collider outlines when asked,
+// and the widgets with the overlay text. Every list keeps its capacity from
+// frame to frame, so a steady scene builds its frames without allocating.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/RenderFrame.h"
+#include "engine/render/WidgetRenderer.h"
+
+namespace sw {
+
+class Camera;
+class Collider;
+class RenderBackend;
+class World;
+
+class Renderer {
+ public:
+  Renderer(World& world, RenderBackend& backend);
+
+  /// Builds the frame for the world as it is now and submits it.
+  void Render();
+  /// Builds the frame without submitting it (tests, benchmarks).
+  void BuildFrame();
+  const RenderFrame& Frame() const { return frame_; }
+
+  /// Adds the outlines of enabled colliders to the debug lines.
+  bool showColliders = false;
+  /// Lines of text drawn in the top-left corner over everything ("" for none).
+  void SetOverlayText(std::string_view text) { overlayText_.assign(text); }
+
+ private:
+  struct SortEntry {
+    float depth;  // distance along the view axis; transparent entries sort on it
+    uint32_t meshId, materialId;
+    uint32_t pending;  // index into pending_
+    bool transparent;
+  };
+  struct Pending {
+    const Mesh* mesh;
+    const Material* material;
+    MeshInstance instance;
+  };
+  struct ParticleRef {
+    float depth;
+    uint32_t effect, particle;
+  };
+
+  void BuildMeshes(const Camera& camera);
+  void BuildParticles(const Camera& camera);
+  void BuildLines();
+  void AddColliderOutlines();
+
+  World* world_;
+  RenderBackend* backend_;
+  RenderFrame frame_;
+  WidgetRenderer widgets_;
+  std::string overlayText_;
+  std::vector<Pending> pending_;
+  std::vector<SortEntry> sorted_;
+  std::vector<ParticleRef> particles_;
+  std::vector<Collider*> colliders_;
+};
+
+}  // namespace sw

@@ -1,0 +1,117 @@
+#include "engine/platform/sdl/SdlInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sw {
+namespace {
+
+// Feeds made-up SDL events (no window needed) and reads the frames written.
+class SdlInputTest : public ::testing::Test {
+ protected:
+  SdlInputTest() { input.SetSurface(270, 480, 540, 960); }  // a 2x high-density window
+
+  void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.which = which;
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.which = which;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    input.HandleEvent(e);
+  }
+  void Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID touch = 7) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = touch;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    input.HandleEvent(e);
+  }
+  // "id:phase@x,y" for every touch of the next frame.
+  std::string Frame() {
+    input.WriteFrame(state, frame++);
+    std::string s;
+    const char* phases[] = {"Began", "Moved", "Stationary", "Ended"};
+    for (int i = 0; i < state.TouchCount(); ++i) {
+      const Touch& t = state.GetTouch(i);
+      s += (s.empty() ? "" : " ") + std::to_string(t.fingerId) + ":" +
+           phases[static_cast<int>(t.phase)] + "@" + std::to_string(static_cast<int>(t.x)) + "," +
+           std::to_string(static_cast<int>(t.y));
+    }
+    return s;
+  }
+
+  SdlInput input;
+  InputState state;
+  uint64_t frame = 0;
+};
+
+TEST_F(SdlInputTest, TheLeftMouseButtonIsTouchZeroInPixelsFromTheLowerLeft) {
+  Mouse(SDL_MOUSEMOTION, 10, 10);  // not held: no touch
+  EXPECT_EQ(Frame(), "");
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 400);
+  EXPECT_EQ(Frame(), "0:Began@200,160");
+  EXPECT_EQ(Frame(), "0:Stationary@200,160");
+  Mouse(SDL_MOUSEMOTION, 110, 400);
+  EXPECT_EQ(Frame(), "0:Moved@220,160");
+  Mouse(SDL_MOUSEBUTTONUP, 120, 380);
+  EXPECT_EQ(Frame(), "0:Ended@240,200");
+  EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(SdlInputTest, AClickBetweenTwoFramesIsSeenBeganThenEnded) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+  Mouse(SDL_MOUSEBUTTONUP, 50, 50);
+  Mouse(SDL_MOUSEBUTTONDOWN, 60, 60);  // a second click before the next frame
+  Mouse(SDL_MOUSEBUTTONUP, 60, 60);
+  EXPECT_EQ(Frame(), "0:Began@100,860");
+  EXPECT_EQ(Frame(), "0:Ended@100,860");
+  EXPECT_EQ(Frame(), "0:Began@120,840");
+  EXPECT_EQ(Frame(), "0:Ended@120,840");
+  EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(SdlInputTest, FingersTakeTheSmallestFreeIdsAndSynthesizedEventsAreIgnored) {
+  Finger(SDL_FINGERDOWN, 11, 0.5f, 0.5f);
+  Finger(SDL_FINGERDOWN, 12, 0.25f, 0.75f);
+  // What SDL makes from a touch (mouse events) and from the mouse (finger events).
+  Mouse(SDL_MOUSEBUTTONDOWN, 135, 240, SDL_TOUCH_MOUSEID);
+  Finger(SDL_FINGERDOWN, 0, 0.9f, 0.9f, SDL_MOUSE_TOUCHID);
+  EXPECT_EQ(Frame(), "0:Began@270,480 1:Began@135,240");
+  Finger(SDL_FINGERUP, 11, 0.5f, 0.5f);
+  Finger(SDL_FINGERMOTION, 12, 0.5f, 0.75f);
+  EXPECT_EQ(Frame(), "0:Ended@270,480 1:Moved@270,240");
+  Finger(SDL_FINGERDOWN, 13, 0.1f, 0.1f);  // id 0 is free again
+  EXPECT_EQ(Frame(), "1:Stationary@270,240 0:Began@54,864");
+  // While a finger holds id 0 the mouse does not steal it.
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  EXPECT_EQ(Frame(), "1:Stationary@270,240 0:Stationary@54,864");
+}
+
+TEST_F(SdlInputTest, KeysAreDownOnlyInTheFrameAfterTheirEvent) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_b;
+  input.HandleEvent(e);
+  e.key.keysym.sym = SDLK_s;
+  e.key.repeat = 1;  // held keys repeat; only the first press counts
+  input.HandleEvent(e);
+  Frame();
+  EXPECT_TRUE(state.GetKeyDown(Key::B));
+  EXPECT_FALSE(state.GetKeyDown(Key::S));
+  Frame();
+  EXPECT_FALSE(state.GetKeyDown(Key::B));
+}
+
+}  // namespace
+}  // namespace sw

@@ -1,0 +1,164 @@
+#include "engine/render/Mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Errors.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/ObjMeshLoader.h"
+#include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/RenderAssets.h"
+
+namespace sw {
+namespace {
+
+// Every triangle of a convex shape must face away from its middle (the
+// winding rule of Mesh.h), and its vertex normals must agree with the face.
+void ExpectOutwardFacing(const Mesh& m) {
+  ASSERT_FALSE(m.indices.empty()) << m.name;
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    const MeshVertex& a = m.vertices.at(m.indices[i]);
+    const MeshVertex& b = m.vertices.at(m.indices[i + 1]);
+    const MeshVertex& c = m.vertices.at(m.indices[i + 2]);
+    const Vec3 face = Cross(b.position - a.position, c.position - a.position);
+    const Vec3 centroid = (a.position + b.position + c.position) / 3;
+    ASSERT_GT(Dot(face, centroid - m.boundsCenter), 0) << m.name << " triangle " << i / 3;
+    for (const MeshVertex* v : {&a, &b, &c}) {
+      ASSERT_NEAR(v->normal.Length(), 1, 1e-4f) << m.name;
+      ASSERT_GT(Dot(v->normal, face), 0) << m.name << " normal against triangle " << i / 3;
+    }
+  }
+}
+
+TEST(PrimitiveMeshesTest, EveryShapeFacesOutwardsWithItsDocumentedSize) {
+  struct Case {
+    const char* name;
+    Vec3 extent;  // full size along x, y, z
+  } cases[] = {{"Box", {1, 1, 1}},
+               {"Sphere", {1, 1, 1}},
+               {"Cylinder", {1, 2, 1}},
+               {"Cone", {1, 1, 1}},
+               {"Capsule", {1, 2, 1}}};
+  for (const Case& c : cases) {
+    Mesh m;
+    ASSERT_TRUE(PrimitiveMeshes::Build(c.name, m)) << c.name;
+    ExpectOutwardFacing(m);
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const MeshVertex& v : m.vertices) {
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
+            std::min(lo.z, v.position.z)};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
+            std::max(hi.z, v.position.z)};
+    }
+    EXPECT_NEAR(hi.x - lo.x, c.extent.x, 1e-3f) << c.name;
+    EXPECT_NEAR(hi.y - lo.y, c.extent.y, 1e-3f) << c.name;
+    EXPECT_NEAR(hi.z - lo.z, c.extent.z, 1e-3f) << c.name;
+    EXPECT_GT(m.id, 0u);
+  }
+  Mesh plane;
+  ASSERT_TRUE(PrimitiveMeshes::Build("Plane", plane));
+  for (size_t i = 0; i < plane.indices.size(); i += 3) {
+    const Vec3 a = plane.vertices[plane.indices[i]].position;
+    const Vec3 face = Cross(plane.vertices[plane.indices[i + 1]].position - a,
+                            plane.vertices[plane.indices[i + 2]].position - a);
+    EXPECT_GT(face.y, 0) << "the plane faces up";
+  }
+  Mesh none;
+  EXPECT_FALSE(PrimitiveMeshes::Build("box", none)) << "names are case-sensitive";
+}
+
+TEST(ObjMeshLoaderTest, MirrorsIntoTheEnginesSpaceAndKeepsFacesOutward) {
+  // A unit cube as an OBJ exporter writes it: right-handed, counter-clockwise
+  // fronts, quads, one normal per face, with comments and ignored statements.
+  const char* cube = R"(# cube
+o Cube
+v -0.5 -0.5  0.5
+v  0.5 -0.5  0.5
+v  0.5  0.5  0.5
+v -0.5  0.5  0.5
+v -0.5 -0.5 -0.5
+v  0.5 -0.5 -0.5
+v  0.5  0.5 -0.5
+v -0.5  0.5 -0.5
+vt 0 0
+vn 0 0 1
+vn 0 0 -1
+vn 1 0 0
+vn -1 0 0
+vn 0 1 0
+vn 0 -1 0
+s off
+f 1//1 2//1 3//1 4//1
+f 6//2 5//2 8//2 7//2
+f 2/1/3 6/1/3 7/1/3 3/1/3
+f 5//4 1//4 4//4 8//4
+f 4//5 3//5 7//5 8//5
+f -8//6 -4//6 -3//6 -7//6
+)";
+  const Mesh m = ObjMeshLoader::Parse(cube, "cube.obj");
+  EXPECT_EQ(m.TriangleCount(), 12u);
+  ExpectOutwardFacing(m);
+  // X is mirrored: the file's +X face normal now points to -X.
+  bool sawMinusX = false;
+  for (const MeshVertex& v : m.vertices)
+    sawMinusX = sawMinusX || (v.normal.x < -0.99f && v.position.x < 0);
+  EXPECT_TRUE(sawMinusX);
+
+  // Without normals each face gets its flat normal.
+  const Mesh flat = ObjMeshLoader::Parse("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "tri.obj");
+  ASSERT_EQ(flat.vertices.size(), 3u);
+  // The vertex normal is the face's own: along Z, on the side the triangle faces.
+  const Vec3 n = flat.vertices[0].normal;
+  EXPECT_NEAR(std::fabs(n.z), 1, 1e-5f);
+  const Vec3 face =
+      Cross(flat.vertices[flat.indices[1]].position - flat.vertices[flat.indices[0]].position,
+            flat.vertices[flat.indices[2]].position - flat.vertices[flat.indices[0]].position);
+  EXPECT_GT(Dot(face, n), 0);
+}
+
+TEST(ObjMeshLoaderTest, MalformedFilesNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"v 0 0 0\nv 1 0 0\nf 1 2 3\n", "tri.obj:3: vertex index 3 out of range (2 defined)"},
+      {"v 0 0 x\n", "tri.obj:1: expected a number, got 'x'"},
+      {"v 0 0 0\nv 1 0 0\nf 1 2\n", "tri.obj:3: a face needs at least three corners"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//4 2 3\n",
+       "tri.obj:4: normal index 4 out of range (0 defined)"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n",
+       "tri.obj:4: vertex index 0 out of range (3 defined)"},
+      {"# nothing\n", "tri.obj: no faces"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ObjMeshLoader::Parse(c.text, "tri.obj");
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const EngineError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(FontAtlasTest, TheWhiteCornerSurvivesPackingAndNewSizesBumpTheVersion) {
+  auto atlas = FontAtlas::Load(std::string(STARWARD_ASSETS_DIR) + "/" + RenderAssets::kDefaultFont);
+  const Texture& t = atlas->AtlasTexture();
+  const uint32_t before = t.version;
+  EXPECT_GT(atlas->MeasureWidth("Score", 24), 0);
+  EXPECT_GT(t.version, before);
+  const Vec2 uv = atlas->WhiteUv();
+  const size_t x = static_cast<size_t>(uv.x * static_cast<float>(t.width));
+  const size_t y = static_cast<size_t>(uv.y * static_cast<float>(t.height));
+  EXPECT_EQ(t.pixels[y * static_cast<size_t>(t.width) + x], 255);
+  // Wider at a larger size; a second request of a size bakes nothing new.
+  EXPECT_NEAR(atlas->MeasureWidth("Score", 48), 2 * atlas->MeasureWidth("Score", 24), 3);
+  const size_t sizes = atlas->BakedSizeCount();
+  atlas->MeasureWidth("Other text", 48);
+  EXPECT_EQ(atlas->BakedSizeCount(), sizes);
+  EXPECT_THROW(FontAtlas(std::vector<uint8_t>{1, 2, 3}), EngineError);
+}
+
+}  // namespace
+}  // namespace sw

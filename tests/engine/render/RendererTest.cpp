@@ -1,0 +1,325 @@
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/FilledImage.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetGroup.h"
+
+namespace sw {
+namespace {
+
+class RendererTest : public ::testing::Test {
+ protected:
+  RendererTest() {
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    HeadlessPlatform::Install(world);
+    particles = std::make_shared<ParticleSystem>(world);
+    world.GetServices().Set<ParticleBackend>(particles);
+    world.GetServices().Set<ParticleSystem>(particles);
+    world.CreateScene("Test");
+    Entity& c = world.CreateEntity("Camera");
+    c.SetPosition({0, 0, -10});
+    camera = c.AddComponent<Camera>();
+  }
+
+  MeshRenderer& Add(const char* mesh, Vec3 at, std::shared_ptr<Material> material = nullptr,
+                    Color color = Color::White()) {
+    Entity& e = world.CreateEntity(mesh);
+    e.SetPosition(at);
+    auto* r = e.AddComponent<MeshRenderer>();
+    r->meshName = mesh;
+    r->material = std::move(material);
+    r->color = color;
+    return *r;
+  }
+
+  const RenderFrame& Build() {
+    renderer.BuildFrame();
+    return renderer.Frame();
+  }
+
+  World world;
+  std::shared_ptr<ParticleSystem> particles;
+  Camera* camera = nullptr;
+  NullRenderBackend backend;
+  Renderer renderer{world, backend};
+};
+
+TEST_F(RendererTest, DrawCallsGrowWithMeshMaterialPairsNotWithEntities) {
+  auto red = std::make_shared<Material>("Red", Color::Red());
+  auto blue = std::make_shared<Material>("Blue", Color::Blue());
+  for (int i = 0; i < 200; ++i) {
+    const Vec3 at{static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) - 5, 20};
+    Add(i % 2 ? "Box" : "Sphere", at, i % 4 < 2 ? red : blue, Color{1, 1, 1, 1});
+  }
+  const RenderFrame& f = Build();
+  EXPECT_EQ(f.instances.size(), 200u);
+  ASSERT_EQ(f.batches.size(), 4u);  // {Box, Sphere} x {Red, Blue}
+  uint32_t next = 0;
+  for (const MeshBatch& b : f.batches) {
+    EXPECT_EQ(b.firstInstance, next) << "batches cover the instances in order";
+    EXPECT_EQ(b.instanceCount, 50u);
+    next += b.instanceCount;
+  }
+  EXPECT_EQ(f.DrawCalls(), 4);
+  // Tints vary per instance without splitting a batch.
+  Add("Box", {0, 0, 5}, red, Color{0.2f, 0.3f, 0.4f, 1});
+  EXPECT_EQ(Build().batches.size(), 4u);
+}
+
+TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndDrawsTransparentBackToFront) {
+  Add("Box", {0, 0, 5});
+  Add("Box", {0, 0, -20});   // behind the camera
+  Add("Box", {500, 0, 20});  // far off to the side
+  Add("Sphere", {0, 0, 10}, nullptr, Color{1, 1, 1, 0.5f});
+  Add("Sphere", {0, 0, 30}, nullptr, Color{1, 1, 1, 0.5f});
+  Add("Box", {1, 0, 20}, nullptr, Color{1, 1, 1, 0.5f});
+  const RenderFrame& f = Build();
+  ASSERT_EQ(f.batches.size(), 4u);
+  EXPECT_FALSE(f.batches[0].transparent);
+  EXPECT_EQ(f.batches[0].instanceCount, 1u);
+  // Transparent ones: far sphere, then the box, then the near sphere; a
+  // different mesh in between keeps the two spheres in separate batches.
+  float lastZ = 1e9f;
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_TRUE(f.batches[i].transparent);
+    const float z = f.instances[f.batches[i].firstInstance].model[11];
+    EXPECT_LT(z, lastZ);
+    lastZ = z;
+  }
+}
+
+TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurnNormals) {
+  MeshRenderer& r = Add("Box", {1, 2, 3});
+  r.GetEntity().SetLocalScale({2, 4, 1});
+  r.GetEntity().SetRotation(Quat::AngleAxis(90, {0, 1, 0}));
+  const MeshInstance& m = Build().instances.at(0);
+  EXPECT_FLOAT_EQ(m.model[3], 1);
+  EXPECT_FLOAT_EQ(m.model[7], 2);
+  EXPECT_FLOAT_EQ(m.model[11], 3);
+  // Local +X (scaled by 2) turns to world -Z under 90 degrees about Y.
+  EXPECT_NEAR(m.model[8], -2, 1e-5f);
+  // Normals take the inverse scale: a local +Y normal stays +Y, shortened by 1/4.
+  EXPECT_NEAR(m.normal[4], 0.25f, 1e-5f);
+}
+
+TEST_F(RendererTest, AnUnknownMeshIsLoggedOnceAndSkipped) {
+  Add("NoSuchShape.obj", {0, 0, 5});
+  Add("Box", {0, 0, 5});
+  Build();
+  const RenderFrame& f = Build();
+  EXPECT_EQ(f.instances.size(), 1u);
+  int errors = 0;
+  for (const auto& line : world.GetLog().Captured())
+    errors += line.find("Error in MeshRenderer.ResolveMesh on 'NoSuchShape.obj'") == 0;
+  EXPECT_EQ(errors, 1);
+}
+
+class RendererParticleTest : public RendererTest {
+ protected:
+  ParticleEffect& Effect() {
+    Entity& e = world.CreateEntity("Effect");
+    e.SetPosition({0, 0, 5});
+    auto* fx = e.AddComponent<ParticleEffect>();
+    fx->Stop();
+    fx->emissionRate = 100;
+    fx->startLifetime = 0.5f;
+    fx->startSpeed = 2;
+    fx->startSize = 0.4f;
+    fx->looping = false;
+    fx->duration = 1;
+    fx->startColor = Color{1, 0, 0, 1};
+    fx->endColor = Color{0, 0, 1, 0};
+    return *fx;
+  }
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      world.Tick(0.01f);
+      particles->Update(world.Time().deltaTime);
+    }
+  }
+};
+
+TEST_F(RendererParticleTest, EmitsAtItsRateLivesItsLifetimeAndFadesOut) {
+  ParticleEffect& fx = Effect();
+  fx.burstCount = 7;
+  fx.Play();
+  EXPECT_EQ(particles->ParticleCount(), 7u) << "the burst comes at once";
+  Step(30);  // 0.3 s: 7 + 30 emitted, none old enough to die
+  EXPECT_EQ(particles->ParticleCount(), 37u);
+  Step(30);  // 0.6 s: the burst and the first 0.1 s are gone
+  EXPECT_NEAR(static_cast<double>(particles->ParticleCount()), 50.0, 1.0);
+  Step(95);  // 1.55 s: the cycle ended at 1 s and its last particles died by 1.5 s
+  EXPECT_EQ(particles->ParticleCount(), 0u);
+  EXPECT_FALSE(fx.IsPlaying());
+}
+
+TEST_F(RendererParticleTest, QuadsFaceTheCameraAndTakeTheColourOfTheirAge) {
+  ParticleEffect& fx = Effect();
+  fx.startSpeed = 0;
+  fx.emissionRate = 0;
+  fx.burstCount = 1;
+  fx.Play();
+  Step(25);  // half of its 0.5 s life
+  const RenderFrame& f = Build();
+  ASSERT_EQ(f.ParticleQuadCount(), 1u);
+  const ParticleVertex* q = f.particleVertices.data();
+  // The camera looks along +Z: the quad lies in a plane of constant z, 0.4 across.
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i].position.z, 5, 1e-5f);
+  EXPECT_NEAR(q[2].position.x - q[0].position.x, 0.4f, 1e-5f);
+  EXPECT_NEAR(q[2].position.y - q[0].position.y, 0.4f, 1e-5f);
+  EXPECT_NEAR(q[0].color.r, 0.5f, 0.03f);
+  EXPECT_NEAR(q[0].color.b, 0.5f, 0.03f);
+  EXPECT_NEAR(q[0].color.a, 0.5f, 0.03f);
+  EXPECT_EQ(f.DrawCalls(), 1);
+}
+
+TEST_F(RendererParticleTest, StopEndsEmissionButLiveParticlesRunOut) {
+  ParticleEffect& fx = Effect();
+  fx.looping = true;
+  fx.Play();
+  Step(20);
+  const size_t alive = particles->ParticleCount();
+  ASSERT_GT(alive, 10u);
+  fx.Stop();
+  Step(1);
+  EXPECT_LE(particles->ParticleCount(), alive);
+  EXPECT_GT(particles->ParticleCount(), 0u);
+  Step(60);
+  EXPECT_EQ(particles->ParticleCount(), 0u);
+  world.DestroyImmediate(fx.GetEntity());
+  EXPECT_TRUE(particles->Effects().empty()) << "a destroyed effect's state is released";
+}
+
+class RendererWidgetTest : public RendererTest {
+ protected:
+  RendererWidgetTest() {
+    canvas = &world.CreateEntity("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
+
+  template <class G>
+  G& Graphic(const char* name, Rect rect, Entity* parent = nullptr) {
+    Entity& e = world.CreateEntity(name, parent ? parent : canvas);
+    auto* g = e.AddComponent<G>();
+    auto* w = e.GetComponent<Widget>();
+    w->anchorMin = w->anchorMax = w->pivot = {0, 0};
+    w->anchoredPosition = rect.min;
+    w->size = rect.Size();
+    return *g;
+  }
+  // Colours of the vertices in order, one per quad corner set.
+  Color VertexColor(size_t i) { return renderer.Frame().uiVertices.at(i).color; }
+
+  Entity* canvas = nullptr;
+};
+
+TEST_F(RendererWidgetTest, GroupOpacityAndControlLooksMultiplyTheColour) {
+  Entity& panel = world.CreateEntity("Panel", canvas);
+  panel.AddComponent<WidgetGroup>()->alpha = 0.5f;
+  panel.AddComponent<Widget>()->StretchToParent();
+  Entity& inner = world.CreateEntity("Inner", &panel);
+  inner.AddComponent<WidgetGroup>()->alpha = 0.5f;
+  Image& square = Graphic<Image>("Square", {{10, 10}, {50, 50}}, &inner);
+  square.color = Color{1, 1, 1, 0.8f};
+  Image& face = Graphic<Image>("Button", {{100, 10}, {200, 50}});
+  auto* button = face.GetEntity().AddComponent<Button>();
+
+  Build();
+  ASSERT_EQ(renderer.Frame().uiVertices.size(), 8u);
+  EXPECT_FLOAT_EQ(VertexColor(0).a, 0.8f * 0.25f);
+  EXPECT_EQ(VertexColor(4), button->normalTint);
+
+  button->interactable = false;
+  Build();
+  EXPECT_EQ(VertexColor(4), button->disabledTint);
+  EXPECT_EQ(renderer.Frame().DrawCalls(), 1) << "solids share the font atlas";
+}
+
+TEST_F(RendererWidgetTest, FilledImagesDrawOnlyTheirFill) {
+  FilledImage& bar = Graphic<FilledImage>("Bar", {{0, 0}, {200, 20}});
+  bar.fillAmount = 0.25f;
+  Build();
+  const auto& v = renderer.Frame().uiVertices;
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_FLOAT_EQ(v[1].x, 50);
+
+  // Radial: the fan's area is the filled share of the rect, corners included.
+  struct Case {
+    float fill;
+  } cases[] = {{0.1f}, {0.125f}, {0.3f}, {0.5f}, {0.8f}, {1.0f}};
+  bar.fillMethod = FillMethod::Radial;
+  bar.GetComponent<Widget>()->size = {100, 60};
+  for (const Case& c : cases) {
+    bar.fillAmount = c.fill;
+    Build();
+    const auto& f = renderer.Frame();
+    double area = 0;
+    for (size_t i = 0; i + 2 < f.uiIndices.size() + 2 && i < f.uiIndices.size(); i += 3) {
+      const UiVertex &a = f.uiVertices[f.uiIndices[i]], &b = f.uiVertices[f.uiIndices[i + 1]],
+                     &d = f.uiVertices[f.uiIndices[i + 2]];
+      area += 0.5 * std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y));
+    }
+    // Exact for fills that end at an edge's middle or a corner; others are close.
+    EXPECT_NEAR(area, 6000.0 * c.fill, 6000.0 * 0.06) << "fill " << c.fill;
+  }
+}
+
+TEST_F(RendererWidgetTest, TextLabelsLayOutGlyphsInsideTheirRect) {
+  TextLabel& label = Graphic<TextLabel>("Label", {{100, 400}, {440, 460}});
+  label.text = "Ab gy";
+  label.fontSize = 40;
+  Build();
+  const auto& v = renderer.Frame().uiVertices;
+  ASSERT_EQ(v.size(), 4u * 4) << "one quad per glyph with ink; the space has none";
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (const UiVertex& q : v) {
+    minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+  }
+  // Centred across the rect, and vertically within it.
+  EXPECT_NEAR((minX + maxX) / 2, 270, 6);
+  EXPECT_GT(minY, 400);
+  EXPECT_LT(maxY, 460);
+  EXPECT_GT(maxY - minY, 30) << "glyphs are about the font size tall";
+
+  label.alignment = TextAlignment::Left;
+  Build();
+  float left = 1e9f;
+  for (const UiVertex& q : renderer.Frame().uiVertices) left = std::min(left, q.x);
+  EXPECT_NEAR(left, 100, 4);
+}
+
+TEST_F(RendererWidgetTest, ASliderDrawsTrackFillAndHandle) {
+  Image& track = Graphic<Image>("Slider", {{0, 0}, {200, 20}});
+  auto* slider = track.GetEntity().AddComponent<Slider>();
+  slider->value = 0.5f;
+  Build();
+  const auto& v = renderer.Frame().uiVertices;
+  ASSERT_EQ(v.size(), 12u);
+  EXPECT_FLOAT_EQ(v[5].x, 100) << "the fill ends at the value";
+  EXPECT_FLOAT_EQ(v[8].x, 90) << "the handle is centred on it, as wide as the track is high";
+  EXPECT_EQ(v[4].color, slider->fillColor);
+}
+
+}  // namespace
+}  // namespace sw
