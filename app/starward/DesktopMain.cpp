@@ -11,27 +11,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/render/DebugDraw.h"
-#include "game/motion/DebugLines.h"
 
 namespace starward {
-namespace {
-
-// Lets the game's motion scripts draw their paths into the engine's debug
-// lines, which the overlay shows.
-class DebugDrawLines : public DebugLines {
- public:
-  explicit DebugDrawLines(sw::World& world) : world_(&world) {}
-  bool Enabled() const override { return sw::DebugDraw::Of(*world_).Enabled(); }
-  void Line(sw::Vec3 from, sw::Vec3 to, sw::Color color) override {
-    sw::DebugDraw::Of(*world_).Line(from, to, color);
-  }
-
- private:
-  sw::World* world_;
-};
-
-}  // namespace
-
 int RunDesktop(int argc, char** argv) {
   sw::DesktopOptions options;
   std::string error = options.Parse(argc, argv);
@@ -60,7 +41,6 @@ int RunDesktop(int argc, char** argv) {
   try {
     sw::World world;
     sw::DesktopPlatform platform(world, options);
-    world.GetServices().Set<DebugLines>(std::make_shared<DebugDrawLines>(world));
     if (scene == "demo")
       BuildDesktopDemo(world);
     else

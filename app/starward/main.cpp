@@ -1,5 +1,6 @@
-// The starward executable. Without a window platform yet, every run is
-// headless (docs/headless.md); --schema writes the scene-file JSON Schema.
+// The starward executable: the game in a window by default (docs/rendering.md);
+// with --headless or --scene it runs a scene without a window
+// (docs/headless.md); --schema writes the scene-file JSON Schema.
 
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/starward/Demo.h"
+#include "app/starward/DesktopMain.h"
 #include "app/starward/HeadlessRunner.h"
 #include "app/starward/PlatformHooks.h"
 #include "app/starward/RunnerOptions.h"
@@ -15,6 +17,13 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Without a headless request, a scene to run or a schema to write, the
+  // game opens its window (the desktop options are parsed there).
+  bool headlessRun = false;
+  for (const std::string& a : args)
+    if (a == "--headless" || a == "--scene" || a == "--schema" || a == "--help" || a == "-h")
+      headlessRun = true;
+  if (!headlessRun) return starward::RunDesktop(argc, argv);
   sw::RunnerOptions options;
   try {
     options = sw::ParseRunnerOptions(args);
