@@ -50,12 +50,19 @@ void LevelManager::ShowScore() const {
   if (UpdateMoney* display = UpdateMoney::instance.Get()) display->DisplayScore(score);
 }
 
+std::shared_ptr<Medals> LevelManager::Judged() const {
+  // The store keeps the record it is given for a level it has not seen. Handing it this run's
+  // own record would let a hit after the judging (the ship struck behind the end screen)
+  // clear a medal already won, and the next save would lose it for good.
+  return std::make_shared<Medals>(*medals);
+}
+
 sw::Routine LevelManager::CountDelay() {
   co_await endDelay;
   if (enemyKilled == totalEnemy) medals->kill = true;
   if (humanRescued == totalRescue) medals->rescue = true;
   StatsManager& stats = *StatsManager::instance;
-  stats.AddMedals(levelName, medals);
+  stats.AddMedals(levelName, Judged());
   // An existing entry stays as it is.
   stats.levelCompleted.try_emplace(levelName, true);
   stats.SaveProgress();
@@ -67,7 +74,7 @@ sw::Routine LevelManager::PlayerDiedCount() {
   // The kill medal is not judged on a lost level.
   if (humanRescued == totalRescue) medals->rescue = true;
   StatsManager& stats = *StatsManager::instance;
-  stats.AddMedals(levelName, medals);
+  stats.AddMedals(levelName, Judged());
   stats.SaveProgress();
   onGameEnd.Invoke();
 }

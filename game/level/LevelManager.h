@@ -26,8 +26,8 @@ class LevelManager : public sw::Component {
   /// The level's manager: the one created last; reads as missing once destroyed.
   static inline sw::Ref<LevelManager> instance;
 
-  /// This run's medals. Shared with the stats store: the first merge for a
-  /// level stores this very record there.
+  /// This run's medals, as the end-of-level screen reads them. Judging merges
+  /// a copy into the stats store, so later changes stay out of it.
   std::shared_ptr<Medals> medals = std::make_shared<Medals>();
   int32_t totalEnemy = 0;    // enemies registered at their start
   int32_t enemyKilled = 0;   // kills counted
@@ -62,6 +62,7 @@ class LevelManager : public sw::Component {
   sw::Routine CountDelay();
   sw::Routine PlayerDiedCount();
   void ShowScore() const;
+  std::shared_ptr<Medals> Judged() const;
 
   std::string levelName;
   sw::WaitSeconds endDelay{0.25f};

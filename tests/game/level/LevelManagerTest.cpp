@@ -90,7 +90,6 @@ TEST_P(LevelEndings, JudgeMergeSaveAndAnnounceAfterAQuarterSecond) {
   ASSERT_EQ(gameEnds, 1);
   EXPECT_EQ(medalsAtEnd, c.expected);
   ASSERT_TRUE(stats->achievementList.contains("Level1"));
-  EXPECT_EQ(stats->achievementList.at("Level1"), level->medals);  // a new level keeps the record
 
   SaveData saved = Saved();
   ASSERT_TRUE(saved.achievementList.contains("Level1"));
@@ -170,8 +169,20 @@ TEST_F(LevelManagerTest, WinThenLossRunBothJudgingsAndTheSecondSaveHoldsBoth) {
   level->humanRescued = 1;  // a rescue lands between the two judgings
   RunFor(0.1f);
   EXPECT_EQ(gameEnds, 2);
-  EXPECT_EQ(*Saved().achievementList.at("Level1"), (Medals{true, true, false}));
+  EXPECT_EQ(medalsAtEnd, (Medals{true, true, false}));
+  // The first judging's untouched medal stays won.
+  EXPECT_EQ(*Saved().achievementList.at("Level1"), (Medals{true, true, true}));
   EXPECT_TRUE(Saved().levelCompleted.at("Level1"));
+}
+
+TEST_F(LevelManagerTest, AHitAfterTheJudgingDoesNotReachTheStoredMedals) {
+  level->GameEnd();
+  RunFor(0.26f);
+  level->PlayerHit();  // the ship struck behind the end screen
+  EXPECT_FALSE(level->medals->untouched);
+  EXPECT_TRUE(stats->achievementList.at("Level1")->untouched);
+  stats->SaveProgress();  // the next save, from a purchase in the menu
+  EXPECT_TRUE(Saved().achievementList.at("Level1")->untouched);
 }
 
 }  // namespace
