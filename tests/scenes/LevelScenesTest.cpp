@@ -18,6 +18,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SchemaWriter.h"
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/level/CreateObject.h"
@@ -259,6 +260,15 @@ TEST_F(LevelScenes, CoinsFromASpawnerAreDrawnIntoTheMagnetAndPickedUp) {
   EXPECT_EQ(Find("Hud/Money").GetComponent<sw::TextLabel>()->text, "$ 10");
   EXPECT_EQ(LevelManager::instance->score, 0);
   EXPECT_TRUE(Errors().empty());
+}
+
+// What the runner's --schema would write: every level component by its scene name.
+TEST_F(LevelScenes, TheSchemaCoversTheLevelTypes) {
+  const std::string schema = sw::WriteSchema(sw::Registry::Instance()).dump();
+  for (const char* type :
+       {"LevelManager", "HealthSystem", "DamagePlayer", "DeathSystem", "CreateObject", "EnemyWaves",
+        "Activator", "HumanRescue", "CoinMovement", "Magnet", "CoinPickup"})
+    EXPECT_NE(schema.find(std::string("\"") + type + "\""), std::string::npos) << type;
 }
 
 }  // namespace
