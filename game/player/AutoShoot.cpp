@@ -1,0 +1,101 @@
+#include "game/player/AutoShoot.h"
+
+#include <charconv>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Errors.h"
+#include "engine/math/MathHelpers.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "game/player/BulletMove.h"
+#include "game/pool/PoolingManager.h"
+
+namespace starward {
+namespace {
+
+// TEMPORARY: a copy of FormatDamage from game/level/DamageText.h, which is not on main yet.
+// Replace with that header once it lands; the notation must stay the one HealthSystem parses.
+std::string FormatDamage(float damage) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, damage, std::chars_format::general, 7);
+  if (ec != std::errc{}) return {};
+  return std::string(buf, end);
+}
+
+float FanAngle(float totalSpread, float spread, int32_t shot, int32_t amount) {
+  const float i = static_cast<float>(shot);
+  const float n = static_cast<float>(amount);
+  return totalSpread * (i / n) - (totalSpread * 0.5f - spread / n);
+}
+
+PoolingManager& Pool() {
+  PoolingManager* pool = PoolingManager::instance.Get();
+  if (!pool) throw sw::EngineError("no PoolingManager in the scene to take bullets from");
+  return *pool;
+}
+
+}  // namespace
+
+const ShootProfile& AutoShoot::CheckedProfile() const {
+  if (!shootProfile) throw sw::EngineError("the gun has no shootProfile");
+  return *shootProfile;
+}
+
+void AutoShoot::SetIntervalValue() {
+  const ShootProfile& profile = CheckedProfile();
+  interval = sw::WaitSeconds(profile.interval);
+  rate = sw::WaitSeconds(profile.fireRate);
+  totalSpread = profile.spread * static_cast<float>(profile.amount);
+}
+
+void AutoShoot::SwitchProfile(std::shared_ptr<ShootProfile> newProfile) {
+  shootProfile = std::move(newProfile);
+}
+
+void AutoShoot::OnEnable() {
+  SetIntervalValue();
+  if (!firePoint) firePoint = &GetEntity();
+  StartRoutine(ShootingSequence());
+}
+
+sw::Routine AutoShoot::ShootingSequence() {
+  // The profile is read afresh at every use and the waits at every wait, so a profile or waits
+  // put in while this runs take effect at the next shot or wait.
+  co_await rate;
+  for (;;) {
+    for (int32_t i = 0; i < CheckedProfile().amount; ++i) {
+      Shoot(FanAngle(totalSpread, CheckedProfile().spread, i, CheckedProfile().amount));
+      if (CheckedProfile().fireRate > 0) co_await rate;
+    }
+    co_await interval;
+  }
+}
+
+void AutoShoot::Shoot(float angle) {
+  CheckedProfile();
+  // Held for the shot: the bullet's enable handlers run in between and could switch profiles.
+  const std::shared_ptr<ShootProfile> held = shootProfile;
+  const ShootProfile& profile = *held;
+  sw::Entity& point = *firePoint;
+  // The fire point's roll (the ship's bank) must not tilt the fan out of the flight plane.
+  const sw::Vec3 euler = sw::eulerAnglesOf(point.Rotation());
+  PoolingManager& pool = Pool();
+  sw::Entity* bullet =
+      pool.UseObject(bulletTemplate, point.Position(), sw::eulerRotation(euler.x, euler.y, 0));
+  // An exhausted pool that may not grow skips this shot; the burst goes on with the next one.
+  if (!bullet) return;
+  bullet->SetName(FormatDamage(profile.damage));
+  bullet->Rotate(sw::Vec3::Up(), angle);
+  BulletMove* move = bullet->GetComponent<BulletMove>();
+  if (!move) {
+    // Still handed back, so the copy is not held out of the pool for good.
+    pool.ReturnObject(bullet, profile.destroyRate);
+    throw sw::EngineError("bullet template '" + bulletTemplate->Name() + "' has no BulletMove");
+  }
+  move->speed = profile.speed;
+  pool.ReturnObject(bullet, profile.destroyRate);
+}
+
+}  // namespace starward

@@ -1,0 +1,36 @@
+#pragma once
+
+// A bullet's flight: each physics step its rigid body's velocity becomes its
+// forward direction x `speed`, so any turn of its transform changes its course
+// at the next step. A bullet that enters a screen-edge volume (tag "Activator"
+// or "Deactivator") goes back to the pool at once; struck targets hand it back
+// themselves.
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace sw {
+class Collider;
+class RigidBody;
+}  // namespace sw
+
+namespace starward {
+
+class BulletMove : public sw::Component {
+ public:
+  /// World units per second; the firing gun sets it to its profile's speed at every shot.
+  float speed = 0;
+
+  /// Caches the rigid body. Without one the component turns itself off (one log line).
+  void OnStart() override;
+  void OnPhysicsStep() override;
+  void OnTriggerEnter(sw::Collider& other) override;
+
+ protected:
+  /// Takes the entity's rigid body into `myRb`, or turns this component off with an error.
+  void CacheBody();
+
+  sw::Ref<sw::RigidBody> myRb;
+};
+
+}  // namespace starward

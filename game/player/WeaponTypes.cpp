@@ -1,0 +1,30 @@
+#include "game/player/WeaponTypes.h"
+
+#include "engine/scene/Registry.h"
+#include "game/player/AutoShoot.h"
+#include "game/player/BulletMove.h"
+#include "game/player/MissileMove.h"
+#include "game/player/WeaponStartData.h"
+
+namespace starward {
+
+void RegisterWeaponTypes(sw::Registry& r) {
+  // SwitchProfile takes a data asset, which event lists cannot pass as an argument yet.
+  r.Component<AutoShoot>("AutoShoot")
+      .Field("shootProfile", &AutoShoot::shootProfile)
+      .Field("bulletTemplate", &AutoShoot::bulletTemplate)
+      .Field("firePoint", &AutoShoot::firePoint)
+      .Field("totalSpread", &AutoShoot::totalSpread)
+      .Operation("SetIntervalValue", &AutoShoot::SetIntervalValue);
+  r.Component<BulletMove>("BulletMove").Field("speed", &BulletMove::speed);
+  r.Component<MissileMove>("MissileMove")
+      .Base<BulletMove>()
+      .Field("rotateSpeed", &MissileMove::rotateSpeed)
+      .Field("followDuration", &MissileMove::followDuration)
+      .Field("isPlayer", &MissileMove::isPlayer);
+  r.Component<WeaponStartData>("WeaponStartData")
+      .Field("autoShootComponent", &WeaponStartData::autoShootComponent)
+      .Field("weaponStatName", &WeaponStartData::weaponStatName);
+}
+
+}  // namespace starward
