@@ -3,11 +3,13 @@
 #include "engine/scene/Registry.h"
 #include "game/player/CameraScript.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/PowerUpTypes.h"
 
 namespace starward {
 
 void RegisterPlayerTypes(sw::Registry& r) {
   RegisterShipTypes(r);
+  RegisterPowerUpTypes(r);
 }
 
 void RegisterShipTypes(sw::Registry& r) {
