@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "game/player/CameraScript.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/PowerUpTypes.h"
 #include "game/player/WeaponTypes.h"
 
 namespace starward {
@@ -10,6 +11,7 @@ namespace starward {
 void RegisterPlayerTypes(sw::Registry& r) {
   RegisterShipTypes(r);
   RegisterWeaponTypes(r);
+  RegisterPowerUpTypes(r);
 }
 
 void RegisterShipTypes(sw::Registry& r) {
