@@ -8,6 +8,7 @@
 #include "game/pool/PoolTypes.h"
 #include "game/progress/ProgressTypes.h"
 #include "game/ui/MoneyDisplayTypes.h"
+#include "game/ui/ShopTypes.h"
 #include "game/ui/UiTypes.h"
 
 namespace starward {
@@ -20,6 +21,7 @@ void RegisterGameTypes(sw::Registry& r) {
   RegisterMoneyDisplayTypes(r);
   RegisterLevelTypes(r);
   RegisterUiTypes(r);
+  RegisterShopTypes(r);
   RegisterAdsTypes(r);
 }
 

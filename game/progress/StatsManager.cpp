@@ -4,7 +4,9 @@
 #include "engine/core/World.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataCodec.h"
+#include "game/ui/LevelMenu.h"
 #include "game/ui/UpdateMoney.h"
+#include "game/ui/UpgradeItem.h"
 
 namespace starward {
 
@@ -96,7 +98,20 @@ void StatsManager::LoadProgress() {
 }
 
 void StatsManager::UpdateItemDisplay() {
-  // The shop's items and the level-select entries refresh here once they exist.
+  // Collected first: a refresh may show a dialog, which changes what is active. Inactive
+  // items and entries refresh themselves when they start. Each refresh fails on its own, so
+  // one broken item leaves the others refreshed.
+  sw::World& world = GetWorld();
+  std::vector<UpgradeItem*> items;
+  world.FindComponents(items);
+  for (UpgradeItem* item : items)
+    if (item->IsActiveAndEnabled())
+      world.Guard(*item, "UpdateItemDisplay", [item] { item->UpdateItemDisplay(); });
+  std::vector<LevelMenu*> menus;
+  world.FindComponents(menus);
+  for (LevelMenu* menu : menus)
+    if (menu->IsActiveAndEnabled())
+      world.Guard(*menu, "UpdateMenu", [menu] { menu->UpdateMenu(); });
 }
 
 }  // namespace starward

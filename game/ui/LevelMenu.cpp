@@ -1,0 +1,55 @@
+#include "game/ui/LevelMenu.h"
+
+#include <cstdio>
+
+#include "engine/core/Entity.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TextLabel.h"
+#include "game/progress/StatsManager.h"
+#include "game/ui/SceneLoader.h"
+
+namespace starward {
+
+void LevelMenu::OnStart() {
+  UpdateMenu();
+  playButton->onClick.AddListener([self = sw::Ref<LevelMenu>(this)] {
+    if (LevelMenu* menu = self.Get()) menu->GoToLevel();
+  });
+  CheckIfUnlocked();
+  if (auto* label = playButton->GetEntity().GetComponentInChildren<sw::TextLabel>())
+    label->text = LevelNumberText(GetEntity().SiblingIndex() + 1);
+}
+
+std::string LevelMenu::LevelNumberText(int number) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", number);
+  return buf;
+}
+
+void LevelMenu::UpdateMenu() {
+  StatsManager& store = *StatsManager::instance;
+  if (auto it = store.achievementList.find(sceneTarget); it != store.achievementList.end())
+    sceneMedal = it->second;
+  auto colour = [&](sw::TextLabel& label, bool won) {
+    label.color = won ? enabledColor : disabledColor;
+  };
+  // A stored entry may hold no record at all (a save written that way); it shows as none won.
+  const Medals none;
+  const Medals& medals = sceneMedal ? *sceneMedal : none;
+  colour(*killText, medals.kill);
+  colour(*rescueText, medals.rescue);
+  colour(*untouchedText, medals.untouched);
+  CheckIfUnlocked();
+}
+
+void LevelMenu::CheckIfUnlocked() {
+  const auto& completed = StatsManager::instance->levelCompleted;
+  auto it = completed.find(requiredLevel);
+  playButton->interactable = requiredLevel.empty() || (it != completed.end() && it->second);
+}
+
+void LevelMenu::GoToLevel() {
+  SceneLoader::instance->ChangeScene(sceneTarget);
+}
+
+}  // namespace starward

@@ -1,0 +1,55 @@
+#pragma once
+
+// One entry of the level select: a play button numbered by the entry's place
+// among its siblings, three medal labels coloured by what the stats store
+// holds for the level, and a lock that opens once `requiredLevel` has been
+// completed. The store refreshes every active entry after a load; an entry
+// that is inactive then refreshes itself when it starts.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "game/progress/Medals.h"
+
+namespace sw {
+class Button;
+class TextLabel;
+}  // namespace sw
+
+namespace starward {
+
+class LevelMenu : public sw::Component {
+ public:
+  // Scene data.
+  std::string sceneTarget;    // the level's scene; also the key of its medals in the store
+  std::string requiredLevel;  // a level that must be completed first; empty: always open
+  /// Starts the level; the first text label on it or below it shows the level number.
+  sw::Ref<sw::Button> playButton;
+  sw::Ref<sw::TextLabel> killText;
+  sw::Ref<sw::TextLabel> rescueText;
+  sw::Ref<sw::TextLabel> untouchedText;
+  sw::Color disabledColor;  // a medal never won
+  sw::Color enabledColor;   // a medal won
+
+  void OnStart() override;
+
+  /// Recolours the medal labels from the store and re-tests the lock.
+  void UpdateMenu();
+  /// Loads the level through the scene loader; the play button's action.
+  void GoToLevel();
+
+  /// The entry number as shown: at least two digits ("01", "09", "10", "100").
+  static std::string LevelNumberText(int number);
+
+ private:
+  void CheckIfUnlocked();
+
+  /// The level's medals as last found in the store. Kept when a later load brings a store
+  /// without them, so the labels keep showing what was once won.
+  std::shared_ptr<Medals> sceneMedal;
+};
+
+}  // namespace starward

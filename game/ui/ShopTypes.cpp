@@ -1,0 +1,46 @@
+#include "game/ui/ShopTypes.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/TextLabel.h"
+#include "game/ui/GameEnd.h"
+#include "game/ui/LevelMenu.h"
+#include "game/ui/UpgradeItem.h"
+
+namespace starward {
+
+void RegisterShopTypes(sw::Registry& r) {
+  r.Component<LevelMenu>("LevelMenu")
+      .Field("sceneTarget", &LevelMenu::sceneTarget)
+      .Field("requiredLevel", &LevelMenu::requiredLevel)
+      .Field("playButton", &LevelMenu::playButton)
+      .Field("killText", &LevelMenu::killText)
+      .Field("rescueText", &LevelMenu::rescueText)
+      .Field("untouchedText", &LevelMenu::untouchedText)
+      .Field("disabledColor", &LevelMenu::disabledColor)
+      .Field("enabledColor", &LevelMenu::enabledColor)
+      .Operation("UpdateMenu", &LevelMenu::UpdateMenu)
+      .Operation("GoToLevel", &LevelMenu::GoToLevel);
+  r.Component<UpgradeItem>("UpgradeItem")
+      .Field("statName", &UpgradeItem::statName)
+      .Field("itemName", &UpgradeItem::itemName)
+      .Field("itemNameText", &UpgradeItem::itemNameText)
+      .Field("buyText", &UpgradeItem::buyText)
+      .Field("itemLevelBar", &UpgradeItem::itemLevelBar)
+      .Field("buyButton", &UpgradeItem::buyButton)
+      .Field("pricesLevel", &UpgradeItem::pricesLevel)
+      .Operation("BuyUpgrade", &UpgradeItem::BuyUpgrade)
+      .Operation("UpdateItemDisplay", &UpgradeItem::UpdateItemDisplay)
+      .Operation("CheckForUpgradeStatus", &UpgradeItem::CheckForUpgradeStatus);
+  r.Component<GameEnd>("GameEnd")
+      .Field("killText", &GameEnd::killText)
+      .Field("rescueText", &GameEnd::rescueText)
+      .Field("untouchedText", &GameEnd::untouchedText)
+      .Field("exitButton", &GameEnd::exitButton)
+      .Field("disabledColor", &GameEnd::disabledColor)
+      .Field("enabledColor", &GameEnd::enabledColor)
+      .Operation("PlayAd", &GameEnd::PlayAd);
+}
+
+}  // namespace starward
