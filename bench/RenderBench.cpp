@@ -1,8 +1,10 @@
 // Rendering cost of a busy scene at 540x960: 2,000 meshes of 5 kinds (one
 // material, so 5 instanced batches), 5 effects holding about 500 particles,
 // and a full widget layout (labels, bars, buttons with dials, a slider).
-//   BM_RenderCpu/null   the renderer's CPU work per frame with the null backend
-//   BM_RenderCpu/gl     the same with the GL backend (main-thread CPU time)
+// Under Mesa's software renderer the cost follows the vertex count (vertex
+// work runs on the calling thread), so the mesh detail is printed with it.
+//   BM_RenderCpu/gl:0   the renderer's CPU work per frame with the null backend
+//   BM_RenderCpu/gl:1   the same with the GL backend (main-thread CPU time)
 //   BM_Frame            a whole frame under the GL backend: tick, particles,
 //                       render and glFinish; its rate is the frames per second
 // The GL runs need a display: run under
@@ -18,8 +20,10 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Random.h"
@@ -31,6 +35,8 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
@@ -71,8 +77,29 @@ void Place(sw::Entity& e, sw::Vec2 anchor, sw::Vec2 pos, sw::Vec2 size) {
   w->size = size;
 }
 
+// Mesh detail: the engine's default tessellation, or (the default here) the
+// low-poly shapes a phone game seen from above uses for its many small things.
+// STARWARD_BENCH_DETAIL=default measures the engine's own shapes instead.
+bool LowDetail() {
+  const char* d = std::getenv("STARWARD_BENCH_DETAIL");
+  return !d || std::string(d) != "default";
+}
+
 void BuildScene(sw::World& world) {
   world.CreateScene("Bench");
+  sw::RenderAssets& assets = sw::RenderAssets::Of(world);
+  if (LowDetail()) {
+    assets.AddMesh("Sphere", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Sphere(8, 6)));
+    assets.AddMesh("Cylinder", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Cylinder(8)));
+    assets.AddMesh("Cone", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Cone(8)));
+    assets.AddMesh("Capsule", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Capsule(8, 6)));
+  }
+  std::printf("mesh detail: %s; vertices/triangles:", LowDetail() ? "low" : "default");
+  for (const char* k : {"Box", "Sphere", "Cylinder", "Cone", "Capsule"}) {
+    const auto m = assets.GetMesh(k);
+    std::printf(" %s %zu/%zu", k, m->vertices.size(), m->TriangleCount());
+  }
+  std::printf("\n");
   sw::Entity& cam = world.CreateEntity("Camera");
   cam.SetPosition({0, 30, -8});
   cam.SetRotation(sw::rotationLookingAlong(sw::Vec3{0, 0, 4} - cam.Position()));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
@@ -131,6 +132,8 @@ sw::TextLabel& Label(sw::World& world, sw::Entity& parent, const char* name,
 void BuildUi(sw::World& world, sw::Entity& ship) {
   sw::Entity& canvasEntity = world.CreateEntity("Canvas");
   canvasEntity.AddComponent<sw::Canvas>();
+  auto* speaker = canvasEntity.AddComponent<sw::AudioSource>();
+  auto blip = std::make_shared<sw::AudioClip>(sw::AudioClip{"blip", 0.14f});
 
   sw::TextLabel& score = Label(world, canvasEntity, "Score", "Score 12480", 34, sw::Color::White());
   score.alignment = sw::TextAlignment::Left;
@@ -176,8 +179,14 @@ void BuildUi(sw::World& world, sw::Entity& ship) {
     sw::World* w = &world;
     sw::Ref<sw::Entity> shipRef = &ship;
     const std::string name = names[i];
-    button->onClick.AddListener([w, shipRef, name] {
+    sw::Ref<sw::AudioSource> speakerRef = speaker;
+    const float pitch = 0.8f + 0.2f * static_cast<float>(i);
+    button->onClick.AddListener([w, shipRef, name, speakerRef, blip, pitch] {
       w->GetLog().Info(name + " pressed");
+      if (speakerRef) {
+        speakerRef->pitch = pitch;
+        speakerRef->PlayOneShot(blip);
+      }
       if (!shipRef) return;
       if (auto* burst = shipRef->FindChild("Burst"))
         burst->GetComponent<sw::ParticleEffect>()->Play();
@@ -279,6 +288,17 @@ void BuildDesktopDemo(sw::World& world) {
     AddMesh(coin, "Cylinder", sw::Color{1, 0.8f, 0.15f, 1});
     coin.AddComponent<Spin>()->degreesPerSecond = {0, 0, 120};
     coin.AddComponent<sw::SphereCollider>()->isTrigger = true;
+  }
+
+  // Enemies from an OBJ file, nose towards the ship.
+  for (int i = 0; i < 5; ++i) {
+    sw::Entity& enemy = world.CreateEntity("Dart");
+    enemy.SetPosition(
+        {-6 + 3.0f * static_cast<float>(i), 0.5f, 12 - std::fabs(static_cast<float>(i) - 2)});
+    enemy.SetRotation(sw::eulerRotation(0, 180, 0));
+    enemy.SetLocalScale({1.3f, 1.3f, 1.3f});
+    AddMesh(enemy, "meshes/dart.obj", sw::Color{0.95f, 0.25f, 0.3f, 1});
+    enemy.AddComponent<sw::SphereCollider>()->radius = 0.8f;
   }
 
   sw::Entity& gate = world.CreateEntity("Gate");

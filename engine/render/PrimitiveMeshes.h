@@ -17,10 +17,10 @@ namespace sw {
 
 struct PrimitiveMeshes {
   static Mesh Box();
-  static Mesh Sphere(int segments = 24, int rings = 16);
-  static Mesh Cylinder(int segments = 24);
-  static Mesh Cone(int segments = 24);
-  static Mesh Capsule(int segments = 24, int rings = 16);
+  static Mesh Sphere(int segments = 16, int rings = 10);
+  static Mesh Cylinder(int segments = 16);
+  static Mesh Cone(int segments = 16);
+  static Mesh Capsule(int segments = 16, int rings = 10);
   static Mesh Plane();
   /// The shape named "Box", "Sphere", "Cylinder", "Cone", "Capsule" or "Plane";
   /// false for any other name.

@@ -33,9 +33,8 @@ void WidgetRenderer::Build(RenderFrame& frame, std::string_view overlayText) {
     font_ = &RenderAssets::Of(*world_).Font();
   } catch (const std::exception& e) {
     // Without the font nothing of the UI can draw, not even solid quads.
-    static bool reported = false;
-    if (!reported) world_->GetLog().Info(std::string("Widgets not drawn: ") + e.what());
-    reported = true;
+    if (!fontReported_) world_->GetLog().Info(std::string("Widgets not drawn: ") + e.what());
+    fontReported_ = true;
     return;
   }
   WidgetSystem::Of(*world_).VisitDrawOrder([this](const WidgetDrawItem& item) { Item(item); });

@@ -41,6 +41,7 @@ class WidgetRenderer {
   World* world_;
   RenderFrame* frame_ = nullptr;
   FontAtlas* font_ = nullptr;
+  bool fontReported_ = false;  // a missing font is logged once
 };
 
 }  // namespace sw

@@ -116,14 +116,15 @@ bool DesktopPlatform::Frame() {
   }
   if (quit_) return false;
 
+  // The overlay shows wall-clock figures; fixed runs still step 1/60 s.
   const uint64_t now = SDL_GetPerformanceCounter();
   double real = 1.0 / 60;
-  if (lastCounter_ != 0 && options_.frames == 0)
+  if (lastCounter_ != 0)
     real = static_cast<double>(now - lastCounter_) /
            static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
 
-  world_->Tick(static_cast<float>(real));
+  world_->Tick(options_.frames > 0 ? 1.0f / 60 : static_cast<float>(real));
   if (world_->Input().GetKeyDown(Key::F1)) SetOverlayVisible(!overlay_);
   particles_->Update(world_->Time().deltaTime);
   if (overlay_) UpdateOverlayText(real);

@@ -118,6 +118,21 @@ f -8//6 -4//6 -3//6 -7//6
   EXPECT_GT(Dot(face, n), 0);
 }
 
+TEST(ObjMeshLoaderTest, TheShippedDartLoadsFacingOutwards) {
+  RenderAssets assets(STARWARD_ASSETS_DIR);
+  const MeshPtr dart = assets.GetMesh("meshes/dart.obj");
+  ASSERT_EQ(dart->TriangleCount(), 10u);  // four sides, a square back, two fins of two sides
+  EXPECT_EQ(assets.GetMesh("meshes/dart.obj"), dart) << "loaded once, then shared";
+  const Vec3 body{0, 0, -0.24f};  // the spike's middle, mirrored X changes nothing here
+  for (size_t i = 0; i < 6 * 3; i += 3) {
+    const Vec3 a = dart->vertices[dart->indices[i]].position;
+    const Vec3 b = dart->vertices[dart->indices[i + 1]].position;
+    const Vec3 c = dart->vertices[dart->indices[i + 2]].position;
+    EXPECT_GT(Dot(Cross(b - a, c - a), (a + b + c) / 3 - body), 0) << "triangle " << i / 3;
+  }
+  EXPECT_THROW(assets.GetMesh("meshes/missing.obj"), EngineError);
+}
+
 TEST(ObjMeshLoaderTest, MalformedFilesNameTheFileAndLine) {
   struct Case {
     const char* text;

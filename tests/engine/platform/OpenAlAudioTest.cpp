@@ -1,0 +1,164 @@
+#include "engine/platform/sdl/OpenAlAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavFile.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+
+namespace sw {
+namespace {
+
+// OpenAL Soft's "wave" driver mixes in real time into a WAV file instead of a
+// sound card, so what the backend played can be measured: a 440 Hz clip, its
+// pitch, and one-shots that overlap.
+class OpenAlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("starward-openal-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = wave\nfrequency = 44100\ndither = false\n"
+                                       << "channels = mono\nsample-type = int16\n[wave]\nfile = "
+                                       << (dir / "mix.wav").string() << "\n";
+    setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
+    WriteTone(dir / "tone.wav", 440, 0.3f, 0.4f);
+
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    world.CreateScene("Test");
+    source = world.CreateEntity("Speaker").AddComponent<AudioSource>();
+    clip = std::make_shared<AudioClip>(AudioClip{"tone", 0.3f});
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  static void WriteTone(const std::filesystem::path& path, float hz, float seconds, float amplitude) {
+    const int rate = 44100;
+    const int n = static_cast<int>(seconds * rate);
+    std::vector<uint8_t> b;
+    auto put = [&](uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put(36 + n * 2, 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put(n * 2, 4);
+    for (int i = 0; i < n; ++i)
+      put(static_cast<uint16_t>(static_cast<int16_t>(
+              amplitude * 32767 * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / rate))),
+          2);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                static_cast<std::streamsize>(b.size()));
+  }
+
+  // Plays what `play` starts for `seconds` of real time and returns the mix.
+  template <class F>
+  WavFile Record(F&& play, float seconds) {
+    {
+      auto audio = std::make_shared<OpenAlAudio>(world, dir);
+      if (audio->IsSilent()) return {};
+      world.GetServices().Set<AudioBackend>(audio);
+      play();
+      std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
+      world.GetServices().Set<AudioBackend>(std::shared_ptr<AudioBackend>());
+    }  // closing the device finishes the file
+    return WavFile::Parse(ReadFileOrThrow(dir / "mix.wav"), "mix.wav");
+  }
+
+  // Frequency from the rising crossings, with hysteresis so that the faint
+  // noise of the silent stretches counts for nothing, and the loudest sample.
+  static void Measure(const WavFile& w, double& hz, int& peak) {
+    constexpr int kThreshold = 1000;
+    int crossings = 0, first = -1, last = -1;
+    bool low = false;
+    peak = 0;
+    for (size_t i = 0; i < w.samples.size(); ++i) {
+      const int v = w.samples[i];
+      peak = std::max(peak, std::abs(v));
+      if (v < -kThreshold) low = true;
+      if (low && v > kThreshold) {
+        low = false;
+        if (first < 0) first = static_cast<int>(i);
+        last = static_cast<int>(i);
+        ++crossings;
+      }
+    }
+    hz = crossings > 1 ? (crossings - 1) * static_cast<double>(w.sampleRate) / (last - first) : 0;
+  }
+
+  std::filesystem::path dir;
+  World world;
+  AudioSource* source = nullptr;
+  std::shared_ptr<AudioClip> clip;
+};
+
+TEST_F(OpenAlAudioTest, PitchChangesTheFrequencyHeard) {
+  double hz = 0;
+  int peak = 0;
+  const WavFile normal = Record([&] { source->PlayOneShot(clip); }, 0.6f);
+  if (normal.samples.empty()) GTEST_SKIP() << "OpenAL Soft's wave driver did not open";
+  Measure(normal, hz, peak);
+  EXPECT_NEAR(hz, 440, 10);
+  source->pitch = 1.5f;
+  Measure(Record([&] { source->PlayOneShot(clip); }, 0.6f), hz, peak);
+  EXPECT_NEAR(hz, 660, 15);
+}
+
+TEST_F(OpenAlAudioTest, OneShotsOverlapAndStopSilencesTheSource) {
+  double hz = 0;
+  int single = 0, both = 0;
+  const WavFile one = Record([&] { source->PlayOneShot(clip); }, 0.6f);
+  if (one.samples.empty()) GTEST_SKIP() << "OpenAL Soft's wave driver did not open";
+  Measure(one, hz, single);
+  Measure(Record(
+              [&] {
+                source->PlayOneShot(clip);
+                source->PlayOneShot(clip);
+              },
+              0.6f),
+          hz, both);
+  // Two copies of the clip started together add up: nothing was cut off.
+  EXPECT_GT(both, single * 3 / 2);
+
+  int afterStop = 0;
+  Measure(Record(
+              [&] {
+                source->PlayOneShot(clip);
+                source->Stop();
+              },
+              0.4f),
+          hz, afterStop);
+  EXPECT_LT(afterStop, single / 4);
+}
+
+TEST_F(OpenAlAudioTest, AMissingClipIsLoggedAndPlaysNothing) {
+  auto missing = std::make_shared<AudioClip>(AudioClip{"nothing-here", 1});
+  const WavFile w = Record([&] { source->PlayOneShot(missing); }, 0.2f);
+  if (w.sampleRate == 0) GTEST_SKIP() << "OpenAL Soft's wave driver did not open";
+  int peak = 0;
+  double hz = 0;
+  Measure(w, hz, peak);
+  EXPECT_LT(peak, 50);
+  bool logged = false;
+  for (const auto& line : world.GetLog().Captured())
+    logged = logged || line.find("Audio: clip 'nothing-here' not loaded") == 0;
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace sw
