@@ -15,6 +15,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/MinMaxFloat.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Registry.h"
@@ -45,7 +48,21 @@ void RegisterPlatformTypes(Registry& r) {
   r.Component<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClip", &Camera::nearClip)
-      .Field("farClip", &Camera::farClip);
+      .Field("farClip", &Camera::farClip)
+      .Field("backgroundColor", &Camera::backgroundColor);
+  // Materials are shared assets (assets/data/NAME.json), so renderers that
+  // name the same one draw in one batch.
+  r.DataAsset<Material>("Material")
+      .Field("color", &Material::color)
+      .Field("unlit", &Material::unlit);
+  r.Component<MeshRenderer>("MeshRenderer")
+      .Field("meshName", &MeshRenderer::meshName)
+      .Field("color", &MeshRenderer::color)
+      .Field("material", &MeshRenderer::material);
+  r.Component<DirectionalLight>("DirectionalLight")
+      .Field("color", &DirectionalLight::color)
+      .Field("intensity", &DirectionalLight::intensity)
+      .Field("ambientColor", &DirectionalLight::ambientColor);
   r.Component<AudioSource>("AudioSource")
       .Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)
@@ -62,6 +79,14 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("duration", &ParticleEffect::duration)
       .Field("looping", &ParticleEffect::looping)
       .Field("playOnEnable", &ParticleEffect::playOnEnable)
+      .Field("emissionRate", &ParticleEffect::emissionRate)
+      .Field("burstCount", &ParticleEffect::burstCount)
+      .Field("startLifetime", &ParticleEffect::startLifetime)
+      .Field("startSpeed", &ParticleEffect::startSpeed)
+      .Field("coneAngle", &ParticleEffect::coneAngle)
+      .Field("startColor", &ParticleEffect::startColor)
+      .Field("endColor", &ParticleEffect::endColor)
+      .Field("maxParticles", &ParticleEffect::maxParticles)
       .Operation("Play", &ParticleEffect::Play)
       .Operation("Stop", &ParticleEffect::Stop);
 
