@@ -4,23 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "engine/core/World.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,13 +50,14 @@ static void BM_FrameAllocations(benchmark::State& state) {
   for (int i = 0; i < 2000; ++i) world.CreateEntity("E").AddComponent<Spinner>();
   for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60);
   long frames = 0;
-  long before = gAllocations.load();
+  long before = sw::bench::AllocationCount();
   for (auto _ : state) {
     world.Tick(1.0f / 60);
     ++frames;
   }
-  long allocations = gAllocations.load() - before;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  long allocations = sw::bench::AllocationCount() - before;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameAllocations)->Unit(benchmark::kMicrosecond);
 

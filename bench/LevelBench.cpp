@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -26,22 +28,6 @@
 #include "game/level/LevelManager.h"
 #include "game/level/Magnet.h"
 #include "game/pool/PoolingManager.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -109,9 +95,9 @@ static void BM_HitFrame(benchmark::State& state) {
   for (int i = 0; i < 200; ++i) frame();  // warm-up: routine frames, handler lists, overlap sets
   long frames = 0, allocations = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = sw::bench::AllocationCount();
     frame();
-    allocations += gAllocations.load() - before;
+    allocations += sw::bench::AllocationCount() - before;
     ++frames;
   }
   Report(state, allocations, frames);
@@ -133,9 +119,9 @@ static void BM_CoinFrame(benchmark::State& state) {
   for (int i = 0; i < 50; ++i) level.world.Tick(kFrame);
   long frames = 0, allocations = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = sw::bench::AllocationCount();
     level.world.Tick(kFrame);
-    allocations += gAllocations.load() - before;
+    allocations += sw::bench::AllocationCount() - before;
     ++frames;
   }
   Report(state, allocations, frames);

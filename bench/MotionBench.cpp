@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -17,22 +19,6 @@
 
 #include "engine/core/World.h"
 #include "game/motion/NodeMove.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -88,25 +74,25 @@ void BM_WalkAllocations(benchmark::State& state) {
   const int count = 1000;
   Scene scene(count);
 
-  long before = gAllocations.load();
+  long before = sw::bench::AllocationCount();
   scene.EnableAll();
-  const long firstEnable = gAllocations.load() - before;
+  const long firstEnable = sw::bench::AllocationCount() - before;
   for (int i = 0; i < 120; ++i) scene.world.Tick(kFrame);
 
   // Again, once every per-component list has its capacity: only the path.
   scene.DisableAll();
-  before = gAllocations.load();
+  before = sw::bench::AllocationCount();
   scene.EnableAll();
-  const long reEnable = gAllocations.load() - before;
+  const long reEnable = sw::bench::AllocationCount() - before;
   for (int i = 0; i < 120; ++i) scene.world.Tick(kFrame);
 
   long frames = 0;
-  before = gAllocations.load();
+  before = sw::bench::AllocationCount();
   for (auto _ : state) {
     scene.world.Tick(kFrame);
     ++frames;
   }
-  const long steady = gAllocations.load() - before;
+  const long steady = sw::bench::AllocationCount() - before;
   state.counters["allocs_first_enable"] = static_cast<double>(firstEnable) / count;
   state.counters["allocs_re_enable"] = static_cast<double>(reEnable) / count;
   state.counters["allocs_per_frame"] = static_cast<double>(steady) / static_cast<double>(frames);

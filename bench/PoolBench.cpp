@@ -8,28 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "engine/core/World.h"
 #include "game/pool/PoolingManager.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -71,10 +57,10 @@ static void BM_UseAndReturn(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)), false);
   long ops = 0, allocations = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = sw::bench::AllocationCount();
     sw::Entity* copy = level.pool->UseObject(level.bullet, {1, 0, 2}, {});
     level.pool->ReturnObject(copy, 0);
-    allocations += gAllocations.load() - before;
+    allocations += sw::bench::AllocationCount() - before;
     benchmark::DoNotOptimize(copy);
     ++ops;
   }
@@ -87,9 +73,9 @@ static void BM_ExhaustedRequest(benchmark::State& state) {
   for (int64_t i = 0; i < state.range(0); ++i) level.pool->UseObject(level.bullet, {}, {});
   long ops = 0, allocations = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = sw::bench::AllocationCount();
     sw::Entity* none = level.pool->UseObject(level.bullet, {}, {});
-    allocations += gAllocations.load() - before;
+    allocations += sw::bench::AllocationCount() - before;
     benchmark::DoNotOptimize(none);
     ++ops;
   }
@@ -110,9 +96,9 @@ static void BM_BulletFrame(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) frame();  // warm-up: routine frames, handler lists
   long frames = 0, allocations = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = sw::bench::AllocationCount();
     frame();
-    allocations += gAllocations.load() - before;
+    allocations += sw::bench::AllocationCount() - before;
     ++frames;
   }
   Report(state, allocations, frames * kShotsPerFrame);

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -44,22 +46,6 @@
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -213,11 +199,11 @@ void BM_RenderCpu(benchmark::State& state) {
   double cpu = 0;
   long n = 0;
   for (auto _ : state) {
-    const long allocationsBefore = gAllocations.load();
+    const long allocationsBefore = sw::bench::AllocationCount();
     const double t0 = ThreadSeconds();
     renderer.Render();
     cpu += ThreadSeconds() - t0;
-    if (!gl) gSteadyAllocations = gAllocations.load() - allocationsBefore;
+    if (!gl) gSteadyAllocations = sw::bench::AllocationCount() - allocationsBefore;
     ++n;
     if (gl) {
       state.PauseTiming();

@@ -7,7 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec3.h"
-#include "engine/render/MathCompat.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 
 namespace sw {
 

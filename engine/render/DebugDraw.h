@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "engine/math/Vec3.h"
-#include "engine/render/MathCompat.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 
 namespace sw {
 

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/render/MathCompat.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 
 namespace sw {
 
