@@ -3,7 +3,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/ads/AdsManager.h"
-#include "game/ui/LevelManagerCompat.h"
+#include "game/level/LevelManager.h"
 #include "game/ui/SceneLoader.h"
 
 namespace starward {

@@ -9,7 +9,7 @@
 #include "engine/core/Entity.h"
 #include "engine/math/Color.h"
 #include "engine/widgets/TextLabel.h"
-#include "game/ui/LevelManagerCompat.h"
+#include "game/level/LevelManager.h"
 #include "game/ui/SceneLoader.h"
 #include "tests/game/ui/ShopSceneFixture.h"
 
@@ -22,20 +22,21 @@ const sw::Color kUnrevealed = sw::Color::White();
 
 class GameEndScreen : public ShopScenes {
  protected:
-  /// Plays the first level from the menu until its end screen shows, with these medals.
-  std::unique_ptr<GameRun> EndLevel(bool kill, bool rescue, bool untouched) {
+  /// Plays the first level from the menu until its end screen shows. The level has no enemies
+  /// (all killed) and one human that is never rescued; the ship is hit when `hit`.
+  std::unique_ptr<GameRun> EndLevel(bool hit) {
     auto game = Start();
     game->Load("Menu");
     game->Frames(1);
     loader = SceneLoader::instance.Get();
     EXPECT_TRUE(game->Click("Levels/Level1/Play"));
     RunUntilScene(*game, "Level1");
-    // The level's own manager, as a level that ended judged it.
-    Medals& medals = *game->world.CreateEntity("LevelManager").AddComponent<LevelManager>()->medals;
-    medals.kill = kill;
-    medals.rescue = rescue;
-    medals.untouched = untouched;
-    EXPECT_TRUE(game->Click("GameOver"));  // the level's game-end cue
+    LevelManager& level = *LevelManager::instance;
+    level.RegisterRescue();
+    if (hit) level.PlayerHit();
+    EXPECT_TRUE(game->Click("GameOver"));  // the level is finished
+    for (int i = 0; i < 30 && !game->At("EndScreen").ActiveSelf(); ++i) game->Frames(1);
+    EXPECT_TRUE(game->At("EndScreen").ActiveSelf());  // shown by the manager's game-end cue
     return game;
   }
   void RunUntilScene(GameRun& game, const std::string& name) {
@@ -50,7 +51,7 @@ class GameEndScreen : public ShopScenes {
 };
 
 TEST_F(GameEndScreen, RevealsKillRescueUntouchedHalfASecondApartThenLetsThePlayerLeave) {
-  auto game = EndLevel(true, false, true);
+  auto game = EndLevel(false);  // kill and untouched won, rescue missed
   struct Step {
     int frames;  // since the screen showed, 1/60 s each
     sw::Color kill, rescue, untouched;
@@ -86,23 +87,30 @@ TEST_F(GameEndScreen, RevealsKillRescueUntouchedHalfASecondApartThenLetsThePlaye
   RunUntilScene(*game, "Menu");
   EXPECT_EQ(SceneLoader::instance.Get(), loader);  // the menu's loader, which came along
   EXPECT_FALSE(loader->panel->ActiveSelf());
-  EXPECT_EQ(game->Text("Levels/Level1/Play/Text"), "01");
+  // Back in the menu, the level is completed: the next one opens, and the medals show.
+  EXPECT_TRUE(game->Interactable("Levels/Level2/Play"));
+  EXPECT_FALSE(game->Interactable("Levels/Level3/Play"));
+  EXPECT_EQ(game->Colour("Levels/Level1/Kill"), kWon);
+  EXPECT_EQ(game->Colour("Levels/Level1/Rescue"), kNotWon);
+  EXPECT_EQ(game->Colour("Levels/Level1/Untouched"), kWon);
   EXPECT_EQ(game->Errors(), (std::vector<std::string>{"Ad not ready"}));
 }
 
 TEST_F(GameEndScreen, ShowingTheScreenAgainRevealsAgainAndStillLeavesOnce) {
-  auto game = EndLevel(false, true, false);
+  auto game = EndLevel(true);  // kill won, rescue missed, hit
   game->Frames(120);
   game->At("EndScreen").SetActive(false);
-  game->At("EndScreen/Rescue").GetComponent<sw::TextLabel>()->color = kUnrevealed;
+  game->At("EndScreen/Kill").GetComponent<sw::TextLabel>()->color = kUnrevealed;
   game->At("EndScreen").SetActive(true);
   EXPECT_FALSE(game->Interactable("EndScreen/Exit"));
-  game->Frames(59);
-  EXPECT_EQ(game->Colour("EndScreen/Rescue"), kUnrevealed);
+  game->Frames(29);
+  EXPECT_EQ(game->Colour("EndScreen/Kill"), kUnrevealed);
   game->Frames(1);
-  EXPECT_EQ(game->Colour("EndScreen/Rescue"), kWon);
-  EXPECT_FALSE(game->Click("EndScreen/Exit"));
+  EXPECT_EQ(game->Colour("EndScreen/Kill"), kWon);
   game->Frames(60);
+  EXPECT_EQ(game->Colour("EndScreen/Untouched"), kNotWon);
+  EXPECT_FALSE(game->Click("EndScreen/Exit"));
+  game->Frames(30);
   EXPECT_TRUE(game->Click("EndScreen/Exit"));  // one listener, however often the screen showed
   EXPECT_EQ(AdsNotReady(*game), 1);
   RunUntilScene(*game, "Menu");
