@@ -27,8 +27,10 @@ void HealthSystem::OnEnable() {
 }
 
 void HealthSystem::OnStart() {
-  if (isEnemy) LevelManager::instance->totalEnemy += 1;
+  // Looked up first: a scene without a level manager fails the count below, and the death
+  // must still work.
   deathScript = GetComponent<DeathSystem>();
+  if (isEnemy) LevelManager::instance->totalEnemy += 1;
 }
 
 void HealthSystem::OnTriggerEnter(sw::Collider& other) {

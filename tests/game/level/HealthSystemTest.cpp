@@ -234,6 +234,17 @@ TEST_F(HealthSystemTest, AnEnemyThatNeverBecomesActiveIsNeverCounted) {
   EXPECT_EQ(level->totalEnemy, 1);
 }
 
+TEST_F(HealthSystemTest, WithoutALevelManagerTheCountFailsButTheDeathStillRuns) {
+  world.DestroyImmediate(level->GetEntity());
+  Entity& enemy = Enemy("Stray", {0, 0, 0}, 10, true, false);
+  Tick();
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("HealthSystem.OnStart on 'Stray'"), std::string::npos);
+  Health(enemy).TakeDamage(10, *enemy.GetComponent<sw::Collider>());
+  EXPECT_FALSE(enemy.ActiveSelf());
+  EXPECT_FALSE(enemy.GetComponent<sw::Collider>()->Enabled());
+}
+
 TEST_F(HealthSystemTest, AnExhaustedEffectPoolShowsNoEffectButTheDamageLands) {
   Entity& enemy = Enemy("Enemy", {0, 0, 0}, 100);
   auto& own = *enemy.GetComponent<sw::Collider>();

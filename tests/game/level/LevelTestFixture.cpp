@@ -3,12 +3,10 @@
 #include "engine/io/Files.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Registry.h"
-#include "engine/widgets/FilledImage.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/GameTypes.h"
 #include "game/level/DeathSystem.h"
@@ -24,17 +22,6 @@ void RegisterLevelTestTypes() {
   static const bool registered = [] {
     sw::Registry& r = sw::Registry::Instance();
     sw::RegisterEngineTypes(r);
-    r.Component<sw::BoxCollider>("BoxCollider")
-        .Field("isTrigger", &sw::BoxCollider::isTrigger)
-        .Field("center", &sw::BoxCollider::center)
-        .Field("size", &sw::BoxCollider::size);
-    r.Component<sw::SphereCollider>("SphereCollider")
-        .Field("isTrigger", &sw::SphereCollider::isTrigger)
-        .Field("center", &sw::SphereCollider::center)
-        .Field("radius", &sw::SphereCollider::radius);
-    r.Component<sw::RigidBody>("RigidBody").Field("velocity", &sw::RigidBody::velocity);
-    r.Component<sw::TextLabel>("TextLabel").Field("text", &sw::TextLabel::text);
-    r.Component<sw::FilledImage>("FilledImage").Field("fillAmount", &sw::FilledImage::fillAmount);
     RegisterGameTypes(r);
     return true;
   }();

@@ -32,10 +32,9 @@ namespace test {
 
 inline constexpr float kStep = 0.02f;
 
-/// Registers the engine's and the game's types for scene data, once, with the
-/// engine components level scenes use that the engine does not register yet
-/// (colliders, rigid body, text label, filled image). Copies of templates take
-/// over registered fields only, so without these a copied trigger would not be one.
+/// Registers the engine's and the game's types for scene data, once. Copies of
+/// templates take over registered fields only, so without them a copied
+/// trigger would not be one.
 void RegisterLevelTestTypes();
 
 class LevelTest : public ::testing::Test {
