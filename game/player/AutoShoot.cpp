@@ -1,28 +1,18 @@
 #include "game/player/AutoShoot.h"
 
-#include <charconv>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "engine/core/Errors.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
+#include "game/level/DamageText.h"
 #include "game/player/BulletMove.h"
 #include "game/pool/PoolingManager.h"
 
 namespace starward {
 namespace {
-
-// TEMPORARY: a copy of FormatDamage from game/level/DamageText.h, which is not on main yet.
-// Replace with that header once it lands; the notation must stay the one HealthSystem parses.
-std::string FormatDamage(float damage) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, damage, std::chars_format::general, 7);
-  if (ec != std::errc{}) return {};
-  return std::string(buf, end);
-}
 
 float FanAngle(float totalSpread, float spread, int32_t shot, int32_t amount) {
   const float i = static_cast<float>(shot);

@@ -2,8 +2,9 @@
 //   tests/scenes/player/GunBursts.json      a banked gun firing fans of three (FanBlaster) from
 //                                           a pool, towards the screen's top edge volume
 //   tests/scenes/player/MissileHoming.json  the ship's missile launcher, upgraded from the stats
-//                                           store to HomingMissile, with two enemies and an
-//                                           untagged wreck in front of it
+//                                           store to HomingMissile, with two enemies (the
+//                                           nearer one with health) and an untagged wreck in
+//                                           front of it
 // The profiles are data assets in tests/scenes/data.
 
 #include <gtest/gtest.h>
@@ -17,12 +18,11 @@
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/math/MathHelpers.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/RigidBody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "game/level/HealthSystem.h"
+#include "game/level/LevelTypes.h"
 #include "game/player/AutoShoot.h"
 #include "game/player/MissileMove.h"
 #include "game/player/PlayerTypes.h"
@@ -37,20 +37,11 @@ using sw::Vec3;
 
 constexpr float kFrame = 1.0f / 50;  // one physics step per frame
 
-// The engine does not register its rigid body and colliders for scene data yet.
 void RegisterForWeaponScenes(sw::Registry& r) {
   sw::RegisterEngineTypes(r);
-  r.Component<sw::RigidBody>("RigidBody").Field("velocity", &sw::RigidBody::velocity);
-  r.Component<sw::SphereCollider>("SphereCollider")
-      .Field("center", &sw::SphereCollider::center)
-      .Field("isTrigger", &sw::SphereCollider::isTrigger)
-      .Field("radius", &sw::SphereCollider::radius);
-  r.Component<sw::BoxCollider>("BoxCollider")
-      .Field("center", &sw::BoxCollider::center)
-      .Field("isTrigger", &sw::BoxCollider::isTrigger)
-      .Field("size", &sw::BoxCollider::size);
   RegisterProgressTypes(r);
   RegisterPoolTypes(r);
+  RegisterLevelTypes(r);
   RegisterPlayerTypes(r);
 }
 
@@ -170,10 +161,13 @@ TEST_F(WeaponScenes, TheUpgradedMissileTurnsOntoTheNearestEnemy) {
   EXPECT_EQ(missile->Name(), "5");
   EXPECT_EQ(missile->GetComponent<MissileMove>()->speed, 8);
   EXPECT_EQ(missile->GetComponent<MissileMove>()->Target(), &nearEnemy);
-  // Fired straight ahead, it bent left onto the enemy at (-3, 0, 4) and flew by it closely,
-  // never coming near the one twice as far.
+  // Fired straight ahead, it bent left onto the enemy at (-3, 0, 4), never coming near the one
+  // twice as far, and struck it: the enemy read 5 damage from its name and took it out of play
+  // long before its 3 s lifetime.
   EXPECT_LT(closest, 1.0f);
   EXPECT_GT(closestToFar, 6.0f);
+  EXPECT_FALSE(missile->ActiveSelf());
+  EXPECT_FLOAT_EQ(nearEnemy.GetComponent<HealthSystem>()->CurrentHealth(), 7);
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -245,18 +245,25 @@ TEST(AutoShootTest, AMisconfiguredGunReportsAndStops) {
   Entity& bare = level.world.BuildTemplate("Bare");  // no BulletMove
   bare.AddComponent<testing::ShotRecorder>();
   level.AddPoolItem(bare, 2);
+  Entity& bodiless = level.world.BuildTemplate("Bodiless");  // a BulletMove, no RigidBody
+  bodiless.AddComponent<BulletMove>();
+  level.AddPoolItem(bodiless, 2);
   Entity& bullet = level.AddBulletTemplate("Bullet", 2);
   level.BuildPool();
   level.AddGun("NoProfile", nullptr, bullet);
   level.AddGun("NoMove", MakeProfile(0, 0.25f, 0, 1, 1, 0, 0.5f), bare);
+  level.AddGun("NoBody", MakeProfile(0, 10, 0, 1, 1, 5, 10), bodiless);
   level.RunTo(1.5);
 
-  // One line each; the gun without a profile never fires, the other stops after its first shot,
-  // whose bullet still goes back to the pool on time.
+  // One line each, not one per shot or physics step. The gun without a profile never fires; the
+  // one without a BulletMove stops after its first shot, whose bullet still goes back to the
+  // pool on time; the bullet without a body stays where it was fired.
   EXPECT_EQ(level.Errors(),
             (std::vector<std::string>{
                 "Error in AutoShoot.OnEnable on 'NoProfile': the gun has no shootProfile",
                 "Error in AutoShoot.routine on 'NoMove': bullet template 'Bare' has no BulletMove",
+                "Error in BulletMove.OnStart on 'Pool Group/Bodiless Group/1': the bullet has no "
+                "RigidBody; it cannot fly",
             }));
   ASSERT_EQ(level.shots.size(), 1u);
   EXPECT_FALSE(level.shots[0].bullet->ActiveSelf());
