@@ -102,7 +102,9 @@ struct Fight {
     shot->AddComponent<sw::Mover>()->inPhysicsStep = true;
     Build("Pools", nullptr, [&](sw::Entity& e) {
       pool = e.AddComponent<PoolingManager>();
-      pool->poolItems = {{spark, 2 * bullets + 64, true}, {shot, bullets + 16, true}};
+      // Not growable: a head copy still in use (a bullet that slipped past the shield) would
+      // make a growable pool copy its template, which is the pool's cost, not the power-ups'.
+      pool->poolItems = {{spark, 4 * bullets + 64, false}, {shot, 3 * bullets + 16, false}};
     });
 
     shotGroup = world.FindByPath("Pool Group/Shot Group");
@@ -214,14 +216,21 @@ BENCHMARK(BM_ShieldFrame)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 static void BM_BombBlast(benchmark::State& state) {
   const int enemies = static_cast<int>(state.range(0));
   Fight fight(0, enemies);
-  fight.bomb->DeployBomb();  // warm-up: query and log scratch, hit effects
-  fight.world.Tick(kFrame);
+  auto settle = [&] {
+    // The hit effects of a blast go back to the pool a second later.
+    for (int i = 0; i < 61; ++i) fight.world.Tick(kFrame);
+  };
+  fight.bomb->DeployBomb();  // warm-up: query and log scratch, routine frames
+  settle();
   long blasts = 0, allocations = 0;
   for (auto _ : state) {
     long before = gAllocations.load();
     fight.bomb->DeployBomb();
     allocations += gAllocations.load() - before;
     ++blasts;
+    state.PauseTiming();
+    settle();
+    state.ResumeTiming();
   }
   state.counters["enemies"] = enemies;
   state.counters["allocs_per_blast"] =
