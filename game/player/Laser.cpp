@@ -1,6 +1,7 @@
 #include "game/player/Laser.h"
 
 #include "engine/core/Entity.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -25,6 +26,7 @@ void Laser::ShootLaser() {
 
 void Laser::OnStart() {
   col = GetComponent<sw::Collider>();
+  if (!col) throw sw::EngineError("the laser has no collider on its entity");
   col->SetEnabled(false);
   laserDelay = sw::WaitSeconds(laserDuration);  // in force should the store not answer
   laserDuration = UpgradeRow("Laser", &StatsManager::laserUpgradeList).laserDuration;

@@ -38,7 +38,8 @@ void MegaBomb::DeployBomb() {
     HealthSystem* health = enemy.GetComponent<HealthSystem>();
     if (!health || !enemy.CompareTag("Enemy")) continue;
     health->TakeDamage(damage, *hit);
-    world.GetLog().Info(enemy.Name() + " is hit by the bomb.");
+    hitLine.assign(enemy.Name()).append(" is hit by the bomb.");
+    world.GetLog().Info(hitLine);
   }
 }
 

@@ -4,6 +4,7 @@
 // bomb's entity. It keeps no state between deployments: the power-up panel
 // counts the uses.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -38,9 +39,11 @@ class MegaBomb : public sw::Component {
   void OnFrame() override;
 
  private:
-  // Scratch for the sphere query, kept so that a blast allocates nothing once warmed up.
+  // Scratch for the query and the log lines, kept so that a blast allocates nothing once
+  // warmed up.
   std::vector<sw::Collider*> inReach;
   std::vector<sw::Ref<sw::Collider>> targets;
+  std::string hitLine;
 };
 
 }  // namespace starward

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -15,37 +16,61 @@
 namespace starward {
 namespace {
 
-std::string Label(char letter, int32_t uses) {
-  return letter + std::to_string(uses);
+void ShowUses(const sw::Ref<sw::TextLabel>& text, char letter, int32_t uses) {
+  if (sw::TextLabel* label = text.Get()) label->text = letter + std::to_string(uses);
+}
+
+void Show(const sw::Ref<sw::Button>& button, bool shown) {
+  if (sw::Button* b = button.Get()) b->GetEntity().SetActive(shown);
 }
 
 // Counts one use of a power-up that has just been fired.
 void Spend(int32_t& uses, char letter, const sw::Ref<sw::TextLabel>& text,
            const sw::Ref<sw::Button>& button) {
   uses -= 1;
-  text->text = Label(letter, uses);
+  ShowUses(text, letter, uses);
   // Only the use that empties the count turns the button off: a scene value of 0 leaves it
   // interactable, and its clicks then do nothing.
-  if (uses == 0) button->interactable = false;
+  if (sw::Button* b = button.Get(); b && uses == 0) b->interactable = false;
 }
 
 }  // namespace
 
 void PowerUpMenu::OnStart() {
-  shieldText->text = Label('S', shieldAmount);
-  laserText->text = Label('L', laserAmount);
-  megaBombText->text = Label('M', megaBombAmount);
+  // What is missing is named once, here; the panel does what it can without it, so that a
+  // missing button does not cost a log line every frame.
+  std::string missing;
+  auto need = [&missing](bool present, const char* field) {
+    if (!present) missing += (missing.empty() ? "" : ", ") + std::string(field);
+  };
+  need(shieldButton.Get(), "shieldButton");
+  need(laserButton.Get(), "laserButton");
+  need(megaBombButton.Get(), "megaBombButton");
+  need(shieldText.Get(), "shieldText");
+  need(laserText.Get(), "laserText");
+  need(megaBombText.Get(), "megaBombText");
+  need(shield.Get(), "shield");
+  need(laser.Get(), "laser");
+  need(megaBomb.Get(), "megaBomb");
+
+  ShowUses(shieldText, 'S', shieldAmount);
+  ShowUses(laserText, 'L', laserAmount);
+  ShowUses(megaBombText, 'M', megaBombAmount);
   // The buttons may outlive the panel: a listener of a panel that is gone does nothing.
   const sw::Ref<PowerUpMenu> self(this);
-  shieldButton->onClick.AddListener([self] {
-    if (PowerUpMenu* menu = self.Get()) menu->EnableShield();
-  });
-  laserButton->onClick.AddListener([self] {
-    if (PowerUpMenu* menu = self.Get()) menu->EnableLaser();
-  });
-  megaBombButton->onClick.AddListener([self] {
-    if (PowerUpMenu* menu = self.Get()) menu->EnableMegaBomb();
-  });
+  if (sw::Button* b = shieldButton.Get())
+    b->onClick.AddListener([self] {
+      if (PowerUpMenu* menu = self.Get()) menu->EnableShield();
+    });
+  if (sw::Button* b = laserButton.Get())
+    b->onClick.AddListener([self] {
+      if (PowerUpMenu* menu = self.Get()) menu->EnableLaser();
+    });
+  if (sw::Button* b = megaBombButton.Get())
+    b->onClick.AddListener([self] {
+      if (PowerUpMenu* menu = self.Get()) menu->EnableMegaBomb();
+    });
+  if (!missing.empty()) throw sw::EngineError("no " + missing + " set");
 }
 
 void PowerUpMenu::OnFrame() {
@@ -55,9 +80,9 @@ void PowerUpMenu::OnFrame() {
 
 void PowerUpMenu::BulletTime(bool slow) {
   GetWorld().Time().timeScale = slow ? kSlowTimeScale : kNormalTimeScale;
-  shieldButton->GetEntity().SetActive(slow);
-  laserButton->GetEntity().SetActive(slow);
-  megaBombButton->GetEntity().SetActive(slow);
+  Show(shieldButton, slow);
+  Show(laserButton, slow);
+  Show(megaBombButton, slow);
 }
 
 // A negative count, which scene data could hold, is taken as no uses left rather than as

@@ -1,5 +1,6 @@
 #include "game/player/Shield.h"
 
+#include "engine/core/Errors.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -25,6 +26,7 @@ void Shield::ShieldUp() {
 void Shield::OnStart() {
   GetEntity().SetLocalScale(sw::Vec3::Zero());
   col = GetComponent<sw::Collider>();
+  if (!col) throw sw::EngineError("the shield has no collider on its entity");
   col->SetEnabled(false);
   shieldDelay = sw::WaitSeconds(shieldDuration);  // in force should the store not answer
   shieldDuration = UpgradeRow("Shield", &StatsManager::shieldUpgradeList).shieldDuration;

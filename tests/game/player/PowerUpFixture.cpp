@@ -7,6 +7,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/level/HealthSystem.h"
+#include "game/level/LevelManager.h"
 #include "game/player/Laser.h"
 #include "game/player/MegaBomb.h"
 #include "game/player/Shield.h"
@@ -39,6 +40,7 @@ PowerUpTest::PowerUpTest() {
         std::make_shared<MegaBombData>(MegaBombData{3, 10}),
         std::make_shared<MegaBombData>(MegaBombData{kBombRadius, kBombDamage})};
   });
+  Build("Level", [](sw::Entity& e) { e.AddComponent<LevelManager>(); });
   spark = &world.BuildTemplate("Spark");
   Build("Pools", [&](sw::Entity& e) {
     pool = e.AddComponent<PoolingManager>();

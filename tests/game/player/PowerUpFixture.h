@@ -1,7 +1,7 @@
 #pragma once
 
 // A level for the power-up tests: the stats store (each of "Shield", "Laser"
-// and "MegaBomb" at level 2 of two rows), a pool of eight hit effects
+// and "MegaBomb" at level 2 of two rows), the level manager, a pool of eight hit effects
 // ("Spark", not growable) and the ship at the origin. Saves go to a fresh
 // data folder per test. Each Tick is one frame of 1/60 s with one physics step
 // of the same length at normal speed. No input backend runs: tests write the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class PowerUpMenuTest : public PowerUpTest {
   PowerUpMenuTest() : shield(MakeShield()), laser(MakeLaser()), bomb(MakeBomb()) {}
 
   PowerUpMenu& MakePanel(int32_t shieldUses = 3, int32_t laserUses = 3, int32_t bombUses = 1,
-                         bool buttonsShown = true) {
+                         bool buttonsShown = true,
+                         const std::function<void(PowerUpMenu&)>& adjust = {}) {
     Build("UI", [&](sw::Entity& ui) {
       const char* names[] = {"ShieldButton", "LaserButton", "MegaBombButton"};
       for (int i = 0; i < 3; ++i) {
@@ -52,6 +54,7 @@ class PowerUpMenuTest : public PowerUpTest {
       menu->shield = &shield;
       menu->laser = &laser;
       menu->megaBomb = &bomb;
+      if (adjust) adjust(*menu);
     });
     Tick();
     return *menu;
@@ -158,6 +161,20 @@ TEST_F(PowerUpMenuTest, TheDebugKeysFireWithoutSpendingUses) {
   EXPECT_EQ(Blasts(), 1);
   EXPECT_EQ(Labels(), (Lines{"S3", "L3", "M1"}));
   for (sw::Button* b : buttons) EXPECT_TRUE(b->interactable);
+}
+
+TEST_F(PowerUpMenuTest, MissingReferencesAreNamedOnceAndTheRestWorks) {
+  MakePanel(3, 3, 1, false, [](PowerUpMenu& m) {
+    m.laserButton = nullptr;
+    m.megaBomb = nullptr;
+  });
+  Tick(5);
+  EXPECT_EQ(Errors(),
+            (Lines{"Error in PowerUpMenu.OnStart on 'Panel': no laserButton, megaBomb set"}));
+  EXPECT_EQ(world.Time().timeScale, 0.25f);
+  EXPECT_TRUE(Shown(kShield) && Shown(kBomb));
+  EXPECT_TRUE(buttons[kShield]->Click());
+  EXPECT_EQ(Labels(), (Lines{"S2", "L3", "M1"}));
 }
 
 TEST_F(PowerUpMenuTest, ButtonsThatOutliveThePanelDoNothing) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <ostream>
 
 #include "engine/math/MathHelpers.h"
 #include "engine/physics/Collider.h"
@@ -29,6 +29,9 @@ struct EngagementCase {
   float peakAbove;  // the largest scale reached lies in (peakAbove, peakBelow]
   float peakBelow;
 };
+void PrintTo(const EngagementCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ShieldEngagement : public ShieldTest, public ::testing::WithParamInterface<EngagementCase> {};
 
