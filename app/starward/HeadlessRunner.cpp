@@ -93,12 +93,17 @@ int HeadlessRunner::Run() {
   Json dumps = Json::array();
   const uint64_t frames = o.FrameCount();
   const float dt = static_cast<float>(o.dt);
-  for (uint64_t i = 0; i < frames; ++i) {
+  // Scripted clicks and clock changes run inside the frame, after the input
+  // and the widgets, like a real click: a scene load they start then waits for
+  // the next poll instead of destroying the clicked widget under its handler.
+  world.AddPreFrameHook(200, [&] {
     try {
       timeline.RunHooks(world.FrameCount(), hooks);
     } catch (const std::exception& e) {
       log.Info(std::string("Input: ") + e.what());
     }
+  });
+  for (uint64_t i = 0; i < frames; ++i) {
     scenes.Poll();
     world.Tick(dt);
     AdvanceClock(world, o.dt);

@@ -92,6 +92,9 @@ const ExampleCase kExamples[] = {
      {"[40] Gate: enter Ship", "[40] Ship: enter Gate", "[61] Gate: exit Ship",
       "[61] Ship: exit Gate"}},
     {"Widgets", "--input TapFire.txt", {"[6] Fire: fire", "[10] Fire: fire"}},
+    // The clicked entity's own action replaces the scene: the switch waits for
+    // the next poll, so its click list is not freed while it runs.
+    {"ClickSceneChange", "--input ClickLoad.txt", {"[6] Door: destroy", "[6] NewOnly: create"}},
     {"SceneChange",
      "",
      {"[0] Loader: create", "[14] Loading SceneChangeTarget: 0%",
