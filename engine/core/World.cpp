@@ -348,23 +348,19 @@ Entity& World::CloneTree(const Entity& original, Entity* parent, Scene* scene, C
 }
 
 Entity& World::Instantiate(const Entity& original, Entity* parent) {
-  CloneMap map;
-  std::vector<std::pair<const Component*, Component*>> copies;
-  Entity& copy = CloneTree(original, parent, parent ? nullptr : &ActiveScene(), map, copies);
-  map.Seal();
-  for (auto& [from, to] : copies)
-    if (from->type_->copyFields) from->type_->copyFields(*to, *from, map);
-  Entity* roots[] = {&copy};
-  Realize(roots);
-  return copy;
+  return InstantiateWith(original, parent, nullptr);
 }
 
 Entity& World::Instantiate(const Entity& original, Vec3 position, Quat rotation, Entity* parent) {
+  Pose pose{position, rotation};
+  return InstantiateWith(original, parent, &pose);
+}
+
+Entity& World::InstantiateWith(const Entity& original, Entity* parent, const Pose* pose) {
   CloneMap map;
   std::vector<std::pair<const Component*, Component*>> copies;
   Entity& copy = CloneTree(original, parent, parent ? nullptr : &ActiveScene(), map, copies);
-  copy.SetPosition(position);
-  copy.SetRotation(rotation);
+  if (pose) copy.SetPositionAndRotation(pose->position, pose->rotation);
   map.Seal();
   for (auto& [from, to] : copies)
     if (from->type_->copyFields) from->type_->copyFields(*to, *from, map);

@@ -180,6 +180,11 @@ class World {
   void RunPhysicsStep();
   void RunPreFrameHooks();
   void InsertPreFrameHook(int order, std::function<void()> hook);
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+  };
+  Entity& InstantiateWith(const Entity& original, Entity* parent, const Pose* pose);
   Entity& CloneTree(const Entity& original, Entity* parent, Scene* scene, CloneMap& map,
                     std::vector<std::pair<const Component*, Component*>>& copies);
 
