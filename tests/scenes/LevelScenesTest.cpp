@@ -201,8 +201,11 @@ TEST_F(LevelScenes, AWaveOfFourIsReleasedEveryHalfSecondActivatedAtTheEdgeAndRem
   for (const Json& enemy : wave) {
     EXPECT_EQ(enemy.at("tag"), "Enemy");
     EXPECT_EQ(enemy.at("active"), false);
-    for (const Json& c : enemy.at("components"))
-      if (c.at("type") == "HealthSystem") EXPECT_EQ(c.at("isSpawned"), true);
+    for (const Json& c : enemy.at("components")) {
+      if (c.at("type") == "HealthSystem") {
+        EXPECT_EQ(c.at("isSpawned"), true);
+      }
+    }
   }
 }
 
