@@ -12,11 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "bench/AllocationCounter.h"
+
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -33,22 +32,6 @@
 #include "game/player/WeaponTypes.h"
 #include "game/pool/PoolingManager.h"
 #include "game/progress/ShootProfile.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -162,12 +145,12 @@ static void BM_FightFrame(benchmark::State& state) {
   double bullets = 0, missiles = 0;
   double ticked = 0;  // nanoseconds inside the measured frames
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = sw::bench::AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     fight.world.Tick(1.0f / 60);
     ticked +=
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    allocations += gAllocations.load() - before;
+    allocations += sw::bench::AllocationCount() - before;
     state.PauseTiming();
     bullets += static_cast<double>(Fight::Active(*fight.bullets));
     missiles += static_cast<double>(Fight::Active(*fight.missiles));
