@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,69 +32,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
-
-// --- allocation counting ------------------------------------------------------
-
-namespace {
-size_t gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  ++gAllocations;
-  std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-  return AllocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-  return AllocateAligned(size, a);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
 
 // --- the scene ----------------------------------------------------------------
 
@@ -187,10 +126,10 @@ class Scene {
 void BM_PhysicsStep(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   for (int i = 0; i < kWarmUpSteps; ++i) scene.Step();
-  size_t allocations = gAllocations;
+  long allocations = sw::bench::AllocationCount();
   for (auto _ : state) scene.Step();
-  state.counters["allocs/step"] =
-      static_cast<double>(gAllocations - allocations) / static_cast<double>(state.iterations());
+  state.counters["allocs/step"] = static_cast<double>(sw::bench::AllocationCount() - allocations) /
+                                  static_cast<double>(state.iterations());
   const PhysicsStepCounters& counters = scene.world.Physics().Counters();
   state.counters["pairs"] = static_cast<double>(counters.overlaps);
   // Broadphase work per collider: flat when the broadphase is linear.
@@ -279,11 +218,12 @@ void CrossCheck() {
 void CountSteadyStateAllocations(int n) {
   Scene scene(n);
   for (int i = 0; i < 300; ++i) scene.Step();
-  size_t before = gAllocations;
+  long before = sw::bench::AllocationCount();
   const int steps = 1000;
   for (int i = 0; i < steps; ++i) scene.Step();
-  std::printf("heap allocations per step in steady state, %d colliders: %.3f (%zu in %d steps)\n",
-              n, static_cast<double>(gAllocations - before) / steps, gAllocations - before, steps);
+  std::printf("heap allocations per step in steady state, %d colliders: %.3f (%ld in %d steps)\n",
+              n, static_cast<double>(sw::bench::AllocationCount() - before) / steps,
+              sw::bench::AllocationCount() - before, steps);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -37,22 +39,6 @@
 #include "game/player/Shield.h"
 #include "game/pool/PoolingManager.h"
 #include "game/progress/StatsManager.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -202,9 +188,9 @@ static void BM_ShieldFrame(benchmark::State& state) {
   for (int i = 0; i < 1200; ++i) fight.Frame(bullets, n++);  // warm-up: pools, routines, pairs
   long frames = 0, allocations = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = sw::bench::AllocationCount();
     fight.Frame(bullets, n++);
-    allocations += gAllocations.load() - before;
+    allocations += sw::bench::AllocationCount() - before;
     ++frames;
   }
   state.counters["bullets"] = bullets;
@@ -224,9 +210,9 @@ static void BM_BombBlast(benchmark::State& state) {
   settle();
   long blasts = 0, allocations = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = sw::bench::AllocationCount();
     fight.bomb->DeployBomb();
-    allocations += gAllocations.load() - before;
+    allocations += sw::bench::AllocationCount() - before;
     ++blasts;
     state.PauseTiming();
     settle();
