@@ -10,8 +10,14 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/World.h"
+#include "engine/platform/Allocator.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
@@ -47,6 +53,7 @@ fs::path WriteScene() {
 
 const fs::path& Root() {
   static const fs::path root = [] {
+    sw::TuneAllocatorForFrames();  // as the game's executables do
     sw::RegisterEngineTypes(sw::Registry::Instance());
     return WriteScene();
   }();
@@ -78,35 +85,75 @@ void BM_ParseScene5000(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScene5000)->Unit(benchmark::kMillisecond);
 
+// Every frame of an asynchronous load is timed whole (poll and tick), from
+// the request until what the load parsed and the old scene have been freed:
+// the frames while it loads, the frame that switches (whose tick runs the new
+// components' starts), and the frames after it. A scene of the same file is
+// already running, so the switch also ends 5,000 entities.
+//
+// The argument 0 runs it with glibc's default allocator settings instead, to
+// show what the allocator tuning is for.
 void AsyncSlices(benchmark::State& state, bool worker) {
+  Root();
+  bool tuned = state.range(0) != 0;
+#if defined(__GLIBC__)
+  if (!tuned) mallopt(M_MXFAST, 64 * sizeof(size_t) / 4);  // glibc's default
+#endif
+  state.SetLabel(tuned ? "tuned allocator" : "default allocator");
   sw::World world;
   world.GetLog().SetEcho(false);
   sw::SceneManager& scenes = sw::SceneManager::Of(world);
   scenes.SetAssetRoot(Root().string());
   scenes.GetSettings().workerThread = worker;
-  double longest = 0, switchSlice = 0;
-  size_t polls = 0;
+  scenes.LoadScene("Big");
+  world.Tick(1.0f / 60);
+  // Per load: the longest frame of each kind. Other tenants of a shared
+  // machine add stray spikes, so the median over the loads is reported next
+  // to the worst.
+  std::vector<double> loading, switching, after, steady;
+  size_t frames = 0;
+  auto timedFrame = [&] {
+    auto t0 = std::chrono::steady_clock::now();
+    scenes.Poll();
+    world.Tick(1.0f / 60);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
   for (auto _ : state) {
     auto op = scenes.LoadSceneAsync("Big");
-    polls = 0;
+    frames = 0;
+    double load = 0, sw = 0, aft = 0, st = 0;
     while (!op->IsDone()) {
-      bool switching = op->Progress() >= 0.9f;
-      auto t0 = std::chrono::steady_clock::now();
-      scenes.Poll();
-      double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      if (switching)
-        switchSlice = std::max(switchSlice, ms);
-      else
-        longest = std::max(longest, ms);
-      ++polls;
-      world.Tick(1.0f / 60);
+      bool wasLoading = op->Progress() < 0.9f;
+      double ms = timedFrame();
+      ++frames;
+      double& slot = wasLoading ? load : sw;
+      slot = std::max(slot, ms);
       if (worker && !op->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Freeing the leftovers takes a few frames; a few more show the scene's
+    // own steady frame for comparison.
+    for (int i = 0; i < 40; ++i) {
+      double ms = timedFrame();
+      ++frames;
+      double& slot = i < 30 ? aft : st;
+      slot = std::max(slot, ms);
+    }
+    loading.push_back(load);
+    switching.push_back(sw);
+    after.push_back(aft);
+    steady.push_back(st);
   }
-  state.counters["longest_build_slice_ms"] = longest;
-  state.counters["switch_slice_ms"] = switchSlice;
-  state.counters["frames"] = static_cast<double>(polls);
+  auto report = [&](const char* name, std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    state.counters[std::string(name) + "_median_ms"] = v[v.size() / 2];
+    state.counters[std::string(name) + "_worst_ms"] = v.back();
+  };
+  state.counters["frames"] = static_cast<double>(frames);
+  report("loading_frame", loading);
+  report("switch_frame", switching);
+  report("after_switch_frame", after);
+  report("steady_frame", steady);
+  if (!tuned) sw::TuneAllocatorForFrames();
 }
 
 void BM_AsyncLoadWorkerThread(benchmark::State& state) {
@@ -115,8 +162,12 @@ void BM_AsyncLoadWorkerThread(benchmark::State& state) {
 void BM_AsyncLoadSlicedMainThread(benchmark::State& state) {
   AsyncSlices(state, false);
 }
-BENCHMARK(BM_AsyncLoadWorkerThread)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AsyncLoadSlicedMainThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AsyncLoadWorkerThread)->Unit(benchmark::kMillisecond)->Iterations(9)->Arg(1)->Arg(0);
+BENCHMARK(BM_AsyncLoadSlicedMainThread)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->Arg(1)
+    ->Arg(0);
 
 }  // namespace
 

@@ -12,10 +12,12 @@
 #include "app/starward/HeadlessRunner.h"
 #include "app/starward/PlatformHooks.h"
 #include "app/starward/RunnerOptions.h"
+#include "engine/platform/Allocator.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SchemaWriter.h"
 
 int main(int argc, char** argv) {
+  sw::TuneAllocatorForFrames();
   std::vector<std::string> args(argv + 1, argv + argc);
   // Without a headless request, a scene to run or a schema to write, the
   // game opens its window (the desktop options are parsed there).

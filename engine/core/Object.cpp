@@ -24,6 +24,10 @@ struct HandleTable {
     }
     return slot;
   }
+  void Retire(uint32_t slot) {
+    objects[slot] = nullptr;
+    ++generations[slot];
+  }
   void Release(uint32_t slot) {
     objects[slot] = nullptr;
     ++generations[slot];
@@ -43,7 +47,14 @@ Object::Object() : instanceId_(Table().nextId++), slot_(Table().Acquire(this)) {
 Object::Object(const Object&) : Object() {}
 
 Object::~Object() {
+  // A retired slot already reads as dead; it is reused only once freed here.
   Table().Release(slot_);
+}
+
+void Object::Retire() {
+  if (retired_) return;
+  retired_ = true;
+  Table().Retire(slot_);
 }
 
 uint32_t Object::HandleGeneration() const {

@@ -32,9 +32,15 @@ class Object {
   /// The live object in `slot` if its generation still matches, else null.
   static Object* Resolve(uint32_t slot, uint32_t generation);
 
+  /// Makes every reference to this object read as missing now, ahead of its
+  /// destruction, so ended objects can be freed a few at a time later.
+  void Retire();
+  bool IsRetired() const { return retired_; }
+
  private:
   int64_t instanceId_;
   uint32_t slot_;
+  bool retired_ = false;
 };
 
 /// A checked reference to an engine object: reads as missing once the target is

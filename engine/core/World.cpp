@@ -21,6 +21,7 @@ World::World()
 }
 
 World::~World() {
+  retired_.clear();
   // End every live entity with its lifecycle, then the templates without one.
   for (auto& scene : scenes_)
     while (!scene->roots_.empty()) DestroyImmediate(*scene->roots_.back());
@@ -181,6 +182,7 @@ void World::Tick(float realDeltaTime) {
 
   EndOfFrameDestruction();
   CompactDispatch();
+  FreeRetired(kRetiredFreedPerFrame);
   ++t.frameCount;
   t.inFrame = false;
 }
@@ -251,8 +253,14 @@ std::unique_ptr<Scene> World::NewStagingScene(std::string name) {
 void World::ReplaceScenes(std::unique_ptr<Scene> next) {
   std::vector<std::unique_ptr<Scene>> old;
   old.swap(scenes_);
+  // The old trees end here, with their handlers, but their memory is freed
+  // over the next frames: a large scene would otherwise stall this one.
   for (auto& scene : old)
-    while (!scene->roots_.empty()) DestroyImmediate(*scene->roots_.back());
+    while (!scene->roots_.empty()) {
+      Entity& root = *scene->roots_.back();
+      if (!root.destroying_) EndLifecycle(root);
+      if (std::unique_ptr<Entity> owned = Detach(root)) Retire(std::move(owned));
+    }
   old.clear();
   scenes_.push_back(std::move(next));
   Scene& scene = *scenes_.back();
@@ -393,36 +401,68 @@ void World::EndOfFrameDestruction() {
 
 void World::DestroyImmediate(Entity& entity) {
   if (entity.destroying_) return;
+  EndLifecycle(entity);
+  Detach(entity).reset();
+}
+
+void World::EndLifecycle(Entity& entity) {
+  if (!entity.realized_) return;
   // Disable the tree (parent first), then tell every component it ends.
-  if (entity.realized_) {
-    if (entity.activeInHierarchy_) {
-      entity.destroying_ = true;
-      entity.UpdateActiveInHierarchy(false);
-    }
-    auto endAll = [&](auto& self, Entity& e) -> void {
-      e.destroying_ = true;
-      for (auto& c : e.components_) {
-        routines_.StopAll(*c);
-        RemoveFromDispatch(*c);
-        if (c->created_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      }
-      for (auto& child : e.children_) self(self, *child);
-    };
-    endAll(endAll, entity);
+  if (entity.activeInHierarchy_) {
+    entity.destroying_ = true;
+    entity.UpdateActiveInHierarchy(false);
   }
-  std::unique_ptr<Entity> owned;
-  if (entity.parent_) {
-    owned = entity.parent_->DetachChild(entity);
-  } else if (Scene* scene = entity.scene_) {
-    auto& roots = scene->roots_;
-    auto it =
-        std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == &entity; });
-    if (it != roots.end()) {
-      owned = std::move(*it);
-      roots.erase(it);
+  auto endAll = [&](auto& self, Entity& e) -> void {
+    e.destroying_ = true;
+    for (auto& c : e.components_) {
+      routines_.StopAll(*c);
+      RemoveFromDispatch(*c);
+      if (c->created_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
+    for (auto& child : e.children_) self(self, *child);
+  };
+  endAll(endAll, entity);
+}
+
+std::unique_ptr<Entity> World::Detach(Entity& entity) {
+  if (entity.parent_) return entity.parent_->DetachChild(entity);
+  Scene* scene = entity.scene_;
+  if (!scene) return nullptr;
+  // Roots usually end from the back (scene changes, the world's end).
+  auto& roots = scene->roots_;
+  auto it =
+      std::find_if(roots.rbegin(), roots.rend(), [&](const auto& r) { return r.get() == &entity; });
+  if (it == roots.rend()) return nullptr;
+  std::unique_ptr<Entity> owned = std::move(*it);
+  roots.erase(std::next(it).base());
+  return owned;
+}
+
+void World::Retire(std::unique_ptr<Entity> tree) {
+  auto retire = [&](auto& self, Entity& e) -> void {
+    e.Retire();
+    for (auto& c : e.components_) c->Retire();
+    for (auto& child : e.children_) self(self, *child);
+  };
+  retire(retire, *tree);
+  tree->scene_ = nullptr;
+  retired_.push_back(std::move(tree));
+}
+
+void World::FreeRetired(size_t budget) {
+  // Leaves first, one entity per unit, so a tree of any shape costs the same
+  // per unit as a lone entity.
+  while (budget > 0 && !retired_.empty()) {
+    Entity& e = *retired_.back();
+    if (!e.children_.empty()) {
+      std::unique_ptr<Entity> child = std::move(e.children_.back());
+      e.children_.pop_back();
+      retired_.push_back(std::move(child));
+      continue;
+    }
+    retired_.pop_back();
+    --budget;
   }
-  owned.reset();
 }
 
 void World::DestroyComponent(Component& c) {

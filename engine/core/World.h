@@ -175,7 +175,14 @@ class World {
   void AddToDispatch(Component& c);
   void RemoveFromDispatch(Component& c);
   void CompactDispatch();
-  void EndEntity(std::unique_ptr<Entity> entity);
+  /// Runs the ending of a tree: disable, routines stopped, OnDestroy.
+  void EndLifecycle(Entity& entity);
+  /// Takes an entity out of its parent or scene.
+  std::unique_ptr<Entity> Detach(Entity& entity);
+  /// Keeps an ended tree, every reference to it already missing, for
+  /// `FreeRetired` to free later.
+  void Retire(std::unique_ptr<Entity> tree);
+  void FreeRetired(size_t budget);
   void EndOfFrameDestruction();
   void RunPhysicsStep();
   void RunPreFrameHooks();
@@ -211,6 +218,9 @@ class World {
   };
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Ref<Entity>> destroyBatch_;
+  // Ended trees of replaced scenes, freed a slice per frame.
+  static constexpr size_t kRetiredFreedPerFrame = 500;
+  std::vector<std::unique_ptr<Entity>> retired_;
 
   struct PreFrameHook {
     int order;

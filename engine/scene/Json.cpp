@@ -77,4 +77,22 @@ bool ReadTextFile(const std::string& path, std::string& out, std::string& error)
   return true;
 }
 
+bool FreeJsonSlice(Json& value, size_t budget) {
+  for (; budget > 0; --budget) {
+    if (!value.is_structured() || value.empty()) {
+      value = nullptr;
+      return true;
+    }
+    // Walk down the last elements to a container whose last element is a
+    // leaf or empty, and drop that one.
+    Json* node = &value;
+    while (node->back().is_structured() && !node->back().empty()) node = &node->back();
+    if (node->is_array())
+      node->get_ref<Json::array_t&>().pop_back();
+    else
+      node->get_ref<Json::object_t&>().pop_back();
+  }
+  return !value.is_structured() || value.empty();
+}
+
 }  // namespace sw

@@ -33,6 +33,10 @@ struct TextPosition {
 };
 TextPosition PositionOf(std::string_view text, size_t offset);
 
+/// Frees up to `budget` nodes of `value`, deepest last ones first; true once
+/// nothing is left. A large document can so be freed over several frames.
+bool FreeJsonSlice(Json& value, size_t budget);
+
 /// The whole file as text; false when it cannot be opened or read.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneBuilder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -95,10 +96,7 @@ SceneBuilder::SceneBuilder(SceneManager& manager, std::string file, std::vector<
       file_(std::move(file)),
       scene_(scene),
       templateName_(std::move(templateName)) {
-  for (const RootSource& r : roots) {
-    queue_.push_back({r.node, nullptr, {}, r.survivor});
-    totalWork_ += 2 * CountEntities(*r.node);
-  }
+  for (const RootSource& r : roots) queue_.push_back({r.node, nullptr, {}, r.survivor});
 }
 
 SceneBuilder::~SceneBuilder() = default;
@@ -124,6 +122,20 @@ void SceneBuilder::Run() {
 }
 
 bool SceneBuilder::Step(size_t budget) {
+  // The work is counted first, for progress; counting a tree walks cold
+  // memory, so it is sliced too, at a few entities' count per unit.
+  if (!counted_) {
+    size_t counted = 0;
+    const size_t countBudget = budget > SIZE_MAX / 8 ? SIZE_MAX : budget * 8;
+    while (countNext_ < queue_.size() && counted < countBudget) {
+      size_t n = CountEntities(*queue_[countNext_++].node);
+      totalWork_ += 2 * n;
+      counted += n;
+    }
+    if (countNext_ < queue_.size()) return false;
+    counted_ = true;
+    if (counted >= budget) return false;  // this slice is spent
+  }
   size_t done = 0;
   while (queueNext_ < queue_.size() && done < budget) {
     // Copy: building appends children to the queue.
@@ -140,6 +152,22 @@ bool SceneBuilder::Step(size_t budget) {
   bool finished = queueNext_ == queue_.size() && fillNext_ == built_.size();
   if (finished) doneWork_ = totalWork_;
   return finished;
+}
+
+bool SceneBuilder::FreeSlice(size_t budget) {
+  for (; budget > 0; --budget) {
+    if (!built_.empty()) {
+      built_.pop_back();
+    } else if (!queue_.empty()) {
+      queue_.pop_back();
+    } else if (!paths_.empty()) {
+      paths_.erase(paths_.begin());
+    } else {
+      duplicatePaths_.clear();
+      return true;
+    }
+  }
+  return built_.empty() && queue_.empty() && paths_.empty();
 }
 
 void SceneBuilder::AddPath(const std::string& path, Entity* entity) {

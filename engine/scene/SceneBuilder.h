@@ -50,13 +50,18 @@ class SceneBuilder final : public ValueReader {
   bool Step(size_t budget);
   void Run();
 
-  /// Units of work, for progress: two per entity written in the file.
+  /// Units of work, for progress: two per entity written in the file, known
+  /// once the first steps have counted them.
   size_t TotalWork() const { return totalWork_; }
   size_t DoneWork() const { return doneWork_; }
 
   /// The built root entities in file order; survivors listed apart as well.
   const std::vector<Entity*>& Roots() const { return roots_; }
   const std::vector<Entity*>& Survivors() const { return survivors_; }
+
+  /// Frees up to `budget` entries of the builder's own tables (paths, queue);
+  /// true once they are empty. For spreading the end of a large load.
+  bool FreeSlice(size_t budget);
 
   // ValueReader.
   const Registry& GetRegistry() const override;
@@ -102,6 +107,8 @@ class SceneBuilder final : public ValueReader {
   size_t queueNext_ = 0;
   std::vector<Built> built_;
   size_t fillNext_ = 0;
+  size_t countNext_ = 0;  // roots whose entities are counted in totalWork_
+  bool counted_ = false;
   size_t totalWork_ = 0, doneWork_ = 0;
   std::vector<Entity*> roots_, survivors_;
 

@@ -262,10 +262,27 @@ void SceneManager::Poll() {
     pendingSwitches_.erase(pendingSwitches_.begin());
     Switch(std::move(s->staging), s->survivors);
   }
+  FreeLeftovers();
   if (jobs_.empty()) return;
   Job& job = *jobs_.front();
   StepJob(job);
-  if (job.op->done_) jobs_.erase(jobs_.begin());
+  if (job.op->done_) {
+    finishedJobs_.push_back(std::move(jobs_.front()));
+    jobs_.erase(jobs_.begin());
+  }
+}
+
+void SceneManager::FreeLeftovers() {
+  size_t budget = std::max<size_t>(1, settings_.freedPerSlice);
+  while (!finishedJobs_.empty()) {
+    Job& job = *finishedJobs_.front();
+    // The roots point into the document: they go before it does.
+    job.parsed.roots.clear();
+    if (job.builder && !job.builder->FreeSlice(budget)) return;
+    job.builder.reset();
+    if (!FreeJsonSlice(job.parsed.document, budget)) return;
+    finishedJobs_.erase(finishedJobs_.begin());
+  }
 }
 
 void SceneManager::FailJob(Job& job, const std::string& message) {
@@ -366,7 +383,6 @@ void SceneManager::StepJob(Job& job) {
     }
     if (job.stage == Stage::Ready) {
       std::vector<Entity*> survivors = job.builder->Survivors();
-      job.builder.reset();
       job.tx = {};
       Switch(std::move(job.staging), survivors);
       job.op->progress_ = 1;

@@ -47,7 +47,10 @@ class SceneManager {
     /// Entities built per poll.
     size_t entitiesPerSlice = 250;
     /// Bytes read or parsed per poll when slicing.
-    size_t bytesPerSlice = 256 * 1024;
+    size_t bytesPerSlice = 64 * 1024;
+    /// Once a load has switched, what it parsed and built with is freed over
+    /// the next polls, this many JSON nodes or table entries per poll.
+    size_t freedPerSlice = 5000;
   };
 
   /// `assetRoot` holds scenes/, templates/ and data/.
@@ -84,7 +87,8 @@ class SceneManager {
   /// Advances loads; call once per frame, between frames. A failed
   /// asynchronous load is written to the log and reported by its operation.
   void Poll();
-  /// Whether a load or a switch is waiting for `Poll`.
+  /// Whether a load or a switch is waiting for `Poll` (the freeing after a
+  /// load does not count).
   bool IsBusy() const;
   /// How many asynchronous loads have failed so far.
   size_t FailedLoads() const { return failedLoads_; }
@@ -112,6 +116,7 @@ class SceneManager {
   void ParseDocument(Parsed& parsed);
   void BuildAll(Parsed& parsed, std::unique_ptr<Scene>& staging, std::vector<Entity*>& survivors);
   void Switch(std::unique_ptr<Scene> staging, const std::vector<Entity*>& survivors);
+  void FreeLeftovers();
   void StepJob(Job& job);
   void FailJob(Job& job, const std::string& message);
   void Rollback(Transaction& tx);
@@ -135,6 +140,7 @@ class SceneManager {
   struct PendingSwitch;
   std::vector<std::unique_ptr<PendingSwitch>> pendingSwitches_;
   std::vector<std::unique_ptr<Job>> jobs_;
+  std::vector<std::unique_ptr<Job>> finishedJobs_;  // freed by FreeLeftovers
 };
 
 }  // namespace sw

@@ -29,6 +29,13 @@ class Recorder : public Component {
 
 class Silent : public Component {};
 
+// Counts its destructions, to see when memory is freed rather than ended.
+class Counted : public Component {
+ public:
+  static inline int destroyed = 0;
+  ~Counted() override { ++destroyed; }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   LifecycleTest() {
@@ -74,6 +81,46 @@ TEST_F(LifecycleTest, SceneRunsCreationForAllThenEnableThenStartBeforeFirstHandl
   world.Tick(0.01f);  // no physics step this frame
   EXPECT_EQ(Take(), (Trace_{"Off.start", "A.frame", "B.frame", "Off.frame", "A.late", "B.late",
                             "Off.late"}));
+}
+
+TEST_F(LifecycleTest, ReplacedSceneEndsAtOnceButIsFreedOverLaterFrames) {
+  // A wide scene and one deep chain, each larger than a frame's share.
+  Entity& first = world.CreateEntity("First");
+  first.AddComponent<Recorder>();
+  Counted& counted = *first.AddComponent<Counted>();
+  for (int i = 0; i < 1500; ++i) world.CreateEntity("Wide").AddComponent<Counted>();
+  Entity* link = &world.CreateEntity("Chain");
+  for (int i = 0; i < 1500; ++i) {
+    link = &world.CreateEntity("Link", link);
+    link->AddComponent<Counted>();
+  }
+  const int total = 1 + 1500 + 1500;
+  Ref<Entity> firstRef(&first);
+  Ref<Counted> countedRef(&counted);
+  Take();
+  Counted::destroyed = 0;
+
+  world.ReplaceScenes(world.NewStagingScene("Next"));
+  EXPECT_EQ(Take(), (Trace_{"First.disable", "First.destroy"}));
+  EXPECT_EQ(firstRef.Get(), nullptr);
+  EXPECT_EQ(countedRef.Get(), nullptr);
+  EXPECT_EQ(world.FindByPath("First"), nullptr);
+  EXPECT_LT(Counted::destroyed, total);
+
+  int frames = 0;
+  int before = Counted::destroyed;
+  while (Counted::destroyed < total && frames < 100) {
+    world.Tick(1.0f / 60);
+    ++frames;
+    EXPECT_LT(Counted::destroyed - before, total / 2) << "frame " << frames;
+    before = Counted::destroyed;
+  }
+  EXPECT_EQ(Counted::destroyed, total);
+  EXPECT_GT(frames, 2);
+  // What is still waiting when the world ends is freed with it (the
+  // sanitizer build reports a leak otherwise).
+  world.CreateEntity("Late").AddComponent<Counted>();
+  world.ReplaceScenes(world.NewStagingScene("Last"));
 }
 
 TEST_F(LifecycleTest, ActivationWalksParentBeforeChildrenAndSkipsUnchangedSubtrees) {
