@@ -16,7 +16,10 @@
 #include <malloc.h>
 #endif
 
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/diagnostics/Logger.h"
+#include "engine/diagnostics/Mover.h"
 #include "engine/platform/Allocator.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Registry.h"
@@ -84,6 +87,53 @@ void BM_ParseScene5000(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ParseScene5000)->Unit(benchmark::kMillisecond);
+
+// The switch alone, without files: a staging scene of 5,000 entities (1,000
+// roots of four children, two components each) replaces a running one of
+// the same shape; timed are the switch (the old scene's ending, the new one's
+// creation and enable) and the frame after it, which runs the starts.
+void BM_SwitchScene5000(benchmark::State& state) {
+  Root();
+  sw::World world;
+  world.GetLog().SetEcho(false);
+  auto build = [&] {
+    auto staging = world.NewStagingScene("Big");
+    for (int i = 0; i < 1000; ++i) {
+      sw::Entity& root = world.BuildEntity("Group", nullptr, staging.get());
+      root.AddComponent<sw::Mover>()->velocity = {0, 0, 1};
+      root.AddComponent<sw::Logger>()->lifecycle = false;
+      for (int c = 0; c < 4; ++c) {
+        sw::Entity& child = world.BuildEntity("Child", &root, nullptr);
+        child.AddComponent<sw::Logger>()->lifecycle = false;
+        child.AddComponent<sw::Mover>()->velocity = {1, 0, 0};
+      }
+    }
+    return staging;
+  };
+  world.ReplaceScenes(build());
+  world.Tick(1.0f / 60);
+  std::vector<double> switchMs, frameMs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto staging = build();
+    // The running scene's frames and the freeing of the previous one are
+    // steady play, not the switch.
+    for (int i = 0; i < 12; ++i) world.Tick(1.0f / 60);
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    world.ReplaceScenes(std::move(staging));
+    auto t1 = std::chrono::steady_clock::now();
+    world.Tick(1.0f / 60);
+    auto t2 = std::chrono::steady_clock::now();
+    switchMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  std::sort(switchMs.begin(), switchMs.end());
+  std::sort(frameMs.begin(), frameMs.end());
+  state.counters["switch_median_ms"] = switchMs[switchMs.size() / 2];
+  state.counters["next_frame_median_ms"] = frameMs[frameMs.size() / 2];
+}
+BENCHMARK(BM_SwitchScene5000)->Unit(benchmark::kMillisecond);
 
 // Every frame of an asynchronous load is timed whole (poll and tick), from
 // the request until what the load parsed and the old scene have been freed:

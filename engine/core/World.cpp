@@ -182,7 +182,8 @@ void World::Tick(float realDeltaTime) {
 
   EndOfFrameDestruction();
   CompactDispatch();
-  FreeRetired(kRetiredFreedPerFrame);
+  // The frame right after a switch already runs the new scene's starts.
+  if (t.frameCount != retiredAt_) FreeRetired(kRetiredFreedPerFrame);
   ++t.frameCount;
   t.inFrame = false;
 }
@@ -446,6 +447,7 @@ void World::Retire(std::unique_ptr<Entity> tree) {
   };
   retire(retire, *tree);
   tree->scene_ = nullptr;
+  retiredAt_ = time_.frameCount;
   retired_.push_back(std::move(tree));
 }
 

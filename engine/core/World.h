@@ -221,6 +221,7 @@ class World {
   // Ended trees of replaced scenes, freed a slice per frame.
   static constexpr size_t kRetiredFreedPerFrame = 500;
   std::vector<std::unique_ptr<Entity>> retired_;
+  uint64_t retiredAt_ = UINT64_MAX;  // the frame (or next frame) of the last retirement
 
   struct PreFrameHook {
     int order;
