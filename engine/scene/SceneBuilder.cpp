@@ -121,6 +121,12 @@ void SceneBuilder::Run() {
   }
 }
 
+size_t SceneBuilder::CountWork(const std::vector<RootSource>& roots) {
+  size_t n = 0;
+  for (const RootSource& r : roots) n += 2 * CountEntities(*r.node);
+  return n;
+}
+
 bool SceneBuilder::Step(size_t budget) {
   // The work is counted first, for progress; counting a tree walks cold
   // memory, so it is sliced too, at a few entities' count per unit.

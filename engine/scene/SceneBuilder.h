@@ -50,6 +50,14 @@ class SceneBuilder final : public ValueReader {
   bool Step(size_t budget);
   void Run();
 
+  /// The units of work of `roots`, counted where it suits the caller (a
+  /// loader's worker thread: it only reads the JSON); see `SetTotalWork`.
+  static size_t CountWork(const std::vector<RootSource>& roots);
+  /// Gives the total counted by `CountWork` so that no step counts it again.
+  void SetTotalWork(size_t total) {
+    totalWork_ = total;
+    counted_ = true;
+  }
   /// Units of work, for progress: two per entity written in the file, known
   /// once the first steps have counted them.
   size_t TotalWork() const { return totalWork_; }

@@ -52,6 +52,7 @@ struct SceneManager::Job {
   std::thread worker;
   std::atomic<bool> workerDone{false};
   std::string workerError;  // written by the worker before workerDone
+  size_t workerCount = 0;   // the builder's work, counted by the worker
   std::unique_ptr<Scene> staging;
   std::unique_ptr<SceneBuilder> builder;
   Transaction tx;
@@ -301,11 +302,13 @@ void SceneManager::StepJob(Job& job) {
   try {
     if (job.stage == Stage::Start) {
       if (settings_.workerThread) {
-        // The worker touches nothing but the job's text and document; the
-        // main thread reads them only once workerDone is set.
+        // The worker touches nothing but the job's document, roots and count;
+        // the main thread reads them only once workerDone is set.
         job.worker = std::thread([&job] {
           try {
             job.parsed.document = ParseJson(ReadOrThrow(job.parsed.file), job.parsed.file);
+            ParseDocument(job.parsed);
+            job.workerCount = SceneBuilder::CountWork(job.parsed.roots);
           } catch (const std::exception& e) {
             job.workerError = e.what();
           }
@@ -365,10 +368,13 @@ void SceneManager::StepJob(Job& job) {
     if (job.stage == Stage::Building) {
       transaction_ = &job.tx;
       if (!job.builder) {
-        ParseDocument(job.parsed);
+        // A worker has already parsed the document's roots and counted them.
+        bool counted = job.workerDone.load(std::memory_order_acquire);
+        if (!counted) ParseDocument(job.parsed);
         job.staging = world_->NewStagingScene(job.parsed.sceneName);
         job.builder = std::make_unique<SceneBuilder>(*this, job.parsed.file, job.parsed.roots,
                                                      job.staging.get());
+        if (counted) job.builder->SetTotalWork(job.workerCount);
       }
       bool finished = job.builder->Step(settings_.entitiesPerSlice);
       transaction_ = nullptr;

@@ -113,7 +113,7 @@ class SceneManager {
   struct Job;
   struct Parsed;
 
-  void ParseDocument(Parsed& parsed);
+  static void ParseDocument(Parsed& parsed);
   void BuildAll(Parsed& parsed, std::unique_ptr<Scene>& staging, std::vector<Entity*>& survivors);
   void Switch(std::unique_ptr<Scene> staging, const std::vector<Entity*>& survivors);
   void FreeLeftovers();
