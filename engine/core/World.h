@@ -219,7 +219,7 @@ class World {
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Ref<Entity>> destroyBatch_;
   // Ended trees of replaced scenes, freed a slice per frame.
-  static constexpr size_t kRetiredFreedPerFrame = 500;
+  static constexpr size_t kRetiredFreedPerFrame = 250;
   std::vector<std::unique_ptr<Entity>> retired_;
   uint64_t retiredAt_ = UINT64_MAX;  // the frame (or next frame) of the last retirement
 

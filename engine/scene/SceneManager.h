@@ -50,7 +50,7 @@ class SceneManager {
     size_t bytesPerSlice = 64 * 1024;
     /// Once a load has switched, what it parsed and built with is freed over
     /// the next polls, this many JSON nodes or table entries per poll.
-    size_t freedPerSlice = 5000;
+    size_t freedPerSlice = 2500;
   };
 
   /// `assetRoot` holds scenes/, templates/ and data/.
