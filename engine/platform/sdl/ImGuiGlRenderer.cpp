@@ -41,7 +41,7 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 // optional tool clips, and the game's renderer should not depend on it.
 PFNGLSCISSORPROC gScissor = nullptr;
 
-GLuint CompileShader(GLenum kind, const char* source, bool core) {
+GLuint BuildShader(GLenum kind, const char* source, bool core) {
   std::string text(source);
   if (core) text.replace(0, text.find('\n'), "#version 330 core");
   const GLuint shader = CreateShader(kind);
@@ -70,8 +70,8 @@ ImGuiGlRenderer::ImGuiGlRenderer(bool coreProfile) {
     gScissor = reinterpret_cast<PFNGLSCISSORPROC>(SDL_GL_GetProcAddress("glScissor"));
     if (!gScissor) throw EngineError("OpenGL function glScissor not found");
   }
-  const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertex, coreProfile);
-  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragment, coreProfile);
+  const GLuint vs = BuildShader(GL_VERTEX_SHADER, kVertex, coreProfile);
+  const GLuint fs = BuildShader(GL_FRAGMENT_SHADER, kFragment, coreProfile);
   program_ = CreateProgram();
   AttachShader(program_, vs);
   AttachShader(program_, fs);

@@ -137,11 +137,14 @@ TEST_F(Inspector, SetsScalarVectorAndTextFieldsThroughTheRegistryAndRefusesBadVa
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
     const std::string error = model.SetField(0, c.field, c.value);
-    if (*c.error)
+    if (*c.error) {
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    else
+    } else {
       EXPECT_EQ(error, "");
-    if (c.textAfter) EXPECT_EQ(Field(0, c.field).text, c.textAfter);
+    }
+    if (c.textAfter) {
+      EXPECT_EQ(Field(0, c.field).text, c.textAfter);
+    }
   }
   EXPECT_EQ(health.maxHealth, 5);
   EXPECT_EQ(health.label, "armour");
