@@ -47,6 +47,7 @@ void ImGuiInspector::EnsureContext() {
   if (context_) return;
   IMGUI_CHECKVERSION();
   context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   // No imgui.ini in the working folder: runs stay alike and leave nothing behind.
   io.IniFilename = nullptr;
@@ -65,7 +66,12 @@ void ImGuiInspector::EnsureContext() {
 void ImGuiInspector::SetVisible(bool visible) {
   if (visible == visible_) return;
   if (visible) {
-    EnsureContext();
+    try {
+      EnsureContext();
+    } catch (const std::exception& e) {
+      world_->GetLog().Info(std::string("Error in inspector: ") + e.what());
+      return;
+    }
     // Keys that went up while closed were never seen.
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();

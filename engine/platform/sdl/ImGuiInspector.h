@@ -40,7 +40,7 @@ class ImGuiInspector {
 
   bool Visible() const { return visible_; }
   /// Opening the first time makes the ImGui context and uploads its font;
-  /// throws `EngineError` when the GL side cannot be built.
+  /// when that fails the error is logged and the inspector stays closed.
   void SetVisible(bool visible);
 
   /// The window's size in SDL event units and in drawable pixels.
