@@ -2,8 +2,8 @@
 // inspector is open: its time per entity should stay flat from 100 to 10000
 // entities (a walk of the tree, no search per entity). With a display (run
 // under xvfb-run), a desktop frame is timed with the inspector closed and
-// open, and the heap allocations of a closed frame are counted (expected 0:
-// a closed inspector builds nothing).
+// open, and the heap allocations (operator new) of a closed frame are
+// counted (expected 0: a closed inspector builds nothing).
 
 #include <benchmark/benchmark.h>
 
