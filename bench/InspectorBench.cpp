@@ -101,10 +101,14 @@ void BM_DesktopFrame(benchmark::State& state) {
     d.platform->Frame();
     allocations += sw::bench::AllocationCount() - before;
   }
-  const double perFrame =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.counters["allocations_per_frame"] = perFrame;
-  if (!open) gClosedAllocations = static_cast<long>(perFrame + 0.5);
+  // Only for the closed inspector: ImGui allocates through malloc, which the
+  // counter does not see, so an open frame's count would understate it.
+  if (!open) {
+    const double perFrame =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] = perFrame;
+    gClosedAllocations = static_cast<long>(perFrame + 0.5);
+  }
   d.platform->Inspector().SetVisible(false);
 }
 BENCHMARK(BM_DesktopFrame)->Arg(0)->Arg(1)->ArgName("open")->Unit(benchmark::kMillisecond);
