@@ -6,11 +6,13 @@
 #include <string>
 
 #include "app/starward/DesktopDemo.h"
+#include "app/starward/PlatformHooks.h"
 #include "app/starward/RenderCheckScene.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/scene/Registry.h"
 
 namespace starward {
 int RunDesktop(int argc, char** argv) {
@@ -39,6 +41,8 @@ int RunDesktop(int argc, char** argv) {
   }
 
   try {
+    // The inspector shows fields through the registry, as the runner loads them.
+    sw::RegisterAllTypes(sw::Registry::Instance());
     sw::World world;
     sw::DesktopPlatform platform(world, options);
     if (scene == "demo")

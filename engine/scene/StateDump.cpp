@@ -160,4 +160,10 @@ std::string DumpStateText(World& world) {
   return DumpState(world).dump(2) + "\n";
 }
 
+Json DumpField(World& world, const Registry& registry, const Component& component,
+               const FieldInfo& field) {
+  DumpWriter writer(world, registry);
+  return field.type->write(field.In(static_cast<const void*>(&component)), writer);
+}
+
 }  // namespace sw

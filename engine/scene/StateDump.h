@@ -16,13 +16,19 @@
 
 namespace sw {
 
+class Component;
 class Registry;
 class World;
+struct FieldInfo;
 
 /// {"frame", "time", "scenes": [{"name", "entities"}], "survivors": [...]}.
 Json DumpState(World& world);
 Json DumpState(World& world, const Registry& registry);
 /// The dump as indented text with a final newline.
 std::string DumpStateText(World& world);
+/// One registered field of `component` exactly as the dump writes it; throws
+/// what the field's type throws (an unregistered record, say).
+Json DumpField(World& world, const Registry& registry, const Component& component,
+               const FieldInfo& field);
 
 }  // namespace sw

@@ -1,12 +1,14 @@
 // Runs the windowed game's render-check scene under Xvfb with Mesa's software
 // renderer, takes its --screenshot and checks the pixels the scene promises
-// (app/starward/RenderCheckScene.h). Needs xvfb-run (scripts/deps installs it).
+// (app/starward/RenderCheckScene.h), then again with the inspector open over
+// it. Needs xvfb-run (scripts/deps installs it).
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -20,50 +22,56 @@ struct Rgb {
   int r, g, b;
 };
 
+// Runs the desktop build on the render-check scene for 5 frames with `extra`
+// arguments and loads its screenshot; null when the run fails (see log.txt).
+Texture* RunRenderCheck(const std::filesystem::path& dir, const std::string& extra) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path png = dir / "render-check.png";
+  std::filesystem::remove(png);
+  // The GL driver keeps allocations until exit that the leak checker would
+  // report; the game's own code is leak-checked by the in-process tests. The
+  // lock keeps two Xvfb servers from racing for one display number.
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 flock /tmp/starward-xvfb.lock xvfb-run -a -s \"-screen 0 "
+      "1280x720x24\" \"" +
+      std::string(STARWARD_DESKTOP) + "\" --builtin render-check --frames 5 --screenshot \"" +
+      png.string() + "\" --data-dir \"" + dir.string() + "\" " + extra + " > \"" +
+      (dir / "log.txt").string() + "\" 2>&1";
+  if (std::system(command.c_str()) != 0) return nullptr;
+  return new Texture(ImageFile::Load(png));
+}
+
+// The pixel at (x, y) counted from the lower-left corner, as the scene places things.
+Rgb PixelAt(const Texture& image, int x, int y) {
+  const size_t i = (static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4;
+  return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+}
+
 class DesktopScreenshotTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // ctest runs each test as its own process, maybe at the same time: each
-    // gets its own folder, and the lock keeps two Xvfb servers from racing for
-    // one display number.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("starward-screenshot-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    path_ = new std::filesystem::path(dir / "render-check.png");
-    std::filesystem::remove(*path_);
-    // The GL driver keeps allocations until exit that the leak checker would
-    // report; the game's own code is leak-checked by the in-process tests.
-    const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 flock /tmp/starward-xvfb.lock xvfb-run -a -s \"-screen 0 "
-        "1280x720x24\" \"" +
-        std::string(STARWARD_DESKTOP) + "\" --builtin render-check --frames 5 --screenshot \"" +
-        path_->string() + "\" --data-dir \"" + dir.string() + "\" > \"" +
-        (dir / "log.txt").string() + "\" 2>&1";
-    status_ = std::system(command.c_str());
-    if (status_ == 0) image_ = new Texture(ImageFile::Load(*path_));
+    // gets its own folder.
+    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                     ("starward-screenshot-" + std::to_string(getpid())));
+    image_ = RunRenderCheck(*dir_, "");
   }
   static void TearDownTestSuite() {
-    if (status_ == 0) std::filesystem::remove_all(path_->parent_path());
+    if (image_) std::filesystem::remove_all(*dir_);
     delete image_;
-    delete path_;
+    delete dir_;
   }
 
   void SetUp() override {
-    ASSERT_EQ(status_, 0) << "the desktop run failed; see "
-                          << (path_->parent_path() / "log.txt").string();
+    ASSERT_NE(image_, nullptr) << "the desktop run failed; see " << (*dir_ / "log.txt").string();
     ASSERT_EQ(image_->width, 540);
     ASSERT_EQ(image_->height, 960);
   }
 
-  // The pixel at (x, y) counted from the lower-left corner, as the scene places things.
-  static Rgb At(int x, int y) {
-    const size_t i = (static_cast<size_t>(image_->height - 1 - y) * image_->width + x) * 4;
-    return {image_->pixels[i], image_->pixels[i + 1], image_->pixels[i + 2]};
-  }
+  static Rgb At(int x, int y) { return PixelAt(*image_, x, y); }
 
-  static inline std::filesystem::path* path_ = nullptr;
+  static inline std::filesystem::path* dir_ = nullptr;
   static inline Texture* image_ = nullptr;
-  static inline int status_ = -1;
 };
 
 TEST_F(DesktopScreenshotTest, MeshesAppearWhereTheCameraConversionPutsThem) {
@@ -109,6 +117,38 @@ TEST_F(DesktopScreenshotTest, AWidgetGroupsOpacityMultipliesItsWidgets) {
     EXPECT_NEAR(p.b, 128, 2);
   }
   EXPECT_EQ(At(170, 100).r, 0);
+}
+
+// The inspector opened from the first frame draws its window over the scene:
+// the top half of the screen, where the red box would be, and nothing below.
+TEST(DesktopInspectorScreenshot, TheInspectorWindowDrawsOverTheTopOfTheScene) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("starward-inspector-" + std::to_string(getpid()));
+  std::unique_ptr<Texture> image(RunRenderCheck(dir, "--inspector"));
+  ASSERT_NE(image, nullptr) << "the desktop run failed; see " << (dir / "log.txt").string();
+  ASSERT_EQ(image->width, 540);
+  ASSERT_EQ(image->height, 960);
+  // The focused window's title bar, 8 pixels from the top-left corner.
+  const Rgb title = PixelAt(*image, 270, 960 - 1 - 16);
+  EXPECT_NEAR(title.r, 41, 3);
+  EXPECT_NEAR(title.g, 74, 3);
+  EXPECT_NEAR(title.b, 122, 3);
+  // The red box is under the nearly opaque window background now.
+  const Rgb box = PixelAt(*image, 135, 720);
+  EXPECT_LT(box.r, 60);
+  // The entity list writes light text on that background.
+  int ink = 0;
+  for (int y = 700; y < 920; ++y)
+    for (int x = 12; x < 300; ++x) {
+      const Rgb p = PixelAt(*image, x, y);
+      ink += p.r > 180 && p.g > 180 && p.b > 180;
+    }
+  EXPECT_GT(ink, 100);
+  // Below the window the scene is drawn as without it: the green sphere.
+  const Rgb sphere = PixelAt(*image, 270, 300);
+  EXPECT_GT(sphere.g, 100);
+  EXPECT_LT(sphere.r, 40);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

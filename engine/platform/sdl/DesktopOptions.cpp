@@ -23,7 +23,8 @@ const char* DesktopOptions::Usage() {
          "  --no-vsync             do not wait for the display between frames\n"
          "  --data-dir DIR         where the save file lives\n"
          "  --frames N             stop after N frames (fixed 1/60 s steps)\n"
-         "  --screenshot FILE      with --frames: write the last frame as a PNG\n";
+         "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
+         "  --inspector            open the entity inspector at start (F2 toggles)\n";
 }
 
 std::string DesktopOptions::Parse(int argc, char** argv) {
@@ -39,6 +40,8 @@ std::string DesktopOptions::Parse(int argc, char** argv) {
       fullscreen = true;
     } else if (arg == "--no-vsync") {
       vsync = false;
+    } else if (arg == "--inspector") {
+      inspector = true;
     } else if (arg == "--width" || arg == "--height" || arg == "--frames") {
       int* target = arg == "--width" ? &width : arg == "--height" ? &height : &frames;
       if (!value(v) || !ParseInt(v, 1, arg == "--frames" ? 100000000 : 16384, *target))

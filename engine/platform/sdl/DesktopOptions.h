@@ -17,11 +17,13 @@ struct DesktopOptions {
   /// 1/60 s per frame, so they are repeatable.
   std::string screenshot;
   int frames = 0;
+  /// Opens the inspector from the first frame (F2 toggles it).
+  bool inspector = false;
   /// Arguments this parser does not know, left for the caller.
   std::vector<std::string> rest;
 
   /// Reads --width N, --height N, --fullscreen, --no-vsync, --data-dir DIR,
-  /// --screenshot FILE, --frames N. Returns "" or a message for a bad value.
+  /// --screenshot FILE, --frames N, --inspector. Returns "" or a message for a bad value.
   std::string Parse(int argc, char** argv);
   static const char* Usage();
 };

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/platform/sdl/GlRenderBackend.h"
+#include "engine/platform/sdl/ImGuiInspector.h"
 #include "engine/platform/sdl/OpenAlAudio.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/SdlWindow.h"
@@ -53,11 +54,14 @@ DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
   DebugDraw::Of(world);
   WidgetSystem::Of(world);
   renderer_ = std::make_unique<Renderer>(world, *backend_);
+  inspector_ = std::make_unique<ImGuiInspector>(world, window_->Handle(), window_->CoreProfile());
   UpdateSurface();
+  if (options_.inspector) inspector_->SetVisible(true);
 }
 
 DesktopPlatform::~DesktopPlatform() {
   // GL objects go while the context still exists.
+  inspector_.reset();
   renderer_.reset();
   backend_.reset();
   window_.reset();
@@ -74,6 +78,7 @@ void DesktopPlatform::UpdateSurface() {
   }
   if (pw < 1 || ph < 1) return;  // minimised
   input_->SetSurface(ww, wh, pw, ph);
+  inspector_->SetSurface(ww, wh, pw, ph);
   Screen::Of(*world_).SetSize(pw, ph);
 }
 
@@ -112,6 +117,9 @@ bool DesktopPlatform::Frame() {
       window_->ToggleFullscreen();
       UpdateSurface();
     }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == ImGuiInspector::kToggleKey)
+      inspector_->SetVisible(!inspector_->Visible());
+    if (inspector_->HandleEvent(e)) continue;
     input_->HandleEvent(e);
   }
   if (quit_) return false;
@@ -129,6 +137,7 @@ bool DesktopPlatform::Frame() {
   particles_->Update(world_->Time().deltaTime);
   if (overlay_) UpdateOverlayText(real);
   renderer_->Render();
+  inspector_->Draw();
   ++frames_;
   if (options_.screenshot.empty()) window_->Swap();
   return true;

@@ -9,7 +9,10 @@
 //   3. F1 toggles the debug overlay (fps, frame time, draw calls, collider
 //      outlines, debug-draw lines);
 //   4. particles advance by the frame's game time;
-//   5. the renderer builds and draws the frame, which is then presented.
+//   5. the renderer builds and draws the frame, the inspector (F2, see
+//      ImGuiInspector.h) draws over it when open, and the frame is presented.
+// While the inspector is open, presses that begin over its window and keys
+// typed into its text fields never reach the game's input.
 // A browser build can call `Frame` from its own loop; `Run` is the desktop's.
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 namespace sw {
 
 class GlRenderBackend;
+class ImGuiInspector;
 class OpenAlAudio;
 class ParticleSystem;
 class Renderer;
@@ -50,6 +54,7 @@ class DesktopPlatform {
   GlRenderBackend& Backend() { return *backend_; }
   SdlWindow& Window() { return *window_; }
   OpenAlAudio& Audio() { return *audio_; }
+  ImGuiInspector& Inspector() { return *inspector_; }
   /// Frames run so far.
   uint64_t Frames() const { return frames_; }
 
@@ -65,6 +70,7 @@ class DesktopPlatform {
   std::shared_ptr<SdlInput> input_;
   std::shared_ptr<OpenAlAudio> audio_;
   std::shared_ptr<ParticleSystem> particles_;
+  std::unique_ptr<ImGuiInspector> inspector_;
   bool overlay_ = false;
   bool quit_ = false;
   uint64_t frames_ = 0;
