@@ -37,17 +37,18 @@ struct Builder {
   void FlatQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     Quad(Vertex(a, n), Vertex(b, n), Vertex(c, n), Vertex(d, n));
   }
-  // A flat disc at height y facing `facing` (+1 up, -1 down).
+  // A flat disc at height y facing `facing` (+1 up, -1 down): a polygon of
+  // `segments` corners split into a fan from its first corner, two triangles
+  // fewer than a fan from the centre and with one vertex fewer.
   void Disc(float y, float radius, int segments, float facing) {
     const Vec3 n{0, facing, 0};
-    const uint32_t center = Vertex({0, y, 0}, n);
     const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
-    for (int i = 0; i <= segments; ++i) {
+    for (int i = 0; i < segments; ++i) {
       const float a = kTau * static_cast<float>(i) / static_cast<float>(segments);
       Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n);
     }
-    for (int i = 0; i < segments; ++i)
-      Triangle(center, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
+    for (int i = 1; i + 1 < segments; ++i)
+      Triangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
   }
   // Quads between consecutive rings of `columns + 1` vertices each, starting at `first`.
   void Grid(uint32_t first, int rows, int columns) {

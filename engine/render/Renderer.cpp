@@ -149,6 +149,9 @@ void Renderer::BuildMeshes(const Camera& camera) {
     if (a.transparent && a.depth != b.depth) return a.depth > b.depth;  // far first
     if (a.meshId != b.meshId) return a.meshId < b.meshId;
     if (a.materialId != b.materialId) return a.materialId < b.materialId;
+    // Within an opaque batch near to far: what a nearer instance hides fails
+    // the depth test before it is shaded.
+    if (!a.transparent && a.depth != b.depth) return a.depth < b.depth;
     return a.pending < b.pending;
   });
 

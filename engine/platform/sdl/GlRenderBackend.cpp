@@ -25,6 +25,8 @@ enum : GLuint {
   kUv = 9,
 };
 
+// Lighting is worked out per vertex: the shapes are small on a phone's screen,
+// and a software rasteriser then pays per pixel only for interpolating a colour.
 const char* kMeshVertex = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPosition;
@@ -37,32 +39,27 @@ layout(location = 6) in vec3 iNormal1;
 layout(location = 7) in vec3 iNormal2;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
 out vec4 vColor;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  vNormal = vec3(dot(iNormal0, aNormal), dot(iNormal1, aNormal), dot(iNormal2, aNormal));
-  vColor = iColor;
+  vec3 n = normalize(vec3(dot(iNormal0, aNormal), dot(iNormal1, aNormal), dot(iNormal2, aNormal)));
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = iColor.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, iColor.rgb, uUnlit), iColor.a);
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uUnlit;
 out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
-  fragColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
-}
+void main() { fragColor = vColor; }
 )";
 
 const char* kParticleVertex = R"(#version 300 es
@@ -80,16 +77,18 @@ void main() {
 }
 )";
 
-// A round particle: full colour in the middle, fading out towards the rim.
+// A round particle: full colour out to half the radius, fading to nothing at
+// the rim, from the squared distance (no square root per pixel). Blending
+// makes the corners vanish, so nothing is discarded, which keeps the
+// rasteriser's fast path.
 const char* kParticleFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-  float r = length(vUv * 2.0 - 1.0);
-  float a = 1.0 - smoothstep(0.5, 1.0, r);
-  if (a <= 0.0) discard;
+  vec2 d = vUv * 2.0 - 1.0;
+  float a = clamp((1.0 - dot(d, d)) * (4.0 / 3.0), 0.0, 1.0);
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
