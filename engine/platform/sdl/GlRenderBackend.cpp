@@ -19,8 +19,7 @@ using namespace gl;
 enum : GLuint {
   kPosition = 0,
   kNormal = 1,
-  kRow0 = 2,     // three rows of the model matrix
-  kNormal0 = 5,  // three rows of the normal matrix
+  kRow0 = 2,  // three rows of the model matrix
   kColor = 8,
   kUv = 9,
 };
@@ -34,9 +33,6 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iRow0;
 layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
-layout(location = 5) in vec3 iNormal0;
-layout(location = 6) in vec3 iNormal1;
-layout(location = 7) in vec3 iNormal2;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform vec3 uLightDir;
@@ -47,7 +43,15 @@ out vec4 vColor;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  vec3 n = normalize(vec3(dot(iNormal0, aNormal), dot(iNormal1, aNormal), dot(iNormal2, aNormal)));
+  // Normals go through the inverse transpose of the model's 3x3 part, which
+  // is its cofactor matrix over its determinant: the length goes with the
+  // normalisation, the determinant's sign keeps mirrored normals outwards, and
+  // a normal flattened to nothing (a zero scale) stays zero instead of NaN.
+  // Three crosses per vertex cost less here than three more attributes.
+  vec3 r0 = iRow0.xyz, r1 = iRow1.xyz, r2 = iRow2.xyz;
+  vec3 c0 = cross(r1, r2);
+  vec3 n = vec3(dot(c0, aNormal), dot(cross(r2, r0), aNormal), dot(cross(r0, r1), aNormal));
+  n *= inversesqrt(max(dot(n, n), 1e-30)) * (dot(r0, c0) < 0.0 ? -1.0 : 1.0);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vec3 lit = iColor.rgb * (uAmbient + uLightColor * diffuse);
   vColor = vec4(mix(lit, iColor.rgb, uUnlit), iColor.a);
@@ -315,7 +319,7 @@ GlRenderBackend::GpuMesh& GlRenderBackend::MeshFor(const Mesh& mesh) {
   m.indexCount = static_cast<GLsizei>(mesh.indices.size());
   // The instanced attributes advance once per instance; their offsets are set
   // per batch in DrawMeshes.
-  for (GLuint a = kRow0; a <= kColor; ++a) {
+  for (GLuint a : {GLuint{kRow0}, GLuint{kRow0 + 1}, GLuint{kRow0 + 2}, GLuint{kColor}}) {
     EnableVertexAttribArray(a);
     VertexAttribDivisor(a, 1);
   }
@@ -415,9 +419,6 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
     for (GLuint r = 0; r < 3; ++r)
       VertexAttribPointer(kRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                           Offset(base + offsetof(MeshInstance, model) + r * 4 * sizeof(float)));
-    for (GLuint r = 0; r < 3; ++r)
-      VertexAttribPointer(kNormal0 + r, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          Offset(base + offsetof(MeshInstance, normal) + r * 3 * sizeof(float)));
     VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                         Offset(base + offsetof(MeshInstance, color)));
     Uniform1f(meshProgram_.unlit, b.material && b.material->unlit ? 1.0f : 0.0f);

@@ -112,7 +112,7 @@ TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndDrawsTransparentBackToFront) 
   }
 }
 
-TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurnNormals) {
+TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurn) {
   MeshRenderer& r = Add("Box", {1, 2, 3});
   r.GetEntity().SetLocalScale({2, 4, 1});
   r.GetEntity().SetRotation(Quat::AngleAxis(90, {0, 1, 0}));
@@ -122,8 +122,6 @@ TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurnNormals) {
   EXPECT_FLOAT_EQ(m.model[11], 3);
   // Local +X (scaled by 2) turns to world -Z under 90 degrees about Y.
   EXPECT_NEAR(m.model[8], -2, 1e-5f);
-  // Normals take the inverse scale: a local +Y normal stays +Y, shortened by 1/4.
-  EXPECT_NEAR(m.normal[4], 0.25f, 1e-5f);
 }
 
 TEST_F(RendererTest, AnUnknownMeshIsLoggedOnceAndSkipped) {
