@@ -5,6 +5,7 @@
 // the way its vertex normals point. Generation never has to get the winding
 // right by hand, and the winding rule of Mesh.h holds for every shape.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -63,6 +64,9 @@ struct Builder {
 // rings below lowered, with the equator ring doubled, which turns the sphere
 // into a capsule.
 void SphereRings(Builder& b, int segments, int rings, float radius, float stretch) {
+  // Fewer than three segments or two bands would leave no ring between the poles.
+  segments = std::max(segments, 3);
+  rings = std::max(rings, 2);
   const int half = rings / 2;
   const uint32_t top = b.Vertex({0, radius + stretch, 0}, {0, 1, 0});
   const uint32_t first = static_cast<uint32_t>(b.mesh.vertices.size());

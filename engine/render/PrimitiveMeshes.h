@@ -22,11 +22,11 @@ namespace sw {
 
 struct PrimitiveMeshes {
   static Mesh Box();
-  /// `rings` counts the bands from pole to pole (at least 2).
+  /// `segments` around (at least 3), `rings` bands from pole to pole (at least 2).
   static Mesh Sphere(int segments = 8, int rings = 4);
   static Mesh Cylinder(int segments = 8);
   static Mesh Cone(int segments = 8);
-  /// `rings` counts the bands of both end caps together (rounded up to even).
+  /// `rings` counts the bands of both end caps together (at least 2, rounded up to even).
   static Mesh Capsule(int segments = 8, int rings = 2);
   static Mesh Plane();
   /// The shape named "Box", "Sphere", "Cylinder", "Cone", "Capsule" or "Plane";
