@@ -1,22 +1,27 @@
 // Rendering cost of a busy scene at 540x960: 2,000 meshes of 5 kinds (one
 // material, so 5 instanced batches), 5 effects holding about 500 particles,
 // and a full widget layout (labels, bars, buttons with dials, a slider).
-// Under Mesa's software renderer the cost follows the vertex count (vertex
-// work runs on the calling thread), so the mesh detail is printed with it.
+// Under Mesa's software renderer the cost follows the triangle count (vertex
+// work runs on the calling thread, and every small triangle costs the raster
+// threads whole 4x4 blocks of shading), so the mesh detail and the triangles
+// per frame are printed with it.
 //   BM_RenderCpu/gl:0   the renderer's CPU work per frame with the null backend
 //   BM_RenderCpu/gl:1   the same with the GL backend (main-thread CPU time)
 //   BM_Frame            a whole frame under the GL backend: tick, particles,
 //                       render and glFinish; its rate is the frames per second
 // The GL runs need a display: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/RenderBench
-// Without one they are skipped. The summary after the table gives the ratio
-// of the two CPU times and the heap allocations of a steady frame (expected 0).
+// Without one they are skipped. The summary after the table gives the frame
+// rate, draw calls and triangles, the ratio of the two CPU times and the heap
+// allocations of a steady frame (expected 0). For a two-core machine:
+//   LP_NUM_THREADS=2 taskset -c 2,3 xvfb-run ...
 
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -63,24 +68,32 @@ void Place(sw::Entity& e, sw::Vec2 anchor, sw::Vec2 pos, sw::Vec2 size) {
   w->size = size;
 }
 
-// Mesh detail: the engine's default tessellation, or (the default here) the
-// low-poly shapes a phone game seen from above uses for its many small things.
-// STARWARD_BENCH_DETAIL=default measures the engine's own shapes instead.
-bool LowDetail() {
+// Mesh detail: the engine's own (low-poly) shapes, or with
+// STARWARD_BENCH_DETAIL=high the 16-segment shapes the engine once drew by
+// default, to compare the two in the same scene.
+bool HighDetail() {
   const char* d = std::getenv("STARWARD_BENCH_DETAIL");
-  return !d || std::string(d) != "default";
+  return d && std::string(d) == "high";
+}
+
+// Triangles handed to the GPU in a frame, back faces included (they are culled
+// only after the vertex work).
+size_t FrameTriangles(const sw::RenderFrame& f) {
+  size_t n = f.ParticleQuadCount() * 2 + f.uiIndices.size() / 3;
+  for (const sw::MeshBatch& b : f.batches) n += b.mesh->TriangleCount() * b.instanceCount;
+  return n;
 }
 
 void BuildScene(sw::World& world) {
   world.CreateScene("Bench");
   sw::RenderAssets& assets = sw::RenderAssets::Of(world);
-  if (LowDetail()) {
-    assets.AddMesh("Sphere", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Sphere(8, 6)));
-    assets.AddMesh("Cylinder", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Cylinder(8)));
-    assets.AddMesh("Cone", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Cone(8)));
-    assets.AddMesh("Capsule", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Capsule(8, 6)));
+  if (HighDetail()) {
+    assets.AddMesh("Sphere", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Sphere(16, 10)));
+    assets.AddMesh("Cylinder", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Cylinder(16)));
+    assets.AddMesh("Cone", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Cone(16)));
+    assets.AddMesh("Capsule", std::make_shared<sw::Mesh>(sw::PrimitiveMeshes::Capsule(16, 10)));
   }
-  std::printf("mesh detail: %s; vertices/triangles:", LowDetail() ? "low" : "default");
+  std::printf("mesh detail: %s; vertices/triangles:", HighDetail() ? "high" : "default");
   for (const char* k : {"Box", "Sphere", "Cylinder", "Cone", "Capsule"}) {
     const auto m = assets.GetMesh(k);
     std::printf(" %s %zu/%zu", k, m->vertices.size(), m->TriangleCount());
@@ -185,8 +198,10 @@ Bench& TheBench() {
   return bench;
 }
 
-double gCpuNull = 0, gCpuGl = 0;
+double gCpuNull = 0, gCpuGl = 0, gFps = 0;
 long gSteadyAllocations = -1;
+int gDrawCalls = 0;
+size_t gTriangles = 0;
 
 void BM_RenderCpu(benchmark::State& state) {
   Bench& b = TheBench();
@@ -215,6 +230,7 @@ void BM_RenderCpu(benchmark::State& state) {
   state.counters["draw_calls"] = f.DrawCalls();
   state.counters["instances"] = static_cast<double>(f.instances.size());
   state.counters["particles"] = static_cast<double>(f.ParticleQuadCount());
+  state.counters["triangles"] = static_cast<double>(FrameTriangles(f));
   state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(n);
   (gl ? gCpuGl : gCpuNull) = cpu / static_cast<double>(n);
 }
@@ -226,13 +242,19 @@ void BM_Frame(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     b.platform->Frame();
     b.platform->Backend().Finish();
   }
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  gFps = static_cast<double>(state.iterations()) / seconds.count();
+  gDrawCalls = b.platform->Backend().LastDrawCalls();
+  gTriangles = FrameTriangles(b.platform->GetRenderer().Frame());
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["draw_calls"] = b.platform->Backend().LastDrawCalls();
+  state.counters["draw_calls"] = gDrawCalls;
+  state.counters["triangles"] = static_cast<double>(gTriangles);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -241,6 +263,9 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (gFps > 0)
+    std::printf("frame at 540x960: %.1f fps, %d draw calls, %zu triangles\n", gFps, gDrawCalls,
+                gTriangles);
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);

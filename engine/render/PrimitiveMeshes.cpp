@@ -1,10 +1,11 @@
 #include "engine/render/PrimitiveMeshes.h"
 
-// Shapes are generated as strips of quads between rings of vertices with the
+// Shapes are generated as bands of quads between rings of vertices with the
 // intended normals; each triangle is then turned, if needed, so that it faces
 // the way its vertex normals point. Generation never has to get the winding
 // right by hand, and the winding rule of Mesh.h holds for every shape.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -37,26 +38,18 @@ struct Builder {
   void FlatQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     Quad(Vertex(a, n), Vertex(b, n), Vertex(c, n), Vertex(d, n));
   }
-  // A flat disc at height y facing `facing` (+1 up, -1 down).
+  // A flat disc at height y facing `facing` (+1 up, -1 down): a polygon of
+  // `segments` corners split into a fan from its first corner, two triangles
+  // fewer than a fan from the centre and with one vertex fewer.
   void Disc(float y, float radius, int segments, float facing) {
     const Vec3 n{0, facing, 0};
-    const uint32_t center = Vertex({0, y, 0}, n);
     const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
-    for (int i = 0; i <= segments; ++i) {
+    for (int i = 0; i < segments; ++i) {
       const float a = kTau * static_cast<float>(i) / static_cast<float>(segments);
       Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n);
     }
-    for (int i = 0; i < segments; ++i)
-      Triangle(center, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
-  }
-  // Quads between consecutive rings of `columns + 1` vertices each, starting at `first`.
-  void Grid(uint32_t first, int rows, int columns) {
-    const uint32_t stride = static_cast<uint32_t>(columns) + 1;
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c) {
-        const uint32_t a = first + static_cast<uint32_t>(r) * stride + static_cast<uint32_t>(c);
-        Quad(a, a + 1, a + stride + 1, a + stride);
-      }
+    for (int i = 1; i + 1 < segments; ++i)
+      Triangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
   }
   Mesh Done(const char* name) {
     mesh.name = name;
@@ -65,24 +58,41 @@ struct Builder {
   }
 };
 
-// A sphere's rings from the top pole down; rows above the equator are lifted by
-// `stretch` and rows below lowered, which turns it into a capsule.
+// A sphere from its top pole down: one vertex at each pole and `segments` on
+// each ring between them, shared all the way round (no seam: the shapes carry
+// no texture coordinates). Rings above the equator are lifted by `stretch` and
+// rings below lowered, with the equator ring doubled, which turns the sphere
+// into a capsule.
 void SphereRings(Builder& b, int segments, int rings, float radius, float stretch) {
-  const uint32_t first = static_cast<uint32_t>(b.mesh.vertices.size());
+  // Fewer than three segments or two bands would leave no ring between the poles.
+  segments = std::max(segments, 3);
+  rings = std::max(rings, 2);
   const int half = rings / 2;
-  for (int r = 0; r <= rings + (stretch > 0 ? 1 : 0); ++r) {
-    // With a stretch the equator ring appears twice: once for each half.
-    const int ring = stretch > 0 && r > half ? r - 1 : r;
-    const float offset = stretch > 0 ? (r <= half ? stretch : -stretch) : 0;
-    const float polar =
-        std::numbers::pi_v<float> * static_cast<float>(ring) / static_cast<float>(rings);
-    for (int s = 0; s <= segments; ++s) {
-      const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
-      const Vec3 n{std::sin(polar) * std::cos(a), std::cos(polar), std::sin(polar) * std::sin(a)};
-      b.Vertex(n * radius + Vec3{0, offset, 0}, n);
+  const uint32_t top = b.Vertex({0, radius + stretch, 0}, {0, 1, 0});
+  const uint32_t first = static_cast<uint32_t>(b.mesh.vertices.size());
+  int ringCount = 0;
+  for (int k = 1; k < rings; ++k)
+    for (int copy = 0; copy < (stretch > 0 && k == half ? 2 : 1); ++copy) {
+      const bool upper = k < half || (k == half && copy == 0);
+      const float offset = upper ? stretch : -stretch;
+      const float polar =
+          std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(rings);
+      for (int s = 0; s < segments; ++s) {
+        const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
+        const Vec3 n{std::sin(polar) * std::cos(a), std::cos(polar), std::sin(polar) * std::sin(a)};
+        b.Vertex(n * radius + Vec3{0, offset, 0}, n);
+      }
+      ++ringCount;
     }
+  const uint32_t bottom = b.Vertex({0, -radius - stretch, 0}, {0, -1, 0});
+  const uint32_t n = static_cast<uint32_t>(segments);
+  auto at = [&](int ring, uint32_t s) { return first + static_cast<uint32_t>(ring) * n + s % n; };
+  for (uint32_t s = 0; s < n; ++s) {
+    b.Triangle(top, at(0, s), at(0, s + 1));
+    for (int r = 0; r + 1 < ringCount; ++r)
+      b.Quad(at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
+    b.Triangle(bottom, at(ringCount - 1, s), at(ringCount - 1, s + 1));
   }
-  b.Grid(first, rings + (stretch > 0 ? 1 : 0), segments);
 }
 
 }  // namespace
@@ -115,13 +125,15 @@ Mesh PrimitiveMeshes::Sphere(int segments, int rings) {
 Mesh PrimitiveMeshes::Cylinder(int segments) {
   Builder b;
   const uint32_t first = static_cast<uint32_t>(b.mesh.vertices.size());
+  const uint32_t n = static_cast<uint32_t>(segments);
   for (float y : {1.0f, -1.0f})
-    for (int s = 0; s <= segments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
-      const Vec3 n{std::cos(a), 0, std::sin(a)};
-      b.Vertex({0.5f * n.x, y, 0.5f * n.z}, n);
+      const Vec3 normal{std::cos(a), 0, std::sin(a)};
+      b.Vertex({0.5f * normal.x, y, 0.5f * normal.z}, normal);
     }
-  b.Grid(first, 1, segments);
+  for (uint32_t s = 0; s < n; ++s)
+    b.Quad(first + s, first + (s + 1) % n, first + n + (s + 1) % n, first + n + s);
   b.Disc(1, 0.5f, segments, 1);
   b.Disc(-1, 0.5f, segments, -1);
   return b.Done("Cylinder");
@@ -130,16 +142,20 @@ Mesh PrimitiveMeshes::Cylinder(int segments) {
 Mesh PrimitiveMeshes::Cone(int segments) {
   Builder b;
   const float radius = 0.5f, height = 1.0f;
+  // The side's normal leans up by the slope: (h cos a, r, h sin a). The rim is
+  // shared by neighbouring sides; each side has its own tip, whose normal is
+  // the one halfway across that side.
+  auto normal = [&](float a) { return Vec3{height * std::cos(a), radius, height * std::sin(a)}; };
+  auto angle = [&](float s) { return kTau * s / static_cast<float>(segments); };
+  const uint32_t rim = static_cast<uint32_t>(b.mesh.vertices.size());
   for (int s = 0; s < segments; ++s) {
-    const float a0 = kTau * static_cast<float>(s) / static_cast<float>(segments);
-    const float a1 = kTau * static_cast<float>(s + 1) / static_cast<float>(segments);
-    const float am = (a0 + a1) * 0.5f;
-    // The side's normal leans up by the slope: (h cos a, r, h sin a).
-    auto normal = [&](float a) { return Vec3{height * std::cos(a), radius, height * std::sin(a)}; };
-    const uint32_t tip = b.Vertex({0, 0.5f, 0}, normal(am));
-    const uint32_t p0 = b.Vertex({radius * std::cos(a0), -0.5f, radius * std::sin(a0)}, normal(a0));
-    const uint32_t p1 = b.Vertex({radius * std::cos(a1), -0.5f, radius * std::sin(a1)}, normal(a1));
-    b.Triangle(tip, p0, p1);
+    const float a = angle(static_cast<float>(s));
+    b.Vertex({radius * std::cos(a), -0.5f, radius * std::sin(a)}, normal(a));
+  }
+  const uint32_t n = static_cast<uint32_t>(segments);
+  for (uint32_t s = 0; s < n; ++s) {
+    const uint32_t tip = b.Vertex({0, 0.5f, 0}, normal(angle(static_cast<float>(s) + 0.5f)));
+    b.Triangle(tip, rim + s, rim + (s + 1) % n);
   }
   b.Disc(-0.5f, radius, segments, -1);
   return b.Done("Cone");

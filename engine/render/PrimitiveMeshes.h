@@ -8,6 +8,11 @@
 //   Capsule   diameter 1, height 2 (half spheres on a cylinder of height 1)
 //   Plane     1 x 1 in the XZ plane, facing +Y (seen from above only)
 // Curved shapes have smooth normals; flat faces have their own vertices.
+// The default detail is low-poly: things seen from above on a phone's screen
+// are a few dozen pixels across, where more triangles show nothing but cost
+// vertex and raster work. Segment counts stay multiples of four, so a shape's
+// outline reaches its documented size along both X and Z; a finer shape is
+// registered under its own name with RenderAssets::AddMesh.
 
 #include <string_view>
 
@@ -17,10 +22,12 @@ namespace sw {
 
 struct PrimitiveMeshes {
   static Mesh Box();
-  static Mesh Sphere(int segments = 16, int rings = 10);
-  static Mesh Cylinder(int segments = 16);
-  static Mesh Cone(int segments = 16);
-  static Mesh Capsule(int segments = 16, int rings = 10);
+  /// `segments` around (at least 3), `rings` bands from pole to pole (at least 2).
+  static Mesh Sphere(int segments = 8, int rings = 4);
+  static Mesh Cylinder(int segments = 8);
+  static Mesh Cone(int segments = 8);
+  /// `rings` counts the bands of both end caps together (at least 2, rounded up to even).
+  static Mesh Capsule(int segments = 8, int rings = 2);
   static Mesh Plane();
   /// The shape named "Box", "Sphere", "Cylinder", "Cone", "Capsule" or "Plane";
   /// false for any other name.

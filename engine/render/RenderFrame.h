@@ -26,8 +26,8 @@ struct Texture;
 
 /// Per-instance data, laid out as the instanced vertex attributes read it.
 struct MeshInstance {
-  float model[12];  // rows 0 to 2 of the affine local-to-world matrix
-  float normal[9];  // rows of the matrix taking local normals to world space
+  float model[12];  // rows 0 to 2 of the affine local-to-world matrix; the
+                    // shader derives the normals' matrix from them
   float color[4];   // the renderer's tint times the material's colour
 };
 

@@ -129,13 +129,6 @@ void Renderer::BuildMeshes(const Camera& camera) {
     p.material = &material;
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 4; ++col) p.instance.model[row * 4 + col] = model(row, col);
-    // Normals go through rotation * inverse scale (the inverse transpose of
-    // rotation * scale); a flattened axis keeps its normals unscaled.
-    auto inv = [](float s) { return s != 0 ? 1.0f / s : 1.0f; };
-    const Mat4 normal =
-        Mat4::Rotation(rot) * Mat4::Scaling({inv(scale.x), inv(scale.y), inv(scale.z)});
-    for (int row = 0; row < 3; ++row)
-      for (int col = 0; col < 3; ++col) p.instance.normal[row * 3 + col] = normal(row, col);
     p.instance.color[0] = color.r;
     p.instance.color[1] = color.g;
     p.instance.color[2] = color.b;
@@ -149,6 +142,9 @@ void Renderer::BuildMeshes(const Camera& camera) {
     if (a.transparent && a.depth != b.depth) return a.depth > b.depth;  // far first
     if (a.meshId != b.meshId) return a.meshId < b.meshId;
     if (a.materialId != b.materialId) return a.materialId < b.materialId;
+    // Within an opaque batch near to far: what a nearer instance hides fails
+    // the depth test before it is shaded.
+    if (!a.transparent && a.depth != b.depth) return a.depth < b.depth;
     return a.pending < b.pending;
   });
 

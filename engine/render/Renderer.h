@@ -3,10 +3,10 @@
 // Builds each frame on the CPU and hands it to a backend (see RenderFrame.h).
 // Meshes: the enabled MeshRenderers are culled against the main camera's
 // frustum by their bounding spheres, then sorted: opaque ones by (mesh,
-// material) so each pair becomes one instanced batch, transparent ones back to
-// front, with neighbours of the same pair merged into one batch. Particles:
-// every live particle of the ParticleSystem becomes a camera-facing quad,
-// sorted back to front. Then the debug lines, collider outlines when asked,
+// material) so each pair becomes one instanced batch, near to far within it,
+// transparent ones back to front, with neighbours of the same pair merged into
+// one batch. Particles: every live particle of the ParticleSystem becomes a
+// camera-facing quad, sorted back to front. Then the debug lines, collider outlines when asked,
 // and the widgets with the overlay text. Every list keeps its capacity from
 // frame to frame, so a steady scene builds its frames without allocating.
 

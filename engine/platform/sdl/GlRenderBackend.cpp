@@ -19,12 +19,13 @@ using namespace gl;
 enum : GLuint {
   kPosition = 0,
   kNormal = 1,
-  kRow0 = 2,     // three rows of the model matrix
-  kNormal0 = 5,  // three rows of the normal matrix
+  kRow0 = 2,  // three rows of the model matrix
   kColor = 8,
   kUv = 9,
 };
 
+// Lighting is worked out per vertex: the shapes are small on a phone's screen,
+// and a software rasteriser then pays per pixel only for interpolating a colour.
 const char* kMeshVertex = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPosition;
@@ -32,37 +33,37 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iRow0;
 layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
-layout(location = 5) in vec3 iNormal0;
-layout(location = 6) in vec3 iNormal1;
-layout(location = 7) in vec3 iNormal2;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
 out vec4 vColor;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  vNormal = vec3(dot(iNormal0, aNormal), dot(iNormal1, aNormal), dot(iNormal2, aNormal));
-  vColor = iColor;
+  // Normals go through the inverse transpose of the model's 3x3 part, which
+  // is its cofactor matrix over its determinant: the length goes with the
+  // normalisation, the determinant's sign keeps mirrored normals outwards, and
+  // a normal flattened to nothing (a zero scale) stays zero instead of NaN.
+  // Three crosses per vertex cost less here than three more attributes.
+  vec3 r0 = iRow0.xyz, r1 = iRow1.xyz, r2 = iRow2.xyz;
+  vec3 c0 = cross(r1, r2);
+  vec3 n = vec3(dot(c0, aNormal), dot(cross(r2, r0), aNormal), dot(cross(r0, r1), aNormal));
+  n *= inversesqrt(max(dot(n, n), 1e-30)) * (dot(r0, c0) < 0.0 ? -1.0 : 1.0);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = iColor.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, iColor.rgb, uUnlit), iColor.a);
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uUnlit;
 out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
-  fragColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
-}
+void main() { fragColor = vColor; }
 )";
 
 const char* kParticleVertex = R"(#version 300 es
@@ -80,16 +81,18 @@ void main() {
 }
 )";
 
-// A round particle: full colour in the middle, fading out towards the rim.
+// A round particle: full colour out to half the radius, fading to nothing at
+// the rim, from the squared distance (no square root per pixel). Blending
+// makes the corners vanish, so nothing is discarded, which keeps the
+// rasteriser's fast path.
 const char* kParticleFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-  float r = length(vUv * 2.0 - 1.0);
-  float a = 1.0 - smoothstep(0.5, 1.0, r);
-  if (a <= 0.0) discard;
+  vec2 d = vUv * 2.0 - 1.0;
+  float a = clamp((1.0 - dot(d, d)) * (4.0 / 3.0), 0.0, 1.0);
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
@@ -316,7 +319,7 @@ GlRenderBackend::GpuMesh& GlRenderBackend::MeshFor(const Mesh& mesh) {
   m.indexCount = static_cast<GLsizei>(mesh.indices.size());
   // The instanced attributes advance once per instance; their offsets are set
   // per batch in DrawMeshes.
-  for (GLuint a = kRow0; a <= kColor; ++a) {
+  for (GLuint a : {GLuint{kRow0}, GLuint{kRow0 + 1}, GLuint{kRow0 + 2}, GLuint{kColor}}) {
     EnableVertexAttribArray(a);
     VertexAttribDivisor(a, 1);
   }
@@ -416,9 +419,6 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
     for (GLuint r = 0; r < 3; ++r)
       VertexAttribPointer(kRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                           Offset(base + offsetof(MeshInstance, model) + r * 4 * sizeof(float)));
-    for (GLuint r = 0; r < 3; ++r)
-      VertexAttribPointer(kNormal0 + r, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          Offset(base + offsetof(MeshInstance, normal) + r * 3 * sizeof(float)));
     VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                         Offset(base + offsetof(MeshInstance, color)));
     Uniform1f(meshProgram_.unlit, b.material && b.material->unlit ? 1.0f : 0.0f);

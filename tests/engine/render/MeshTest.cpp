@@ -69,6 +69,33 @@ TEST(PrimitiveMeshesTest, EveryShapeFacesOutwardsWithItsDocumentedSize) {
   EXPECT_FALSE(PrimitiveMeshes::Build("box", none)) << "names are case-sensitive";
 }
 
+TEST(PrimitiveMeshesTest, EveryDetailLevelBuildsClosedOutwardShapes) {
+  // Degenerate detail is raised to the least that makes a shape, never to
+  // indices past the vertices. Spheres and capsules share their vertices all
+  // round, so they are closed exactly when triangles = 2 x vertices - 4.
+  struct Case {
+    const char* what;
+    Mesh mesh;
+    bool closed;
+  } cases[] = {{"Sphere(0, 0)", PrimitiveMeshes::Sphere(0, 0), true},
+               {"Sphere(3, 2)", PrimitiveMeshes::Sphere(3, 2), true},
+               {"Sphere(5, 3)", PrimitiveMeshes::Sphere(5, 3), true},
+               {"Sphere(16, 10)", PrimitiveMeshes::Sphere(16, 10), true},
+               {"Capsule(3, 1)", PrimitiveMeshes::Capsule(3, 1), true},
+               {"Capsule(16, 10)", PrimitiveMeshes::Capsule(16, 10), true},
+               {"Cylinder(3)", PrimitiveMeshes::Cylinder(3), false},
+               {"Cylinder(16)", PrimitiveMeshes::Cylinder(16), false},
+               {"Cone(3)", PrimitiveMeshes::Cone(3), false},
+               {"Cone(16)", PrimitiveMeshes::Cone(16), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectOutwardFacing(c.mesh);
+    if (c.closed) {
+      EXPECT_EQ(c.mesh.TriangleCount(), 2 * c.mesh.vertices.size() - 4);
+    }
+  }
+}
+
 TEST(ObjMeshLoaderTest, MirrorsIntoTheEnginesSpaceAndKeepsFacesOutward) {
   // A unit cube as an OBJ exporter writes it: right-handed, counter-clockwise
   // fronts, quads, one normal per face, with comments and ignored statements.

@@ -68,7 +68,9 @@ TEST_F(RendererTest, DrawCallsGrowWithMeshMaterialPairsNotWithEntities) {
   auto red = std::make_shared<Material>("Red", Color::Red());
   auto blue = std::make_shared<Material>("Blue", Color::Blue());
   for (int i = 0; i < 200; ++i) {
-    const Vec3 at{static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) - 5, 20};
+    // Depths in scrambled order, so the near-to-far order inside a batch is the renderer's doing.
+    const Vec3 at{static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) - 5,
+                  20 + static_cast<float>((i * 7) % 13)};
     Add(i % 2 ? "Box" : "Sphere", at, i % 4 < 2 ? red : blue, Color{1, 1, 1, 1});
   }
   const RenderFrame& f = Build();
@@ -78,6 +80,8 @@ TEST_F(RendererTest, DrawCallsGrowWithMeshMaterialPairsNotWithEntities) {
   for (const MeshBatch& b : f.batches) {
     EXPECT_EQ(b.firstInstance, next) << "batches cover the instances in order";
     EXPECT_EQ(b.instanceCount, 50u);
+    for (uint32_t i = b.firstInstance + 1; i < b.firstInstance + b.instanceCount; ++i)
+      ASSERT_LE(f.instances[i - 1].model[11], f.instances[i].model[11]) << "opaque: near to far";
     next += b.instanceCount;
   }
   EXPECT_EQ(f.DrawCalls(), 4);
@@ -108,7 +112,7 @@ TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndDrawsTransparentBackToFront) 
   }
 }
 
-TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurnNormals) {
+TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurn) {
   MeshRenderer& r = Add("Box", {1, 2, 3});
   r.GetEntity().SetLocalScale({2, 4, 1});
   r.GetEntity().SetRotation(Quat::AngleAxis(90, {0, 1, 0}));
@@ -118,8 +122,6 @@ TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurnNormals) {
   EXPECT_FLOAT_EQ(m.model[11], 3);
   // Local +X (scaled by 2) turns to world -Z under 90 degrees about Y.
   EXPECT_NEAR(m.model[8], -2, 1e-5f);
-  // Normals take the inverse scale: a local +Y normal stays +Y, shortened by 1/4.
-  EXPECT_NEAR(m.normal[4], 0.25f, 1e-5f);
 }
 
 TEST_F(RendererTest, AnUnknownMeshIsLoggedOnceAndSkipped) {
