@@ -1,14 +1,16 @@
 // Rendering cost of a busy scene at 540x960: 2,000 meshes of 5 kinds (one
-// material, so 5 instanced batches), 5 effects holding about 500 particles,
-// and a full widget layout (labels, bars, buttons with dials, a slider).
+// material, so 5 batches), 5 effects holding about 500 particles, and a full
+// widget layout (labels, bars, buttons with dials, a slider).
 // Under Mesa's software renderer the cost follows the triangle count (vertex
 // work runs on the calling thread, and every small triangle costs the raster
 // threads whole 4x4 blocks of shading), so the mesh detail and the triangles
 // per frame are printed with it.
 //   BM_RenderCpu/gl:0   the renderer's CPU work per frame with the null backend
 //   BM_RenderCpu/gl:1   the same with the GL backend (main-thread CPU time)
-//   BM_Frame            a whole frame under the GL backend: tick, particles,
+//   BM_Frame/merged:1   a whole frame under the GL backend: tick, particles,
 //                       render and glFinish; its rate is the frames per second
+//   BM_Frame/merged:0   the same with every batch drawn instanced, for the
+//                       ratio of the two mesh paths in one run
 // The GL runs need a display: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/RenderBench
 // Without one they are skipped. The summary after the table gives the frame
@@ -198,7 +200,8 @@ Bench& TheBench() {
   return bench;
 }
 
-double gCpuNull = 0, gCpuGl = 0, gFps = 0;
+double gCpuNull = 0, gCpuGl = 0, gFps = 0, gFpsInstanced = 0;
+int gMergedBatches = 0, gBatches = 0;
 long gSteadyAllocations = -1;
 int gDrawCalls = 0;
 size_t gTriangles = 0;
@@ -242,21 +245,34 @@ void BM_Frame(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
+  const bool merged = state.range(0) == 1;
+  b.platform->Backend().SetMergedVertexLimit(merged ? sw::GlRenderBackend::kDefaultMergedVertexLimit
+                                                    : 0);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     b.platform->Frame();
     b.platform->Backend().Finish();
   }
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  gFps = static_cast<double>(state.iterations()) / seconds.count();
-  gDrawCalls = b.platform->Backend().LastDrawCalls();
-  gTriangles = FrameTriangles(b.platform->GetRenderer().Frame());
+  (merged ? gFps : gFpsInstanced) = static_cast<double>(state.iterations()) / seconds.count();
+  if (merged) {
+    gDrawCalls = b.platform->Backend().LastDrawCalls();
+    gMergedBatches = b.platform->Backend().LastMergedBatches();
+    gBatches = static_cast<int>(b.platform->GetRenderer().Frame().batches.size());
+    gTriangles = FrameTriangles(b.platform->GetRenderer().Frame());
+  }
+  b.platform->Backend().SetMergedVertexLimit(sw::GlRenderBackend::kDefaultMergedVertexLimit);
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["draw_calls"] = gDrawCalls;
-  state.counters["triangles"] = static_cast<double>(gTriangles);
+  state.counters["draw_calls"] = b.platform->Backend().LastDrawCalls();
+  state.counters["merged_batches"] = b.platform->Backend().LastMergedBatches();
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("merged")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -264,8 +280,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (gFps > 0)
-    std::printf("frame at 540x960: %.1f fps, %d draw calls, %zu triangles\n", gFps, gDrawCalls,
-                gTriangles);
+    std::printf(
+        "frame at 540x960: %.1f fps, %d draw calls, %zu triangles; %d of %d mesh batches "
+        "merged\n",
+        gFps, gDrawCalls, gTriangles, gMergedBatches, gBatches);
+  if (gFps > 0 && gFpsInstanced > 0)
+    std::printf("every batch instanced: %.1f fps (merged draws %.2fx as fast)\n", gFpsInstanced,
+                gFps / gFpsInstanced);
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);

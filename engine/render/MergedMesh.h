@@ -1,0 +1,38 @@
+#pragma once
+
+// A batch of a small mesh drawn as one plain draw instead of an instanced one:
+// every instance's copy of the mesh is transformed to world space on the CPU,
+// and one index list covers all copies. A software rasteriser runs its whole
+// vertex pipeline once per instance of an instanced draw, which costs more
+// than transforming a few dozen vertices here. The result matches what the
+// instanced vertex shader computes from the same MeshInstance, up to rounding.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sw {
+
+struct Mesh;
+struct MeshInstance;
+
+/// One vertex of a merged batch, laid out as its vertex attributes read it.
+struct MergedVertex {
+  float position[3];  // world space
+  float normal[3];    // world space, not normalised (the shader normalises);
+                      // zero where the instance's scale flattens it
+  float color[4];     // the instance's colour
+};
+
+/// Writes `count` transformed copies of `mesh`, one after another in instance
+/// order, to `out`, which holds `count * mesh.vertices.size()` vertices.
+/// Normals go through the cofactors of each instance's 3x3 part, signed by its
+/// determinant, so mirrored instances keep their normals pointing outwards.
+void ExpandInstances(const Mesh& mesh, const MeshInstance* instances, size_t count,
+                     MergedVertex* out);
+
+/// Writes the index list of `copies` copies of `mesh` to `out` (which holds
+/// `copies * mesh.indices.size()` indices): copy k's indices shifted by k
+/// times the mesh's vertex count.
+void BuildMergedIndices(const Mesh& mesh, size_t copies, uint32_t* out);
+
+}  // namespace sw
