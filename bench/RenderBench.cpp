@@ -7,6 +7,7 @@
 // per frame are printed with it.
 //   BM_RenderCpu/gl:0   the renderer's CPU work per frame with the null backend
 //   BM_RenderCpu/gl:1   the same with the GL backend (main-thread CPU time)
+//   BM_RenderCpu/gl:2   the same with every batch drawn instanced
 //   BM_Frame/merged:1   a whole frame under the GL backend: tick, particles,
 //                       render and glFinish; its rate is the frames per second
 //   BM_Frame/merged:0   the same with every batch drawn instanced, for the
@@ -200,7 +201,7 @@ Bench& TheBench() {
   return bench;
 }
 
-double gCpuNull = 0, gCpuGl = 0, gFps = 0, gFpsInstanced = 0;
+double gCpuNull = 0, gCpuGl = 0, gCpuGlInstanced = 0, gFps = 0, gFpsInstanced = 0;
 int gMergedBatches = 0, gBatches = 0;
 long gSteadyAllocations = -1;
 int gDrawCalls = 0;
@@ -208,11 +209,14 @@ size_t gTriangles = 0;
 
 void BM_RenderCpu(benchmark::State& state) {
   Bench& b = TheBench();
-  const bool gl = state.range(0) == 1;
+  const bool gl = state.range(0) >= 1;
   if (gl && !b.platform) {
     state.SkipWithError("no display");
     return;
   }
+  if (gl)
+    b.platform->Backend().SetMergedVertexLimit(
+        state.range(0) == 1 ? sw::GlRenderBackend::kDefaultMergedVertexLimit : 0);
   sw::Renderer& renderer = gl ? b.platform->GetRenderer() : *b.nullRenderer;
   double cpu = 0;
   long n = 0;
@@ -235,9 +239,11 @@ void BM_RenderCpu(benchmark::State& state) {
   state.counters["particles"] = static_cast<double>(f.ParticleQuadCount());
   state.counters["triangles"] = static_cast<double>(FrameTriangles(f));
   state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(n);
-  (gl ? gCpuGl : gCpuNull) = cpu / static_cast<double>(n);
+  (state.range(0) == 2 ? gCpuGlInstanced : gl ? gCpuGl : gCpuNull) = cpu / static_cast<double>(n);
+  if (gl)
+    b.platform->Backend().SetMergedVertexLimit(sw::GlRenderBackend::kDefaultMergedVertexLimit);
 }
-BENCHMARK(BM_RenderCpu)->Arg(0)->Arg(1)->ArgName("gl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderCpu)->Arg(0)->Arg(1)->Arg(2)->ArgName("gl")->Unit(benchmark::kMillisecond);
 
 void BM_Frame(benchmark::State& state) {
   Bench& b = TheBench();
@@ -290,6 +296,9 @@ int main(int argc, char** argv) {
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);
+  if (gCpuNull > 0 && gCpuGlInstanced > 0)
+    std::printf(", all instanced %.3f ms (%.2fx)", gCpuGlInstanced * 1000,
+                gCpuGlInstanced / gCpuNull);
   if (gCpuNull > 0)
     std::printf("\nheap allocations in a steady frame (null backend): %ld\n", gSteadyAllocations);
   benchmark::Shutdown();
