@@ -7,10 +7,11 @@
 // per frame are printed with it.
 //   BM_RenderCpu/gl:0   the renderer's CPU work per frame with the null backend
 //   BM_RenderCpu/gl:1   the same with the GL backend (main-thread CPU time)
-//   BM_RenderCpu/gl:2   the same with every batch drawn instanced
-//   BM_Frame/merged:1   a whole frame under the GL backend: tick, particles,
+//   BM_RenderCpu/gl:2   the same with small meshes' batches drawn merged
+//   BM_Frame/merged:0   a whole frame under the GL backend: tick, particles,
 //                       render and glFinish; its rate is the frames per second
-//   BM_Frame/merged:0   the same with every batch drawn instanced, for the
+//   BM_Frame/merged:1   the same with small meshes' batches drawn merged
+//                       (GlRenderBackend::SetMergedVertexLimit), for the
 //                       ratio of the two mesh paths in one run
 // The GL runs need a display: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/RenderBench
@@ -201,9 +202,9 @@ Bench& TheBench() {
   return bench;
 }
 
-double gCpuNull = 0, gCpuGl = 0, gCpuGlInstanced = 0, gFps = 0, gFpsInstanced = 0;
+double gCpuNull = 0, gCpuGl = 0, gCpuGlMerged = 0, gFps = 0, gFpsMerged = 0;
 int gMergedBatches = 0, gBatches = 0;
-long gSteadyAllocations = -1;
+long gSteadyAllocations = -1, gSteadyAllocationsGl = -1, gSteadyAllocationsMerged = -1;
 int gDrawCalls = 0;
 size_t gTriangles = 0;
 
@@ -216,7 +217,7 @@ void BM_RenderCpu(benchmark::State& state) {
   }
   if (gl)
     b.platform->Backend().SetMergedVertexLimit(
-        state.range(0) == 1 ? sw::GlRenderBackend::kDefaultMergedVertexLimit : 0);
+        state.range(0) == 2 ? sw::GlRenderBackend::kSmallMeshVertices : 0);
   sw::Renderer& renderer = gl ? b.platform->GetRenderer() : *b.nullRenderer;
   double cpu = 0;
   long n = 0;
@@ -225,7 +226,10 @@ void BM_RenderCpu(benchmark::State& state) {
     const double t0 = ThreadSeconds();
     renderer.Render();
     cpu += ThreadSeconds() - t0;
-    if (!gl) gSteadyAllocations = sw::bench::AllocationCount() - allocationsBefore;
+    // Mesa allocates through malloc, so this counts the engine's own only.
+    (state.range(0) == 1 ? gSteadyAllocationsGl
+     : gl                ? gSteadyAllocationsMerged
+                         : gSteadyAllocations) = sw::bench::AllocationCount() - allocationsBefore;
     ++n;
     if (gl) {
       state.PauseTiming();
@@ -239,9 +243,8 @@ void BM_RenderCpu(benchmark::State& state) {
   state.counters["particles"] = static_cast<double>(f.ParticleQuadCount());
   state.counters["triangles"] = static_cast<double>(FrameTriangles(f));
   state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(n);
-  (state.range(0) == 2 ? gCpuGlInstanced : gl ? gCpuGl : gCpuNull) = cpu / static_cast<double>(n);
-  if (gl)
-    b.platform->Backend().SetMergedVertexLimit(sw::GlRenderBackend::kDefaultMergedVertexLimit);
+  (state.range(0) == 2 ? gCpuGlMerged : gl ? gCpuGl : gCpuNull) = cpu / static_cast<double>(n);
+  if (gl) b.platform->Backend().SetMergedVertexLimit(0);
 }
 BENCHMARK(BM_RenderCpu)->Arg(0)->Arg(1)->Arg(2)->ArgName("gl")->Unit(benchmark::kMillisecond);
 
@@ -252,30 +255,29 @@ void BM_Frame(benchmark::State& state) {
     return;
   }
   const bool merged = state.range(0) == 1;
-  b.platform->Backend().SetMergedVertexLimit(merged ? sw::GlRenderBackend::kDefaultMergedVertexLimit
-                                                    : 0);
+  b.platform->Backend().SetMergedVertexLimit(merged ? sw::GlRenderBackend::kSmallMeshVertices : 0);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     b.platform->Frame();
     b.platform->Backend().Finish();
   }
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  (merged ? gFps : gFpsInstanced) = static_cast<double>(state.iterations()) / seconds.count();
-  if (merged) {
+  (merged ? gFpsMerged : gFps) = static_cast<double>(state.iterations()) / seconds.count();
+  if (!merged) {
     gDrawCalls = b.platform->Backend().LastDrawCalls();
     gMergedBatches = b.platform->Backend().LastMergedBatches();
     gBatches = static_cast<int>(b.platform->GetRenderer().Frame().batches.size());
     gTriangles = FrameTriangles(b.platform->GetRenderer().Frame());
   }
-  b.platform->Backend().SetMergedVertexLimit(sw::GlRenderBackend::kDefaultMergedVertexLimit);
+  b.platform->Backend().SetMergedVertexLimit(0);
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = b.platform->Backend().LastDrawCalls();
   state.counters["merged_batches"] = b.platform->Backend().LastMergedBatches();
 }
 BENCHMARK(BM_Frame)
-    ->Arg(1)
     ->Arg(0)
+    ->Arg(1)
     ->ArgName("merged")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -290,17 +292,17 @@ int main(int argc, char** argv) {
         "frame at 540x960: %.1f fps, %d draw calls, %zu triangles; %d of %d mesh batches "
         "merged\n",
         gFps, gDrawCalls, gTriangles, gMergedBatches, gBatches);
-  if (gFps > 0 && gFpsInstanced > 0)
-    std::printf("every batch instanced: %.1f fps (merged draws %.2fx as fast)\n", gFpsInstanced,
-                gFps / gFpsInstanced);
+  if (gFps > 0 && gFpsMerged > 0)
+    std::printf("small meshes merged: %.1f fps (%.2fx the instanced draws' rate)\n", gFpsMerged,
+                gFpsMerged / gFps);
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);
-  if (gCpuNull > 0 && gCpuGlInstanced > 0)
-    std::printf(", all instanced %.3f ms (%.2fx)", gCpuGlInstanced * 1000,
-                gCpuGlInstanced / gCpuNull);
+  if (gCpuNull > 0 && gCpuGlMerged > 0)
+    std::printf(", merged %.3f ms (%.2fx)", gCpuGlMerged * 1000, gCpuGlMerged / gCpuNull);
   if (gCpuNull > 0)
-    std::printf("\nheap allocations in a steady frame (null backend): %ld\n", gSteadyAllocations);
+    std::printf("\nheap allocations in a steady frame: null backend %ld, GL %ld, GL merged %ld\n",
+                gSteadyAllocations, gSteadyAllocationsGl, gSteadyAllocationsMerged);
   benchmark::Shutdown();
   return 0;
 }

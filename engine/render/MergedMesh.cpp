@@ -40,13 +40,30 @@ void ExpandInstances(const Mesh& mesh, const MeshInstance* instances, size_t cou
   }
 }
 
-void BuildMergedIndices(const Mesh& mesh, size_t copies, uint32_t* out) {
+size_t FrontFacingIndices(const Mesh& mesh, const MergedVertex* vertices, size_t count, Vec3 eye,
+                          uint32_t* out) {
+  const uint32_t* const indices = mesh.indices.data();
   const size_t n = mesh.indices.size();
   const auto stride = static_cast<uint32_t>(mesh.vertices.size());
-  for (size_t k = 0; k < copies; ++k) {
+  size_t written = 0;
+  for (size_t k = 0; k < count; ++k) {
     const uint32_t base = static_cast<uint32_t>(k) * stride;
-    for (size_t i = 0; i < n; ++i) out[k * n + i] = base + mesh.indices[i];
+    const MergedVertex* copy = vertices + base;
+    for (size_t t = 0; t + 2 < n; t += 3) {
+      const float* a = copy[indices[t]].position;
+      const float* b = copy[indices[t + 1]].position;
+      const float* c = copy[indices[t + 2]].position;
+      const Vec3 ab{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const Vec3 ac{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const Vec3 toEye{eye.x - a[0], eye.y - a[1], eye.z - a[2]};
+      if (Dot(Cross(ab, ac), toEye) <= 0) continue;
+      out[written] = base + indices[t];
+      out[written + 1] = base + indices[t + 1];
+      out[written + 2] = base + indices[t + 2];
+      written += 3;
+    }
   }
+  return written;
 }
 
 }  // namespace sw

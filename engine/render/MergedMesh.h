@@ -4,11 +4,14 @@
 // every instance's copy of the mesh is transformed to world space on the CPU,
 // and one index list covers all copies. A software rasteriser runs its whole
 // vertex pipeline once per instance of an instanced draw, which costs more
-// than transforming a few dozen vertices here. The result matches what the
-// instanced vertex shader computes from the same MeshInstance, up to rounding.
+// than transforming a few dozen vertices here, and with the copies in world
+// space the triangles facing away can be left out before the driver sees them. The result matches
+// what the instanced vertex shader computes from the same MeshInstance, up to rounding.
 
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/math/Vec3.h"
 
 namespace sw {
 
@@ -30,9 +33,14 @@ struct MergedVertex {
 void ExpandInstances(const Mesh& mesh, const MeshInstance* instances, size_t count,
                      MergedVertex* out);
 
-/// Writes the index list of `copies` copies of `mesh` to `out` (which holds
-/// `copies * mesh.indices.size()` indices): copy k's indices shifted by k
-/// times the mesh's vertex count.
-void BuildMergedIndices(const Mesh& mesh, size_t copies, uint32_t* out);
+/// Writes to `out` the indices of the triangles of `count` copies of `mesh`,
+/// as `ExpandInstances` wrote them to `vertices`, that face `eye` (copy k's
+/// indices shifted by k times the mesh's vertex count) and returns how many
+/// it wrote; `out` holds `count * mesh.indices.size()`. A triangle faces the
+/// eye when the eye is on the side Cross(b - a, c - a) points to: the test
+/// back-face culling makes under a perspective view, so the picture stays the
+/// same and the driver is spared the vertex and setup work of the others.
+size_t FrontFacingIndices(const Mesh& mesh, const MergedVertex* vertices, size_t count, Vec3 eye,
+                          uint32_t* out);
 
 }  // namespace sw

@@ -206,8 +206,8 @@ GlRenderBackend::GlRenderBackend(bool coreProfile) : core_(coreProfile) {
   lineProgram_ = Build(kLineVertex, kLineFragment);
   uiProgram_ = Build(kUiVertex, kUiFragment);
 
-  GLuint buffers[7];
-  GenBuffers(7, buffers);
+  GLuint buffers[8];
+  GenBuffers(8, buffers);
   instanceBuffer_ = buffers[0];
   particleBuffer_ = buffers[1];
   quadIndexBuffer_ = buffers[2];
@@ -215,6 +215,7 @@ GlRenderBackend::GlRenderBackend(bool coreProfile) : core_(coreProfile) {
   uiBuffer_ = buffers[4];
   uiIndexBuffer_ = buffers[5];
   mergedBuffer_ = buffers[6];
+  mergedIndexBuffer_ = buffers[7];
 
   GLuint vaos[4];
   GenVertexArrays(4, vaos);
@@ -223,9 +224,10 @@ GlRenderBackend::GlRenderBackend(bool coreProfile) : core_(coreProfile) {
   uiVao_ = vaos[2];
   mergedVao_ = vaos[3];
 
-  // The attribute offsets and the index list are set per batch in DrawMeshes.
+  // The attribute offsets are set per batch in DrawMeshes.
   BindVertexArray(mergedVao_);
   for (GLuint a : {GLuint{kPosition}, GLuint{kNormal}, GLuint{kColor}}) EnableVertexAttribArray(a);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndexBuffer_);
 
   BindVertexArray(particleVao_);
   BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
@@ -272,12 +274,12 @@ GlRenderBackend::~GlRenderBackend() {
     DeleteVertexArrays(1, &m.vao);
     DeleteBuffers(1, &m.vertices);
     DeleteBuffers(1, &m.indices);
-    if (m.mergedIndices) DeleteBuffers(1, &m.mergedIndices);
   }
   for (auto& [id, t] : textures_) DeleteTextures(1, &t.id);
-  const GLuint buffers[7] = {instanceBuffer_, particleBuffer_, quadIndexBuffer_, lineBuffer_,
-                             uiBuffer_,       uiIndexBuffer_,  mergedBuffer_};
-  DeleteBuffers(7, buffers);
+  const GLuint buffers[8] = {instanceBuffer_, particleBuffer_,   quadIndexBuffer_,
+                             lineBuffer_,     uiBuffer_,         uiIndexBuffer_,
+                             mergedBuffer_,   mergedIndexBuffer_};
+  DeleteBuffers(8, buffers);
   const GLuint vaos[4] = {particleVao_, lineVao_, uiVao_, mergedVao_};
   DeleteVertexArrays(4, vaos);
   for (const Program* p :
@@ -424,37 +426,36 @@ bool GlRenderBackend::Merges(const MeshBatch& batch) const {
 }
 
 void GlRenderBackend::ExpandMerged(const RenderFrame& frame) {
-  size_t total = 0;
+  size_t vertices = 0, indices = 0;
   for (const MeshBatch& b : frame.batches)
-    if (Merges(b)) total += b.mesh->vertices.size() * b.instanceCount;
-  if (total > mergedVertexCapacity_) {
-    mergedVertexCapacity_ = total + total / 2;
+    if (Merges(b)) {
+      vertices += b.mesh->vertices.size() * b.instanceCount;
+      indices += b.mesh->indices.size() * b.instanceCount;
+    }
+  if (vertices > mergedVertexCapacity_) {
+    mergedVertexCapacity_ = vertices + vertices / 2;
     mergedVertices_ = std::make_unique_for_overwrite<MergedVertex[]>(mergedVertexCapacity_);
   }
-  mergedVertexCount_ = 0;
+  if (indices > mergedIndices_.size()) mergedIndices_.resize(indices + indices / 2);
+  mergedIndexCounts_.clear();
+  size_t vertexCount = 0, indexCount = 0;
   for (const MeshBatch& b : frame.batches) {
     if (!Merges(b)) continue;
-    ExpandInstances(*b.mesh, frame.instances.data() + b.firstInstance, b.instanceCount,
-                    mergedVertices_.get() + mergedVertexCount_);
-    mergedVertexCount_ += b.mesh->vertices.size() * b.instanceCount;
+    MergedVertex* copies = mergedVertices_.get() + vertexCount;
+    ExpandInstances(*b.mesh, frame.instances.data() + b.firstInstance, b.instanceCount, copies);
+    const size_t n = FrontFacingIndices(*b.mesh, copies, b.instanceCount, frame.cameraPosition,
+                                        mergedIndices_.data() + indexCount);
+    mergedIndexCounts_.push_back(static_cast<uint32_t>(n));
+    vertexCount += b.mesh->vertices.size() * b.instanceCount;
+    indexCount += n;
   }
-  if (mergedVertexCount_ > 0)
-    Upload(mergedBuffer_, GL_ARRAY_BUFFER, mergedVertices_.get(),
-           mergedVertexCount_ * sizeof(MergedVertex), mergedCapacity_);
-}
-
-void GlRenderBackend::EnsureMergedIndices(GpuMesh& gpu, const Mesh& mesh, size_t copies) {
-  if (copies <= gpu.mergedCopies) return;
-  // Grown with room to spare, so a batch that varies by a few instances from
-  // frame to frame does not rebuild it.
-  gpu.mergedCopies = std::max<size_t>(copies + copies / 2, 16);
-  mergedIndexScratch_.resize(gpu.mergedCopies * mesh.indices.size());
-  BuildMergedIndices(mesh, gpu.mergedCopies, mergedIndexScratch_.data());
-  if (!gpu.mergedIndices) GenBuffers(1, &gpu.mergedIndices);
-  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.mergedIndices);
-  BufferData(GL_ELEMENT_ARRAY_BUFFER,
-             static_cast<GLsizeiptr>(mergedIndexScratch_.size() * sizeof(uint32_t)),
-             mergedIndexScratch_.data(), GL_STATIC_DRAW);
+  if (vertexCount == 0) return;
+  Upload(mergedBuffer_, GL_ARRAY_BUFFER, mergedVertices_.get(), vertexCount * sizeof(MergedVertex),
+         mergedCapacity_);
+  // The index buffer's binding belongs to the merged vertex array.
+  BindVertexArray(mergedVao_);
+  Upload(mergedIndexBuffer_, GL_ELEMENT_ARRAY_BUFFER, mergedIndices_.data(),
+         indexCount * sizeof(uint32_t), mergedIndexCapacity_);
 }
 
 void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
@@ -481,7 +482,7 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
 
   bool blending = false;
   const Program* current = nullptr;
-  size_t mergedBase = 0;  // first vertex of the batch in the merged buffer
+  size_t mergedBase = 0, mergedFirstIndex = 0;  // the batch's start in the merged buffers
   for (const MeshBatch& b : frame.batches) {
     if (b.transparent && !blending) {
       Enable(GL_BLEND);
@@ -495,11 +496,8 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
       current = program;
     }
     Uniform1f(program->unlit, b.material && b.material->unlit ? 1.0f : 0.0f);
-    GpuMesh& m = MeshFor(*b.mesh);
     if (merged) {
-      // Bound first: the index list's binding belongs to the vertex array.
       BindVertexArray(mergedVao_);
-      EnsureMergedIndices(m, *b.mesh, b.instanceCount);
       BindBuffer(GL_ARRAY_BUFFER, mergedBuffer_);
       const size_t base = mergedBase * sizeof(MergedVertex);
       VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
@@ -508,12 +506,15 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
                           Offset(base + offsetof(MergedVertex, normal)));
       VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
                           Offset(base + offsetof(MergedVertex, color)));
-      BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.mergedIndices);
-      DrawElements(GL_TRIANGLES, m.indexCount * static_cast<GLsizei>(b.instanceCount),
-                   GL_UNSIGNED_INT, nullptr);
+      const uint32_t count = mergedIndexCounts_[mergedBatches_];
+      if (count > 0)
+        DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                     Offset(mergedFirstIndex * sizeof(uint32_t)));
       mergedBase += b.mesh->vertices.size() * b.instanceCount;
+      mergedFirstIndex += count;
       ++mergedBatches_;
     } else {
+      const GpuMesh& m = MeshFor(*b.mesh);
       BindVertexArray(m.vao);
       BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
       const size_t base = b.firstInstance * sizeof(MeshInstance);

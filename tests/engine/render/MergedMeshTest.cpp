@@ -88,15 +88,38 @@ TEST(MergedMeshTest, AFlattenedCopyHasFiniteNormals) {
   EXPECT_NEAR(out[0].position[0], 1, 1e-6f);
 }
 
-// Copy k's triangles refer to copy k's vertices and repeat the mesh's own
-// triangles, so the merged draw is the instanced one in instance order.
-TEST(MergedMeshTest, IndicesOfEachCopyPointAtItsOwnVertices) {
-  const Mesh cone = PrimitiveMeshes::Cone();
-  const size_t copies = 3, n = cone.indices.size(), stride = cone.vertices.size();
-  std::vector<uint32_t> indices(copies * n);
-  BuildMergedIndices(cone, copies, indices.data());
-  for (size_t k = 0; k < copies; ++k)
-    for (size_t i = 0; i < n; ++i) ASSERT_EQ(indices[k * n + i], k * stride + cone.indices[i]);
+// Only triangles facing the eye are kept, each pointing at its own copy's
+// vertices: a unit box seen head-on shows its near face, and a second copy off
+// to the side shows its near face and the side turned to the eye.
+TEST(MergedMeshTest, OnlyTrianglesFacingTheEyeAreKeptPerCopy) {
+  const Mesh box = PrimitiveMeshes::Box();
+  const MeshInstance instances[2] = {InstanceOf(Mat4::Translation({0, 0, 0}), Color::White()),
+                                     InstanceOf(Mat4::Translation({5, 0, 0}), Color::White())};
+  std::vector<MergedVertex> vertices(2 * box.vertices.size());
+  ExpandInstances(box, instances, 2, vertices.data());
+  std::vector<uint32_t> indices(2 * box.indices.size());
+  const size_t n = FrontFacingIndices(box, vertices.data(), 2, {0, 0, -10}, indices.data());
+  ASSERT_EQ(n, 6u * 3);
+  const size_t stride = box.vertices.size();
+  for (size_t i = 0; i < n; ++i) {
+    const bool second = i >= 6;  // copies stay in instance order
+    ASSERT_EQ(indices[i] >= stride, second) << i;
+    const Vec3 p = Position(vertices[indices[i]]);
+    if (second) {
+      EXPECT_TRUE(p.z == -0.5f || p.x == 4.5f) << i;
+    } else {
+      EXPECT_FLOAT_EQ(p.z, -0.5f) << i;
+    }
+  }
+  // Each kept triangle is one the box's own triangles, not a reordering.
+  for (size_t t = 0; t < n; t += 3) {
+    const uint32_t base = indices[t] >= stride ? static_cast<uint32_t>(stride) : 0;
+    bool found = false;
+    for (size_t u = 0; u < box.indices.size(); u += 3)
+      found |= box.indices[u] + base == indices[t] && box.indices[u + 1] + base == indices[t + 1] &&
+               box.indices[u + 2] + base == indices[t + 2];
+    EXPECT_TRUE(found) << t;
+  }
 }
 
 }  // namespace
