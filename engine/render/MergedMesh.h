@@ -2,11 +2,11 @@
 
 // A batch of a small mesh drawn as one plain draw instead of an instanced one:
 // every instance's copy of the mesh is transformed to world space on the CPU,
-// and one index list covers all copies. A software rasteriser runs its whole
-// vertex pipeline once per instance of an instanced draw, which costs more
-// than transforming a few dozen vertices here, and with the copies in world
-// space the triangles facing away can be left out before the driver sees them. The result matches
-// what the instanced vertex shader computes from the same MeshInstance, up to rounding.
+// the triangles facing away from the camera are left out, and one index list
+// covers the copies. That spares a driver its per-instance work and half the
+// triangles; whether it pays depends on the driver (docs/rendering.md). The
+// result matches what the instanced vertex shader computes from the same
+// MeshInstance, up to rounding.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "engine/platform/sdl/GlRenderBackend.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>

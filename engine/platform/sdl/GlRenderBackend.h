@@ -3,16 +3,16 @@
 // Draws a RenderFrame with OpenGL ES 3.0 (or OpenGL 3.3 core): one shader per
 // kind of geometry, all written in GLSL ES 3.00; on a core context the first
 // line becomes "#version 330 core". Each mesh gets its vertex and index
-// buffers and a vertex array on first use. With merging on, a batch of a
-// small mesh is drawn merged (MergedMesh.h): its copies are transformed on the CPU into one
-// streaming vertex buffer shared by the frame's merged batches, their
-// triangles facing the camera go into one streaming index buffer, and each
-// batch is one plain draw of its slice of that. Larger meshes are
-// drawn instanced: their instance data goes up in one buffer, and each batch
-// points the instanced attributes at its slice. Either way a batch is one draw
-// and its instances are drawn in the frame's order. Textures upload on first use and again
-// when their version changes. Triangles facing the camera run clockwise on the
-// screen (see Mesh.h), so clockwise is the front face.
+// buffers and a vertex array on first use. Batches are drawn instanced: the
+// frame's instance data goes up in one buffer, and each batch points the
+// instanced attributes at its slice. With merging on, a batch of a small mesh
+// is drawn merged instead (MergedMesh.h): its copies are transformed on the
+// CPU into one streaming vertex buffer shared by the frame's merged batches,
+// their triangles facing the camera go into one streaming index buffer, and
+// the batch is one plain draw of its slice. Either way a batch is one draw and
+// its instances are drawn in the frame's order. Textures upload on first use
+// and again when their version changes. Triangles facing the camera run
+// clockwise on the screen (see Mesh.h), so clockwise is the front face.
 
 #include <cstddef>
 #include <cstdint>
