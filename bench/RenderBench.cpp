@@ -1,14 +1,18 @@
 // Rendering cost of a busy scene at 540x960: 2,000 meshes of 5 kinds (one
-// material, so 5 instanced batches), 5 effects holding about 500 particles,
-// and a full widget layout (labels, bars, buttons with dials, a slider).
+// material, so 5 batches), 5 effects holding about 500 particles, and a full
+// widget layout (labels, bars, buttons with dials, a slider).
 // Under Mesa's software renderer the cost follows the triangle count (vertex
 // work runs on the calling thread, and every small triangle costs the raster
 // threads whole 4x4 blocks of shading), so the mesh detail and the triangles
 // per frame are printed with it.
 //   BM_RenderCpu/gl:0   the renderer's CPU work per frame with the null backend
 //   BM_RenderCpu/gl:1   the same with the GL backend (main-thread CPU time)
-//   BM_Frame            a whole frame under the GL backend: tick, particles,
+//   BM_RenderCpu/gl:2   the same with small meshes' batches drawn merged
+//   BM_Frame/merged:0   a whole frame under the GL backend: tick, particles,
 //                       render and glFinish; its rate is the frames per second
+//   BM_Frame/merged:1   the same with small meshes' batches drawn merged
+//                       (GlRenderBackend::SetMergedVertexLimit), for the
+//                       ratio of the two mesh paths in one run
 // The GL runs need a display: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/RenderBench
 // Without one they are skipped. The summary after the table gives the frame
@@ -198,18 +202,22 @@ Bench& TheBench() {
   return bench;
 }
 
-double gCpuNull = 0, gCpuGl = 0, gFps = 0;
-long gSteadyAllocations = -1;
+double gCpuNull = 0, gCpuGl = 0, gCpuGlMerged = 0, gFps = 0, gFpsMerged = 0;
+int gMergedBatches = 0, gBatches = 0;
+long gSteadyAllocations = -1, gSteadyAllocationsGl = -1, gSteadyAllocationsMerged = -1;
 int gDrawCalls = 0;
 size_t gTriangles = 0;
 
 void BM_RenderCpu(benchmark::State& state) {
   Bench& b = TheBench();
-  const bool gl = state.range(0) == 1;
+  const bool gl = state.range(0) >= 1;
   if (gl && !b.platform) {
     state.SkipWithError("no display");
     return;
   }
+  if (gl)
+    b.platform->Backend().SetMergedVertexLimit(
+        state.range(0) == 2 ? sw::GlRenderBackend::kSmallMeshVertices : 0);
   sw::Renderer& renderer = gl ? b.platform->GetRenderer() : *b.nullRenderer;
   double cpu = 0;
   long n = 0;
@@ -218,7 +226,10 @@ void BM_RenderCpu(benchmark::State& state) {
     const double t0 = ThreadSeconds();
     renderer.Render();
     cpu += ThreadSeconds() - t0;
-    if (!gl) gSteadyAllocations = sw::bench::AllocationCount() - allocationsBefore;
+    // Mesa allocates through malloc, so this counts the engine's own only.
+    (state.range(0) == 1 ? gSteadyAllocationsGl
+     : gl                ? gSteadyAllocationsMerged
+                         : gSteadyAllocations) = sw::bench::AllocationCount() - allocationsBefore;
     ++n;
     if (gl) {
       state.PauseTiming();
@@ -232,9 +243,10 @@ void BM_RenderCpu(benchmark::State& state) {
   state.counters["particles"] = static_cast<double>(f.ParticleQuadCount());
   state.counters["triangles"] = static_cast<double>(FrameTriangles(f));
   state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(n);
-  (gl ? gCpuGl : gCpuNull) = cpu / static_cast<double>(n);
+  (state.range(0) == 2 ? gCpuGlMerged : gl ? gCpuGl : gCpuNull) = cpu / static_cast<double>(n);
+  if (gl) b.platform->Backend().SetMergedVertexLimit(0);
 }
-BENCHMARK(BM_RenderCpu)->Arg(0)->Arg(1)->ArgName("gl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderCpu)->Arg(0)->Arg(1)->Arg(2)->ArgName("gl")->Unit(benchmark::kMillisecond);
 
 void BM_Frame(benchmark::State& state) {
   Bench& b = TheBench();
@@ -242,21 +254,33 @@ void BM_Frame(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
+  const bool merged = state.range(0) == 1;
+  b.platform->Backend().SetMergedVertexLimit(merged ? sw::GlRenderBackend::kSmallMeshVertices : 0);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     b.platform->Frame();
     b.platform->Backend().Finish();
   }
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  gFps = static_cast<double>(state.iterations()) / seconds.count();
-  gDrawCalls = b.platform->Backend().LastDrawCalls();
-  gTriangles = FrameTriangles(b.platform->GetRenderer().Frame());
+  (merged ? gFpsMerged : gFps) = static_cast<double>(state.iterations()) / seconds.count();
+  if (!merged) {
+    gDrawCalls = b.platform->Backend().LastDrawCalls();
+    gMergedBatches = b.platform->Backend().LastMergedBatches();
+    gBatches = static_cast<int>(b.platform->GetRenderer().Frame().batches.size());
+    gTriangles = FrameTriangles(b.platform->GetRenderer().Frame());
+  }
+  b.platform->Backend().SetMergedVertexLimit(0);
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["draw_calls"] = gDrawCalls;
-  state.counters["triangles"] = static_cast<double>(gTriangles);
+  state.counters["draw_calls"] = b.platform->Backend().LastDrawCalls();
+  state.counters["merged_batches"] = b.platform->Backend().LastMergedBatches();
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("merged")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -264,13 +288,21 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (gFps > 0)
-    std::printf("frame at 540x960: %.1f fps, %d draw calls, %zu triangles\n", gFps, gDrawCalls,
-                gTriangles);
+    std::printf(
+        "frame at 540x960: %.1f fps, %d draw calls, %zu triangles; %d of %d mesh batches "
+        "merged\n",
+        gFps, gDrawCalls, gTriangles, gMergedBatches, gBatches);
+  if (gFps > 0 && gFpsMerged > 0)
+    std::printf("small meshes merged: %.1f fps (%.2fx the instanced draws' rate)\n", gFpsMerged,
+                gFpsMerged / gFps);
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);
+  if (gCpuNull > 0 && gCpuGlMerged > 0)
+    std::printf(", merged %.3f ms (%.2fx)", gCpuGlMerged * 1000, gCpuGlMerged / gCpuNull);
   if (gCpuNull > 0)
-    std::printf("\nheap allocations in a steady frame (null backend): %ld\n", gSteadyAllocations);
+    std::printf("\nheap allocations in a steady frame: null backend %ld, GL %ld, GL merged %ld\n",
+                gSteadyAllocations, gSteadyAllocationsGl, gSteadyAllocationsMerged);
   benchmark::Shutdown();
   return 0;
 }

@@ -119,6 +119,24 @@ TEST_F(DesktopScreenshotTest, AWidgetGroupsOpacityMultipliesItsWidgets) {
   EXPECT_EQ(At(170, 100).r, 0);
 }
 
+// Small meshes drawn merged (transformed on the CPU, back faces dropped there)
+// must give the picture the instanced draws give, up to rounding. The
+// render-check scene's box and sphere are small enough to be merged.
+TEST_F(DesktopScreenshotTest, MergedAndInstancedMeshesDrawTheSamePixels) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("starward-merged-" + std::to_string(getpid()));
+  std::unique_ptr<Texture> merged(RunRenderCheck(dir, "--merged-meshes"));
+  ASSERT_NE(merged, nullptr) << "the desktop run failed; see " << (dir / "log.txt").string();
+  ASSERT_EQ(merged->pixels.size(), image_->pixels.size());
+  // A pixel on a shape's edge may fall either way when the two paths round a
+  // corner's position differently; anything more is a fault.
+  size_t differing = 0;
+  for (size_t i = 0; i < image_->pixels.size(); ++i)
+    differing += std::abs(image_->pixels[i] - merged->pixels[i]) > 2;
+  EXPECT_LT(differing, 50u);
+  std::filesystem::remove_all(dir);
+}
+
 // The inspector opened from the first frame draws its window over the scene:
 // the top half of the screen, where the red box would be, and nothing below.
 TEST(DesktopInspectorScreenshot, TheInspectorWindowDrawsOverTheTopOfTheScene) {

@@ -24,7 +24,8 @@ const char* DesktopOptions::Usage() {
          "  --data-dir DIR         where the save file lives\n"
          "  --frames N             stop after N frames (fixed 1/60 s steps)\n"
          "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
-         "  --inspector            open the entity inspector at start (F2 toggles)\n";
+         "  --inspector            open the entity inspector at start (F2 toggles)\n"
+         "  --merged-meshes        draw batches of small meshes merged, not instanced\n";
 }
 
 std::string DesktopOptions::Parse(int argc, char** argv) {
@@ -42,6 +43,8 @@ std::string DesktopOptions::Parse(int argc, char** argv) {
       vsync = false;
     } else if (arg == "--inspector") {
       inspector = true;
+    } else if (arg == "--merged-meshes") {
+      mergedMeshes = true;
     } else if (arg == "--width" || arg == "--height" || arg == "--frames") {
       int* target = arg == "--width" ? &width : arg == "--height" ? &height : &frames;
       if (!value(v) || !ParseInt(v, 1, arg == "--frames" ? 100000000 : 16384, *target))

@@ -19,11 +19,15 @@ struct DesktopOptions {
   int frames = 0;
   /// Opens the inspector from the first frame (F2 toggles it).
   bool inspector = false;
+  /// Draws batches of small meshes merged (transformed on the CPU, one plain
+  /// draw each) instead of instanced, to compare the two.
+  bool mergedMeshes = false;
   /// Arguments this parser does not know, left for the caller.
   std::vector<std::string> rest;
 
   /// Reads --width N, --height N, --fullscreen, --no-vsync, --data-dir DIR,
-  /// --screenshot FILE, --frames N, --inspector. Returns "" or a message for a bad value.
+  /// --screenshot FILE, --frames N, --inspector, --merged-meshes. Returns "" or a message for a
+  /// bad value.
   std::string Parse(int argc, char** argv);
   static const char* Usage();
 };

@@ -34,6 +34,7 @@ DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
   world.GetLog().Info("Video: " + window_->Description());
   backend_ = std::make_unique<GlRenderBackend>(window_->CoreProfile());
   backend_->SetOffscreen(fixedRun);
+  if (options_.mergedMeshes) backend_->SetMergedVertexLimit(GlRenderBackend::kSmallMeshVertices);
 
   if (!options_.dataDir.empty()) {
     SetDataDirectory(options_.dataDir);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/render/Material.h"
+#include "engine/render/MergedMesh.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Texture.h"
@@ -26,20 +27,29 @@ enum : GLuint {
 
 // Lighting is worked out per vertex: the shapes are small on a phone's screen,
 // and a software rasteriser then pays per pixel only for interpolating a colour.
-const char* kMeshVertex = R"(#version 300 es
-precision highp float;
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iRow0;
-layout(location = 3) in vec4 iRow1;
-layout(location = 4) in vec4 iRow2;
-layout(location = 8) in vec4 iColor;
+// Both mesh shaders share it; `n` is a world-space normal of any length.
+const char* kMeshLighting = R"(
 uniform mat4 uViewProjection;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uUnlit;
 out vec4 vColor;
+void Light(vec3 n, vec4 color) {
+  n *= inversesqrt(max(dot(n, n), 1e-30));
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = color.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, color.rgb, uUnlit), color.a);
+}
+)";
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 8) in vec4 iColor;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -51,13 +61,25 @@ void main() {
   vec3 r0 = iRow0.xyz, r1 = iRow1.xyz, r2 = iRow2.xyz;
   vec3 c0 = cross(r1, r2);
   vec3 n = vec3(dot(c0, aNormal), dot(cross(r2, r0), aNormal), dot(cross(r0, r1), aNormal));
-  n *= inversesqrt(max(dot(n, n), 1e-30)) * (dot(r0, c0) < 0.0 ? -1.0 : 1.0);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = iColor.rgb * (uAmbient + uLightColor * diffuse);
-  vColor = vec4(mix(lit, iColor.rgb, uUnlit), iColor.a);
+  Light(n * (dot(r0, c0) < 0.0 ? -1.0 : 1.0), iColor);
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
+
+// Merged batches arrive in world space with their normals already through
+// the cofactors (ExpandInstances).
+const char* kMergedVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 8) in vec4 aColor;
+void main() {
+  Light(aNormal, aColor);
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// The version line and precision both mesh vertex shaders start with.
+const char* kMeshHeader = "#version 300 es\nprecision highp float;";
 
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
@@ -175,26 +197,36 @@ void* Offset(size_t bytes) {
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(bool coreProfile) : core_(coreProfile) {
-  meshProgram_ = Build(kMeshVertex, kMeshFragment);
+  meshProgram_ =
+      Build((std::string(kMeshHeader) + kMeshLighting + kMeshVertex).c_str(), kMeshFragment);
+  mergedProgram_ =
+      Build((std::string(kMeshHeader) + kMeshLighting + kMergedVertex).c_str(), kMeshFragment);
   particleProgram_ = Build(kParticleVertex, kParticleFragment);
   lineProgram_ = Build(kLineVertex, kLineFragment);
   uiProgram_ = Build(kUiVertex, kUiFragment);
 
-  GLuint buffers[7];
-  GenBuffers(7, buffers);
+  GLuint buffers[8];
+  GenBuffers(8, buffers);
   instanceBuffer_ = buffers[0];
   particleBuffer_ = buffers[1];
   quadIndexBuffer_ = buffers[2];
   lineBuffer_ = buffers[3];
   uiBuffer_ = buffers[4];
   uiIndexBuffer_ = buffers[5];
-  DeleteBuffers(1, &buffers[6]);
+  mergedBuffer_ = buffers[6];
+  mergedIndexBuffer_ = buffers[7];
 
-  GLuint vaos[3];
-  GenVertexArrays(3, vaos);
+  GLuint vaos[4];
+  GenVertexArrays(4, vaos);
   particleVao_ = vaos[0];
   lineVao_ = vaos[1];
   uiVao_ = vaos[2];
+  mergedVao_ = vaos[3];
+
+  // The attribute offsets are set per batch in DrawMeshes.
+  BindVertexArray(mergedVao_);
+  for (GLuint a : {GLuint{kPosition}, GLuint{kNormal}, GLuint{kColor}}) EnableVertexAttribArray(a);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndexBuffer_);
 
   BindVertexArray(particleVao_);
   BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
@@ -243,12 +275,14 @@ GlRenderBackend::~GlRenderBackend() {
     DeleteBuffers(1, &m.indices);
   }
   for (auto& [id, t] : textures_) DeleteTextures(1, &t.id);
-  const GLuint buffers[6] = {instanceBuffer_, particleBuffer_, quadIndexBuffer_,
-                             lineBuffer_,     uiBuffer_,       uiIndexBuffer_};
-  DeleteBuffers(6, buffers);
-  const GLuint vaos[3] = {particleVao_, lineVao_, uiVao_};
-  DeleteVertexArrays(3, vaos);
-  for (const Program* p : {&meshProgram_, &particleProgram_, &lineProgram_, &uiProgram_})
+  const GLuint buffers[8] = {instanceBuffer_, particleBuffer_,   quadIndexBuffer_,
+                             lineBuffer_,     uiBuffer_,         uiIndexBuffer_,
+                             mergedBuffer_,   mergedIndexBuffer_};
+  DeleteBuffers(8, buffers);
+  const GLuint vaos[4] = {particleVao_, lineVao_, uiVao_, mergedVao_};
+  DeleteVertexArrays(4, vaos);
+  for (const Program* p :
+       {&meshProgram_, &mergedProgram_, &particleProgram_, &lineProgram_, &uiProgram_})
     DeleteProgram(p->id);
   if (fbo_) {
     DeleteFramebuffers(1, &fbo_);
@@ -386,7 +420,45 @@ void GlRenderBackend::Submit(const RenderFrame& frame) {
   BindVertexArray(0);
 }
 
+bool GlRenderBackend::Merges(const MeshBatch& batch) const {
+  return batch.mesh->vertices.size() <= mergedVertexLimit_;
+}
+
+void GlRenderBackend::ExpandMerged(const RenderFrame& frame) {
+  size_t vertices = 0, indices = 0;
+  for (const MeshBatch& b : frame.batches)
+    if (Merges(b)) {
+      vertices += b.mesh->vertices.size() * b.instanceCount;
+      indices += b.mesh->indices.size() * b.instanceCount;
+    }
+  if (vertices > mergedVertexCapacity_) {
+    mergedVertexCapacity_ = vertices + vertices / 2;
+    mergedVertices_ = std::make_unique_for_overwrite<MergedVertex[]>(mergedVertexCapacity_);
+  }
+  if (indices > mergedIndices_.size()) mergedIndices_.resize(indices + indices / 2);
+  mergedIndexCounts_.clear();
+  size_t vertexCount = 0, indexCount = 0;
+  for (const MeshBatch& b : frame.batches) {
+    if (!Merges(b)) continue;
+    MergedVertex* copies = mergedVertices_.get() + vertexCount;
+    ExpandInstances(*b.mesh, frame.instances.data() + b.firstInstance, b.instanceCount, copies);
+    const size_t n = FrontFacingIndices(*b.mesh, copies, b.instanceCount, frame.cameraPosition,
+                                        mergedIndices_.data() + indexCount);
+    mergedIndexCounts_.push_back(static_cast<uint32_t>(n));
+    vertexCount += b.mesh->vertices.size() * b.instanceCount;
+    indexCount += n;
+  }
+  if (vertexCount == 0) return;
+  Upload(mergedBuffer_, GL_ARRAY_BUFFER, mergedVertices_.get(), vertexCount * sizeof(MergedVertex),
+         mergedCapacity_);
+  // The index buffer's binding belongs to the merged vertex array.
+  BindVertexArray(mergedVao_);
+  Upload(mergedIndexBuffer_, GL_ELEMENT_ARRAY_BUFFER, mergedIndices_.data(),
+         indexCount * sizeof(uint32_t), mergedIndexCapacity_);
+}
+
 void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
+  mergedBatches_ = 0;
   if (frame.batches.empty()) return;
   Enable(GL_DEPTH_TEST);
   DepthFunc(GL_LEQUAL);
@@ -396,34 +468,63 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
   Disable(GL_BLEND);
   DepthMask(GL_TRUE);
 
-  UseProgram(meshProgram_.id);
-  UniformMatrix4fv(meshProgram_.viewProjection, 1, GL_FALSE, frame.viewProjection.m);
-  Uniform3f(meshProgram_.lightDir, frame.lightDirection.x, frame.lightDirection.y,
-            frame.lightDirection.z);
-  Uniform3f(meshProgram_.lightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
-  Uniform3f(meshProgram_.ambient, frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
+  for (const Program* p : {&meshProgram_, &mergedProgram_}) {
+    UseProgram(p->id);
+    UniformMatrix4fv(p->viewProjection, 1, GL_FALSE, frame.viewProjection.m);
+    Uniform3f(p->lightDir, frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
+    Uniform3f(p->lightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+    Uniform3f(p->ambient, frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
+  }
   Upload(instanceBuffer_, GL_ARRAY_BUFFER, frame.instances.data(),
          frame.instances.size() * sizeof(MeshInstance), instanceCapacity_);
+  ExpandMerged(frame);
 
   bool blending = false;
+  const Program* current = nullptr;
+  size_t mergedBase = 0, mergedFirstIndex = 0;  // the batch's start in the merged buffers
   for (const MeshBatch& b : frame.batches) {
     if (b.transparent && !blending) {
       Enable(GL_BLEND);
       DepthMask(GL_FALSE);
       blending = true;
     }
-    GpuMesh& m = MeshFor(*b.mesh);
-    BindVertexArray(m.vao);
-    BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const size_t base = b.firstInstance * sizeof(MeshInstance);
-    for (GLuint r = 0; r < 3; ++r)
-      VertexAttribPointer(kRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          Offset(base + offsetof(MeshInstance, model) + r * 4 * sizeof(float)));
-    VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                        Offset(base + offsetof(MeshInstance, color)));
-    Uniform1f(meshProgram_.unlit, b.material && b.material->unlit ? 1.0f : 0.0f);
-    DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(b.instanceCount));
+    const bool merged = Merges(b);
+    const Program* program = merged ? &mergedProgram_ : &meshProgram_;
+    if (program != current) {
+      UseProgram(program->id);
+      current = program;
+    }
+    Uniform1f(program->unlit, b.material && b.material->unlit ? 1.0f : 0.0f);
+    if (merged) {
+      BindVertexArray(mergedVao_);
+      BindBuffer(GL_ARRAY_BUFFER, mergedBuffer_);
+      const size_t base = mergedBase * sizeof(MergedVertex);
+      VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
+                          Offset(base + offsetof(MergedVertex, position)));
+      VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
+                          Offset(base + offsetof(MergedVertex, normal)));
+      VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
+                          Offset(base + offsetof(MergedVertex, color)));
+      const uint32_t count = mergedIndexCounts_[mergedBatches_];
+      if (count > 0)
+        DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                     Offset(mergedFirstIndex * sizeof(uint32_t)));
+      mergedBase += b.mesh->vertices.size() * b.instanceCount;
+      mergedFirstIndex += count;
+      ++mergedBatches_;
+    } else {
+      const GpuMesh& m = MeshFor(*b.mesh);
+      BindVertexArray(m.vao);
+      BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+      const size_t base = b.firstInstance * sizeof(MeshInstance);
+      for (GLuint r = 0; r < 3; ++r)
+        VertexAttribPointer(kRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            Offset(base + offsetof(MeshInstance, model) + r * 4 * sizeof(float)));
+      VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          Offset(base + offsetof(MeshInstance, color)));
+      DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instanceCount));
+    }
     ++drawCalls_;
   }
   Disable(GL_CULL_FACE);

@@ -3,14 +3,20 @@
 // Draws a RenderFrame with OpenGL ES 3.0 (or OpenGL 3.3 core): one shader per
 // kind of geometry, all written in GLSL ES 3.00; on a core context the first
 // line becomes "#version 330 core". Each mesh gets its vertex and index
-// buffers and a vertex array on first use; instance data for the whole frame
-// goes up in one buffer, and each batch points the instanced attributes at its
-// slice before its one instanced draw. Textures upload on first use and again
-// when their version changes. Triangles facing the camera run clockwise on the
-// screen (see Mesh.h), so clockwise is the front face.
+// buffers and a vertex array on first use. Batches are drawn instanced: the
+// frame's instance data goes up in one buffer, and each batch points the
+// instanced attributes at its slice. With merging on, a batch of a small mesh
+// is drawn merged instead (MergedMesh.h): its copies are transformed on the
+// CPU into one streaming vertex buffer shared by the frame's merged batches,
+// their triangles facing the camera go into one streaming index buffer, and
+// the batch is one plain draw of its slice. Either way a batch is one draw and
+// its instances are drawn in the frame's order. Textures upload on first use
+// and again when their version changes. Triangles facing the camera run
+// clockwise on the screen (see Mesh.h), so clockwise is the front face.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +26,8 @@
 namespace sw {
 
 struct Mesh;
+struct MeshBatch;
+struct MergedVertex;
 struct Texture;
 
 class GlRenderBackend : public RenderBackend {
@@ -38,8 +46,17 @@ class GlRenderBackend : public RenderBackend {
   void Submit(const RenderFrame& frame) override;
   /// The last frame's pixels, RGBA with rows from the top, alpha forced opaque.
   void ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  /// Batches of meshes with at most this many vertices are drawn merged;
+  /// 0 (the default) draws every batch instanced. Under Mesa's llvmpipe the
+  /// merged draws measured no faster than the instanced ones (see
+  /// docs/rendering.md), so they are chosen, not assumed.
+  void SetMergedVertexLimit(uint32_t vertices) { mergedVertexLimit_ = vertices; }
+  /// The limit for "small" meshes when merging is on: every primitive fits.
+  static constexpr uint32_t kSmallMeshVertices = 128;
   /// Draw calls made for the last frame.
   int LastDrawCalls() const { return drawCalls_; }
+  /// Mesh batches of the last frame drawn merged (the rest were instanced).
+  int LastMergedBatches() const { return mergedBatches_; }
   /// Waits until the GPU has finished the submitted work (for timing).
   void Finish();
 
@@ -63,6 +80,8 @@ class GlRenderBackend : public RenderBackend {
   GLuint TextureFor(const Texture& texture);
   void EnsureTarget(int width, int height);
   void Upload(GLuint buffer, GLenum target, const void* data, size_t bytes, size_t& capacity);
+  bool Merges(const MeshBatch& batch) const;
+  void ExpandMerged(const RenderFrame& frame);
   void DrawMeshes(const RenderFrame& frame);
   void DrawParticles(const RenderFrame& frame);
   void DrawLines(const RenderFrame& frame);
@@ -70,9 +89,17 @@ class GlRenderBackend : public RenderBackend {
 
   bool core_;
   bool offscreen_ = false;
-  int drawCalls_ = 0;
+  int drawCalls_ = 0, mergedBatches_ = 0;
+  uint32_t mergedVertexLimit_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
-  Program meshProgram_, particleProgram_, lineProgram_, uiProgram_;
+  Program meshProgram_, mergedProgram_, particleProgram_, lineProgram_, uiProgram_;
+  GLuint mergedVao_ = 0, mergedBuffer_ = 0, mergedIndexBuffer_ = 0;
+  size_t mergedCapacity_ = 0, mergedIndexCapacity_ = 0;  // bytes of the two buffers
+  // The frame's merged vertices and indices before upload, and each merged
+  // batch's index count; grown geometrically, never shrunk.
+  std::unique_ptr<MergedVertex[]> mergedVertices_;
+  size_t mergedVertexCapacity_ = 0;
+  std::vector<uint32_t> mergedIndices_, mergedIndexCounts_;
   GLuint instanceBuffer_ = 0, particleVao_ = 0, particleBuffer_ = 0, quadIndexBuffer_ = 0;
   GLuint lineVao_ = 0, lineBuffer_ = 0, uiVao_ = 0, uiBuffer_ = 0, uiIndexBuffer_ = 0;
   size_t instanceCapacity_ = 0, particleCapacity_ = 0, lineCapacity_ = 0;
