@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/sdl/GlShader.h"
 #include "engine/render/Material.h"
 #include "engine/render/MergedMesh.h"
 #include "engine/render/Mesh.h"
@@ -81,7 +82,8 @@ void main() {
 // The version line and precision both mesh vertex shaders start with.
 const char* kMeshHeader = "#version 300 es\nprecision highp float;";
 
-const char* kMeshFragment = R"(#version 300 es
+// Meshes (lit per vertex) and debug lines: the interpolated colour as it is.
+const char* kColorFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
 out vec4 fragColor;
@@ -131,13 +133,6 @@ void main() {
 }
 )";
 
-const char* kLineFragment = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
 const char* kUiVertex = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec2 aPosition;
@@ -168,41 +163,15 @@ void main() {
 }
 )";
 
-std::string ForContext(const char* source, bool core) {
-  std::string s(source);
-  if (core) s.replace(0, s.find('\n'), "#version 330 core");
-  return s;
-}
-
-GLuint Compile(GLenum kind, const std::string& source) {
-  const GLuint shader = CreateShader(kind);
-  const char* text = source.c_str();
-  ShaderSource(shader, 1, &text, nullptr);
-  CompileShader(shader);
-  GLint ok = 0;
-  GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    DeleteShader(shader);
-    throw EngineError(std::string("shader does not compile: ") + log);
-  }
-  return shader;
-}
-
-void* Offset(size_t bytes) {
-  return reinterpret_cast<void*>(bytes);
-}
-
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(bool coreProfile) : core_(coreProfile) {
   meshProgram_ =
-      Build((std::string(kMeshHeader) + kMeshLighting + kMeshVertex).c_str(), kMeshFragment);
+      Build((std::string(kMeshHeader) + kMeshLighting + kMeshVertex).c_str(), kColorFragment);
   mergedProgram_ =
-      Build((std::string(kMeshHeader) + kMeshLighting + kMergedVertex).c_str(), kMeshFragment);
+      Build((std::string(kMeshHeader) + kMeshLighting + kMergedVertex).c_str(), kColorFragment);
   particleProgram_ = Build(kParticleVertex, kParticleFragment);
-  lineProgram_ = Build(kLineVertex, kLineFragment);
+  lineProgram_ = Build(kLineVertex, kColorFragment);
   uiProgram_ = Build(kUiVertex, kUiFragment);
 
   GLuint buffers[8];
@@ -232,34 +201,35 @@ GlRenderBackend::GlRenderBackend(bool coreProfile) : core_(coreProfile) {
   BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
   EnableVertexAttribArray(kPosition);
   VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                      Offset(offsetof(ParticleVertex, position)));
+                      BufferOffset(offsetof(ParticleVertex, position)));
   EnableVertexAttribArray(kUv);
   VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                      Offset(offsetof(ParticleVertex, u)));
+                      BufferOffset(offsetof(ParticleVertex, u)));
   EnableVertexAttribArray(kColor);
   VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                      Offset(offsetof(ParticleVertex, color)));
+                      BufferOffset(offsetof(ParticleVertex, color)));
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
 
   BindVertexArray(lineVao_);
   BindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
   EnableVertexAttribArray(kPosition);
   VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                      Offset(offsetof(LineVertex, position)));
+                      BufferOffset(offsetof(LineVertex, position)));
   EnableVertexAttribArray(kColor);
   VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                      Offset(offsetof(LineVertex, color)));
+                      BufferOffset(offsetof(LineVertex, color)));
 
   BindVertexArray(uiVao_);
   BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
   EnableVertexAttribArray(kPosition);
   VertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                      Offset(offsetof(UiVertex, x)));
+                      BufferOffset(offsetof(UiVertex, x)));
   EnableVertexAttribArray(kUv);
-  VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, u)));
+  VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                      BufferOffset(offsetof(UiVertex, u)));
   EnableVertexAttribArray(kColor);
   VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                      Offset(offsetof(UiVertex, color)));
+                      BufferOffset(offsetof(UiVertex, color)));
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
   BindVertexArray(0);
 
@@ -292,22 +262,8 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 GlRenderBackend::Program GlRenderBackend::Build(const char* vertex, const char* fragment) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, ForContext(vertex, core_));
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, ForContext(fragment, core_));
   Program p;
-  p.id = CreateProgram();
-  AttachShader(p.id, vs);
-  AttachShader(p.id, fs);
-  LinkProgram(p.id);
-  DeleteShader(vs);
-  DeleteShader(fs);
-  GLint ok = 0;
-  GetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    GetProgramInfoLog(p.id, sizeof log, nullptr, log);
-    throw EngineError(std::string("shader program does not link: ") + log);
-  }
+  p.id = BuildProgram(vertex, fragment, core_, "shader");
   p.viewProjection = GetUniformLocation(p.id, "uViewProjection");
   p.lightDir = GetUniformLocation(p.id, "uLightDir");
   p.lightColor = GetUniformLocation(p.id, "uLightColor");
@@ -342,10 +298,10 @@ GlRenderBackend::GpuMesh& GlRenderBackend::MeshFor(const Mesh& mesh) {
              mesh.vertices.data(), GL_STATIC_DRAW);
   EnableVertexAttribArray(kPosition);
   VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                      Offset(offsetof(MeshVertex, position)));
+                      BufferOffset(offsetof(MeshVertex, position)));
   EnableVertexAttribArray(kNormal);
   VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                      Offset(offsetof(MeshVertex, normal)));
+                      BufferOffset(offsetof(MeshVertex, normal)));
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
   BufferData(GL_ELEMENT_ARRAY_BUFFER,
              static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
@@ -500,15 +456,15 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
       BindBuffer(GL_ARRAY_BUFFER, mergedBuffer_);
       const size_t base = mergedBase * sizeof(MergedVertex);
       VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
-                          Offset(base + offsetof(MergedVertex, position)));
+                          BufferOffset(base + offsetof(MergedVertex, position)));
       VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
-                          Offset(base + offsetof(MergedVertex, normal)));
+                          BufferOffset(base + offsetof(MergedVertex, normal)));
       VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
-                          Offset(base + offsetof(MergedVertex, color)));
+                          BufferOffset(base + offsetof(MergedVertex, color)));
       const uint32_t count = mergedIndexCounts_[mergedBatches_];
       if (count > 0)
         DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                     Offset(mergedFirstIndex * sizeof(uint32_t)));
+                     BufferOffset(mergedFirstIndex * sizeof(uint32_t)));
       mergedBase += b.mesh->vertices.size() * b.instanceCount;
       mergedFirstIndex += count;
       ++mergedBatches_;
@@ -518,10 +474,11 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
       BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
       const size_t base = b.firstInstance * sizeof(MeshInstance);
       for (GLuint r = 0; r < 3; ++r)
-        VertexAttribPointer(kRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                            Offset(base + offsetof(MeshInstance, model) + r * 4 * sizeof(float)));
+        VertexAttribPointer(
+            kRow0 + r, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+            BufferOffset(base + offsetof(MeshInstance, model) + r * 4 * sizeof(float)));
       VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          Offset(base + offsetof(MeshInstance, color)));
+                          BufferOffset(base + offsetof(MeshInstance, color)));
       DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instanceCount));
     }
@@ -592,7 +549,7 @@ void GlRenderBackend::DrawWidgets(const RenderFrame& frame) {
     BindTexture(GL_TEXTURE_2D, TextureFor(*c.texture));
     Uniform1i(uiProgram_.mode, c.texture->channels == 1 ? 0 : 1);
     DrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                 Offset(c.firstIndex * sizeof(uint32_t)));
+                 BufferOffset(c.firstIndex * sizeof(uint32_t)));
     ++drawCalls_;
   }
 }

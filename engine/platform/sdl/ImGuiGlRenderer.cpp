@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/sdl/GlShader.h"
 
 namespace sw {
 namespace {
@@ -41,28 +42,6 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 // optional tool clips, and the game's renderer should not depend on it.
 PFNGLSCISSORPROC gScissor = nullptr;
 
-GLuint BuildShader(GLenum kind, const char* source, bool core) {
-  std::string text(source);
-  if (core) text.replace(0, text.find('\n'), "#version 330 core");
-  const GLuint shader = CreateShader(kind);
-  const char* p = text.c_str();
-  ShaderSource(shader, 1, &p, nullptr);
-  gl::CompileShader(shader);
-  GLint ok = 0;
-  GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    DeleteShader(shader);
-    throw EngineError(std::string("inspector shader does not compile: ") + log);
-  }
-  return shader;
-}
-
-void* Offset(size_t bytes) {
-  return reinterpret_cast<void*>(bytes);
-}
-
 }  // namespace
 
 ImGuiGlRenderer::ImGuiGlRenderer(bool coreProfile) {
@@ -70,22 +49,7 @@ ImGuiGlRenderer::ImGuiGlRenderer(bool coreProfile) {
     gScissor = reinterpret_cast<PFNGLSCISSORPROC>(SDL_GL_GetProcAddress("glScissor"));
     if (!gScissor) throw EngineError("OpenGL function glScissor not found");
   }
-  const GLuint vs = BuildShader(GL_VERTEX_SHADER, kVertex, coreProfile);
-  const GLuint fs = BuildShader(GL_FRAGMENT_SHADER, kFragment, coreProfile);
-  program_ = CreateProgram();
-  AttachShader(program_, vs);
-  AttachShader(program_, fs);
-  LinkProgram(program_);
-  DeleteShader(vs);
-  DeleteShader(fs);
-  GLint ok = 0;
-  GetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    GetProgramInfoLog(program_, sizeof log, nullptr, log);
-    DeleteProgram(program_);
-    throw EngineError(std::string("inspector shader does not link: ") + log);
-  }
+  program_ = BuildProgram(kVertex, kFragment, coreProfile, "inspector shader");
   projection_ = GetUniformLocation(program_, "uProjection");
   texture_ = GetUniformLocation(program_, "uTexture");
 
@@ -99,11 +63,11 @@ ImGuiGlRenderer::ImGuiGlRenderer(bool coreProfile) {
   EnableVertexAttribArray(1);
   EnableVertexAttribArray(2);
   VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                      Offset(offsetof(ImDrawVert, pos)));
+                      BufferOffset(offsetof(ImDrawVert, pos)));
   VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                      Offset(offsetof(ImDrawVert, uv)));
+                      BufferOffset(offsetof(ImDrawVert, uv)));
   VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                      Offset(offsetof(ImDrawVert, col)));
+                      BufferOffset(offsetof(ImDrawVert, col)));
   BindVertexArray(0);
 
   unsigned char* pixels = nullptr;
@@ -177,7 +141,7 @@ void ImGuiGlRenderer::Render(const ImDrawData& data, int width, int height) {
                static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
       BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.TextureId)));
       DrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                   Offset(cmd.IdxOffset * sizeof(ImDrawIdx)));
+                   BufferOffset(cmd.IdxOffset * sizeof(ImDrawIdx)));
     }
   }
   Disable(GL_SCISSOR_TEST);
