@@ -52,9 +52,7 @@ Object::~Object() {
 }
 
 void Object::Retire() {
-  if (retired_) return;
-  retired_ = true;
-  Table().Retire(slot_);
+  Table().Retire(slot_);  // again is harmless: the generation only moves on
 }
 
 uint32_t Object::HandleGeneration() const {

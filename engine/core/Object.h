@@ -35,12 +35,10 @@ class Object {
   /// Makes every reference to this object read as missing now, ahead of its
   /// destruction, so ended objects can be freed a few at a time later.
   void Retire();
-  bool IsRetired() const { return retired_; }
 
  private:
   int64_t instanceId_;
   uint32_t slot_;
-  bool retired_ = false;
 };
 
 /// A checked reference to an engine object: reads as missing once the target is
