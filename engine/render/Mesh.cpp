@@ -24,4 +24,10 @@ void Mesh::Finish() {
   boundsRadius = std::sqrt(r2);
 }
 
+const Mesh& Mesh::ForPixels(float pixelsAcross) const {
+  const Mesh* m = this;
+  while (m->coarser && pixelsAcross < m->coarserBelowPixels) m = m->coarser.get();
+  return *m;
+}
+
 }  // namespace sw

@@ -29,8 +29,16 @@ struct Mesh {
   float boundsRadius = 0;
   /// Unique while the program runs; renderers key their GPU buffers and batches by it.
   uint32_t id = 0;
+  /// A cheaper stand-in drawn instead while this mesh's bounding sphere is
+  /// fewer than `coarserBelowPixels` pixels across on the screen; it may have
+  /// a coarser one of its own. Small shapes then cost few triangles, which is
+  /// what a rasteriser pays for most when they are a few pixels each.
+  std::shared_ptr<const Mesh> coarser;
+  float coarserBelowPixels = 0;
 
   size_t TriangleCount() const { return indices.size() / 3; }
+  /// This mesh, or the coarsest stand-in whose threshold `pixelsAcross` is under.
+  const Mesh& ForPixels(float pixelsAcross) const;
   /// Computes the bounds and takes a fresh id; call once the data is complete.
   void Finish();
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -95,6 +96,20 @@ void SphereRings(Builder& b, int segments, int rings, float radius, float stretc
   }
 }
 
+// Gives a curved shape its coarser stand-ins: `make(segments)` builds it
+// with 6 and then 4 segments around. Each level starts where the outline
+// would be about 1.6 pixels short of a circle's at most (a polygon of n sides
+// falls short by r (1 - cos(pi / n))), so the switch is hard to see.
+template <class Make>
+void AddCoarser(Mesh& fine, Make make) {
+  auto four = std::make_shared<Mesh>(make(4));
+  auto six = std::make_shared<Mesh>(make(6));
+  six->coarser = std::move(four);
+  six->coarserBelowPixels = PrimitiveMeshes::kFourSegmentsBelow;
+  fine.coarser = std::move(six);
+  fine.coarserBelowPixels = PrimitiveMeshes::kSixSegmentsBelow;
+}
+
 }  // namespace
 
 Mesh PrimitiveMeshes::Box() {
@@ -178,13 +193,13 @@ bool PrimitiveMeshes::Build(std::string_view name, Mesh& out) {
   if (name == "Box")
     out = Box();
   else if (name == "Sphere")
-    out = Sphere();
+    AddCoarser(out = Sphere(), [](int n) { return Sphere(n, n / 2); });
   else if (name == "Cylinder")
-    out = Cylinder();
+    AddCoarser(out = Cylinder(), [](int n) { return Cylinder(n); });
   else if (name == "Cone")
-    out = Cone();
+    AddCoarser(out = Cone(), [](int n) { return Cone(n); });
   else if (name == "Capsule")
-    out = Capsule();
+    AddCoarser(out = Capsule(), [](int n) { return Capsule(n); });
   else if (name == "Plane")
     out = Plane();
   else

@@ -13,6 +13,8 @@
 // vertex and raster work. Segment counts stay multiples of four, so a shape's
 // outline reaches its documented size along both X and Z; a finer shape is
 // registered under its own name with RenderAssets::AddMesh.
+// The curved shapes built by name come with coarser stand-ins (Mesh::coarser)
+// of 6 segments below 24 pixels across and 4 below 12.
 
 #include <string_view>
 
@@ -21,6 +23,11 @@
 namespace sw {
 
 struct PrimitiveMeshes {
+  /// Where the named curved shapes switch to 6 and to 4 segments around:
+  /// their bounding sphere's width on the screen in pixels.
+  static constexpr float kSixSegmentsBelow = 24;
+  static constexpr float kFourSegmentsBelow = 12;
+
   static Mesh Box();
   /// `segments` around (at least 3), `rings` bands from pole to pole (at least 2).
   static Mesh Sphere(int segments = 8, int rings = 4);
@@ -29,7 +36,8 @@ struct PrimitiveMeshes {
   /// `rings` counts the bands of both end caps together (at least 2, rounded up to even).
   static Mesh Capsule(int segments = 8, int rings = 2);
   static Mesh Plane();
-  /// The shape named "Box", "Sphere", "Cylinder", "Cone", "Capsule" or "Plane";
+  /// The shape named "Box", "Sphere", "Cylinder", "Cone", "Capsule" or "Plane"
+  /// at the default detail, the curved ones with their coarser stand-ins;
   /// false for any other name.
   static bool Build(std::string_view name, Mesh& out);
 };

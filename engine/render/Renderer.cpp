@@ -106,6 +106,10 @@ void Renderer::BuildMeshes(const Camera& camera) {
   FrustumPlanes(frame_.viewProjection, planes);
   const Vec3 eye = camera.GetEntity().Position();
   const Vec3 forward = camera.GetEntity().Forward();
+  // Pixels per world unit at one unit in front of the camera, for the meshes'
+  // levels of detail. The projection was checked when the frame began.
+  const float focalPixels =
+      0.5f * static_cast<float>(frame_.height) * camera.ProjectionMatrix()(1, 1);
 
   pending_.clear();
   sorted_.clear();
@@ -120,7 +124,11 @@ void Renderer::BuildMeshes(const Camera& camera) {
 
     const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     const Vec3 center = model.MultiplyPoint3x4(mesh->boundsCenter);
-    if (!SphereVisible(planes, center, mesh->boundsRadius * maxScale)) continue;
+    const float radius = mesh->boundsRadius * maxScale;
+    if (!SphereVisible(planes, center, radius)) continue;
+    const float depth = Dot(center - eye, forward);
+    // Reaching into the near plane, a mesh keeps its full detail.
+    if (levelsOfDetail && depth > radius) mesh = &mesh->ForPixels(2 * radius * focalPixels / depth);
 
     const Material& material = r->EffectiveMaterial();
     const Color color = Multiply(r->color, material.color);
@@ -133,8 +141,8 @@ void Renderer::BuildMeshes(const Camera& camera) {
     p.instance.color[1] = color.g;
     p.instance.color[2] = color.b;
     p.instance.color[3] = color.a;
-    sorted_.push_back({Dot(center - eye, forward), mesh->id, material.Id(),
-                       static_cast<uint32_t>(pending_.size() - 1), color.a < 1.0f});
+    sorted_.push_back({depth, mesh->id, material.Id(), static_cast<uint32_t>(pending_.size() - 1),
+                       color.a < 1.0f});
   }
 
   std::sort(sorted_.begin(), sorted_.end(), [](const SortEntry& a, const SortEntry& b) {

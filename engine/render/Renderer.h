@@ -2,7 +2,8 @@
 
 // Builds each frame on the CPU and hands it to a backend (see RenderFrame.h).
 // Meshes: the enabled MeshRenderers are culled against the main camera's
-// frustum by their bounding spheres, then sorted: opaque ones by (mesh,
+// frustum by their bounding spheres, take the mesh's level of detail for the
+// sphere's width on the screen (Mesh::coarser), then are sorted: opaque ones by (mesh,
 // material) so each pair becomes one instanced batch, near to far within it,
 // transparent ones back to front, with neighbours of the same pair merged into
 // one batch. Particles: every live particle of the ParticleSystem becomes a
@@ -37,6 +38,9 @@ class Renderer {
 
   /// Adds the outlines of enabled colliders to the debug lines.
   bool showColliders = false;
+  /// Draws the coarser stand-ins of meshes small on the screen; when false,
+  /// every mesh at its full detail.
+  bool levelsOfDetail = true;
   /// Lines of text drawn in the top-left corner over everything ("" for none).
   void SetOverlayText(std::string_view text) { overlayText_.assign(text); }
 

@@ -45,6 +45,19 @@ TEST(PrimitiveMeshesTest, EveryShapeFacesOutwardsWithItsDocumentedSize) {
     Mesh m;
     ASSERT_TRUE(PrimitiveMeshes::Build(c.name, m)) << c.name;
     ExpectOutwardFacing(m);
+    // Coarser stand-ins are the same shape with fewer triangles, each
+    // switching in further down the screen size than the one before.
+    float below = 1e9f;
+    for (const Mesh *lod = m.coarser.get(), *finer = &m; lod;
+         finer = lod, lod = lod->coarser.get()) {
+      SCOPED_TRACE(std::string(c.name) + " stand-in of " + std::to_string(lod->TriangleCount()));
+      ExpectOutwardFacing(*lod);
+      EXPECT_LT(lod->TriangleCount(), finer->TriangleCount());
+      EXPECT_LT(finer->coarserBelowPixels, below);
+      below = finer->coarserBelowPixels;
+      EXPECT_NEAR(lod->boundsRadius, m.boundsRadius, 0.05f);
+      EXPECT_NE(lod->id, m.id);
+    }
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (const MeshVertex& v : m.vertices) {
       lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),

@@ -14,6 +14,7 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/FilledImage.h"
@@ -71,7 +72,9 @@ TEST_F(RendererTest, DrawCallsGrowWithMeshMaterialPairsNotWithEntities) {
     // Depths in scrambled order, so the near-to-far order inside a batch is the renderer's doing.
     const Vec3 at{static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) - 5,
                   20 + static_cast<float>((i * 7) % 13)};
-    Add(i % 2 ? "Box" : "Sphere", at, i % 4 < 2 ? red : blue, Color{1, 1, 1, 1});
+    MeshRenderer& r = Add(i % 2 ? "Box" : "Sphere", at, i % 4 < 2 ? red : blue, Color{1, 1, 1, 1});
+    // Spheres this size stay at full detail at these depths: one mesh, one batch per material.
+    if (i % 2 == 0) r.GetEntity().SetLocalScale({2, 2, 2});
   }
   const RenderFrame& f = Build();
   EXPECT_EQ(f.instances.size(), 200u);
@@ -122,6 +125,40 @@ TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurn) {
   EXPECT_FLOAT_EQ(m.model[11], 3);
   // Local +X (scaled by 2) turns to world -Z under 90 degrees about Y.
   EXPECT_NEAR(m.model[8], -2, 1e-5f);
+}
+
+TEST_F(RendererTest, ShapesSmallOnTheScreenDrawTheirCoarserStandIns) {
+  // The headless screen is 540 x 960 with a 60 degree view: a unit sphere is
+  // 960 / (2 tan 30) / depth = 831 / depth pixels across.
+  const Mesh& full = *RenderAssets::Of(world).GetMesh("Sphere");
+  ASSERT_TRUE(full.coarser && full.coarser->coarser);
+  const Mesh* six = full.coarser.get();
+  const Mesh* four = six->coarser.get();
+  struct Case {
+    float depth;
+    const Mesh* expected;
+  } cases[] = {{20, &full},     // 41.6 px
+               {40, six},       // 20.8 px
+               {80, four},      // 10.4 px
+               {0.3f, &full}};  // reaching into the near plane
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    MeshRenderer& r = Add("Sphere", {0, 0, -10 + c.depth});
+    const RenderFrame& f = Build();
+    ASSERT_EQ(f.batches.size(), 1u);
+    EXPECT_EQ(f.batches[0].mesh, c.expected);
+    world.DestroyImmediate(r.GetEntity());
+  }
+  EXPECT_LT(four->TriangleCount(), six->TriangleCount());
+  EXPECT_LT(six->TriangleCount(), full.TriangleCount());
+  // Scale counts: twice the size at the same depth is full detail again.
+  MeshRenderer& big = Add("Sphere", {0, 0, 30});
+  big.GetEntity().SetLocalScale({2, 2, 2});
+  EXPECT_EQ(Build().batches.at(0).mesh, &full);
+  world.DestroyImmediate(big.GetEntity());
+  // A box has nothing coarser to give.
+  Add("Box", {0, 0, 500});
+  EXPECT_EQ(Build().batches.at(0).mesh, RenderAssets::Of(world).GetMesh("Box").get());
 }
 
 TEST_F(RendererTest, AnUnknownMeshIsLoggedOnceAndSkipped) {
