@@ -8,17 +8,30 @@
 //   BM_RenderCpu/gl:0   the renderer's CPU work per frame with the null backend
 //   BM_RenderCpu/gl:1   the same with the GL backend (main-thread CPU time)
 //   BM_RenderCpu/gl:2   the same with small meshes' batches drawn merged
-//   BM_Frame/merged:0   a whole frame under the GL backend: tick, particles,
-//                       render and glFinish; its rate is the frames per second
-//   BM_Frame/merged:1   the same with small meshes' batches drawn merged
-//                       (GlRenderBackend::SetMergedVertexLimit), for the
-//                       ratio of the two mesh paths in one run
+//   BM_Frame/mode:0     a whole frame under the GL backend: tick, particles,
+//                       render and glFinish, as the desktop platform sets the
+//                       backend up; its rate is the frames per second
+//   BM_Frame/mode:1     the same without flushes between mesh batches
+//                       (GlRenderBackend::SetFlushBetweenBatches, on by
+//                       default under llvmpipe)
+//   BM_Frame/mode:2     the same with every mesh at full detail
+//                       (Renderer::levelsOfDetail off)
+//   BM_Frame/mode:3     the same with small meshes' batches drawn merged
+//                       (GlRenderBackend::SetMergedVertexLimit)
+// The modes run in one process, so their ratios hold on a noisy machine even
+// when the rates do not. all_cpu_ms is the CPU time of every thread of the
+// process per frame, the raster threads' included.
 // The GL runs need a display: run under
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/RenderBench
 // Without one they are skipped. The summary after the table gives the frame
 // rate, draw calls and triangles, the ratio of the two CPU times and the heap
 // allocations of a steady frame (expected 0). For a two-core machine:
 //   LP_NUM_THREADS=2 taskset -c 2,3 xvfb-run ...
+// With STARWARD_BENCH_FRAMES=N the program only warms up, draws N frames as
+// mode 0 and exits: run it under `valgrind --tool=callgrind
+// --separate-threads=yes` for two values of N, and the difference of the
+// instruction counts over the difference of N is a frame's work per thread,
+// a figure that does not move with the machine's load.
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +74,14 @@ namespace {
 double ThreadSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of every thread of the process: the renderer's raster threads
+// included, which a frame's wall time hides while they wait on each other.
+double ProcessSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -202,8 +223,9 @@ Bench& TheBench() {
   return bench;
 }
 
-double gCpuNull = 0, gCpuGl = 0, gCpuGlMerged = 0, gFps = 0, gFpsMerged = 0;
-int gMergedBatches = 0, gBatches = 0;
+double gCpuNull = 0, gCpuGl = 0, gCpuGlMerged = 0, gFps = 0;
+int gBatches = 0;
+size_t gTrianglesFull = 0;
 long gSteadyAllocations = -1, gSteadyAllocationsGl = -1, gSteadyAllocationsMerged = -1;
 int gDrawCalls = 0;
 size_t gTriangles = 0;
@@ -248,53 +270,91 @@ void BM_RenderCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderCpu)->Arg(0)->Arg(1)->Arg(2)->ArgName("gl")->Unit(benchmark::kMillisecond);
 
+// A backend set up as the desktop platform does, then changed for one mode.
+struct FrameMode {
+  explicit FrameMode(Bench& b, int mode) : b(b) {
+    sw::GlRenderBackend& backend = b.platform->Backend();
+    flush = backend.FlushesBetweenBatches();
+    if (mode == 1) backend.SetFlushBetweenBatches(false);
+    if (mode == 2) b.platform->GetRenderer().levelsOfDetail = false;
+    if (mode == 3) backend.SetMergedVertexLimit(sw::GlRenderBackend::kSmallMeshVertices);
+  }
+  ~FrameMode() {
+    b.platform->Backend().SetFlushBetweenBatches(flush);
+    b.platform->Backend().SetMergedVertexLimit(0);
+    b.platform->GetRenderer().levelsOfDetail = true;
+  }
+  Bench& b;
+  bool flush;
+};
+
+double gModeFps[4] = {};
+
 void BM_Frame(benchmark::State& state) {
   Bench& b = TheBench();
   if (!b.platform) {
     state.SkipWithError("no display");
     return;
   }
-  const bool merged = state.range(0) == 1;
-  b.platform->Backend().SetMergedVertexLimit(merged ? sw::GlRenderBackend::kSmallMeshVertices : 0);
+  const int mode = static_cast<int>(state.range(0));
+  FrameMode setup(b, mode);
   const auto start = std::chrono::steady_clock::now();
+  const double cpu0 = ProcessSeconds();
   for (auto _ : state) {
     b.platform->Frame();
     b.platform->Backend().Finish();
   }
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  (merged ? gFpsMerged : gFps) = static_cast<double>(state.iterations()) / seconds.count();
-  if (!merged) {
+  gModeFps[mode] = static_cast<double>(state.iterations()) / seconds.count();
+  if (mode == 0) {
+    gFps = gModeFps[0];
     gDrawCalls = b.platform->Backend().LastDrawCalls();
-    gMergedBatches = b.platform->Backend().LastMergedBatches();
     gBatches = static_cast<int>(b.platform->GetRenderer().Frame().batches.size());
     gTriangles = FrameTriangles(b.platform->GetRenderer().Frame());
   }
-  b.platform->Backend().SetMergedVertexLimit(0);
+  if (mode == 2) gTrianglesFull = FrameTriangles(b.platform->GetRenderer().Frame());
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["all_cpu_ms"] =
+      1000 * (ProcessSeconds() - cpu0) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = b.platform->Backend().LastDrawCalls();
-  state.counters["merged_batches"] = b.platform->Backend().LastMergedBatches();
+  state.counters["triangles"] =
+      static_cast<double>(FrameTriangles(b.platform->GetRenderer().Frame()));
 }
 BENCHMARK(BM_Frame)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("merged")
+    ->Arg(2)
+    ->Arg(3)
+    ->ArgName("mode")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* frames = std::getenv("STARWARD_BENCH_FRAMES")) {
+    Bench& b = TheBench();
+    if (!b.platform) return 1;
+    for (int i = std::atoi(frames); i > 0; --i) {
+      b.platform->Frame();
+      b.platform->Backend().Finish();
+    }
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (gFps > 0)
-    std::printf(
-        "frame at 540x960: %.1f fps, %d draw calls, %zu triangles; %d of %d mesh batches "
-        "merged\n",
-        gFps, gDrawCalls, gTriangles, gMergedBatches, gBatches);
-  if (gFps > 0 && gFpsMerged > 0)
-    std::printf("small meshes merged: %.1f fps (%.2fx the instanced draws' rate)\n", gFpsMerged,
-                gFpsMerged / gFps);
+    std::printf("frame at 540x960: %.1f fps, %d draw calls (%d mesh batches), %zu triangles\n",
+                gFps, gDrawCalls, gBatches, gTriangles);
+  if (gFps > 0 && gModeFps[1] > 0)
+    std::printf("without flushes between batches: %.1f fps (%.2fx)\n", gModeFps[1],
+                gModeFps[1] / gFps);
+  if (gFps > 0 && gModeFps[2] > 0)
+    std::printf("every mesh at full detail: %.1f fps (%.2fx), %zu triangles\n", gModeFps[2],
+                gModeFps[2] / gFps, gTrianglesFull);
+  if (gFps > 0 && gModeFps[3] > 0)
+    std::printf("small meshes merged: %.1f fps (%.2fx)\n", gModeFps[3], gModeFps[3] / gFps);
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);

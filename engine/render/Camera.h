@@ -6,9 +6,9 @@
 // camera along its view axis (world units).
 
 #include "engine/core/Component.h"
-#include "engine/math/Vec3.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
+#include "engine/math/Vec3.h"
 
 namespace sw {
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/math/Vec3.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
+#include "engine/math/Vec3.h"
 
 namespace sw {
 

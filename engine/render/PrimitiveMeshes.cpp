@@ -98,16 +98,20 @@ void SphereRings(Builder& b, int segments, int rings, float radius, float stretc
 
 // Gives a curved shape its coarser stand-ins: `make(segments)` builds it
 // with 6 and then 4 segments around. Each level starts where the outline
-// would be about 1.6 pixels short of a circle's at most (a polygon of n sides
-// falls short by r (1 - cos(pi / n))), so the switch is hard to see.
+// would be about 2 pixels short of a circle's at most (a polygon of n sides
+// falls short by r (1 - cos(pi / n))). What is round is the shape's cross
+// section, 1 unit across; the renderer measures the bounding sphere, which
+// for a cylinder or a capsule is twice as wide or more, so the thresholds
+// are scaled by how much wider it is.
 template <class Make>
 void AddCoarser(Mesh& fine, Make make) {
+  const float boundsPerRound = 2 * fine.boundsRadius;
   auto four = std::make_shared<Mesh>(make(4));
   auto six = std::make_shared<Mesh>(make(6));
   six->coarser = std::move(four);
-  six->coarserBelowPixels = PrimitiveMeshes::kFourSegmentsBelow;
+  six->coarserBelowPixels = PrimitiveMeshes::kFourSegmentsBelow * boundsPerRound;
   fine.coarser = std::move(six);
-  fine.coarserBelowPixels = PrimitiveMeshes::kSixSegmentsBelow;
+  fine.coarserBelowPixels = PrimitiveMeshes::kSixSegmentsBelow * boundsPerRound;
 }
 
 }  // namespace

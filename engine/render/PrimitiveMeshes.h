@@ -14,7 +14,8 @@
 // outline reaches its documented size along both X and Z; a finer shape is
 // registered under its own name with RenderAssets::AddMesh.
 // The curved shapes built by name come with coarser stand-ins (Mesh::coarser)
-// of 6 segments below 24 pixels across and 4 below 12.
+// of 6 segments while their round cross-section is below 30 pixels across on
+// the screen, and 4 below 14.
 
 #include <string_view>
 
@@ -24,9 +25,9 @@ namespace sw {
 
 struct PrimitiveMeshes {
   /// Where the named curved shapes switch to 6 and to 4 segments around:
-  /// their bounding sphere's width on the screen in pixels.
-  static constexpr float kSixSegmentsBelow = 24;
-  static constexpr float kFourSegmentsBelow = 12;
+  /// the width of their round cross-section on the screen in pixels.
+  static constexpr float kSixSegmentsBelow = 30;
+  static constexpr float kFourSegmentsBelow = 14;
 
   static Mesh Box();
   /// `segments` around (at least 3), `rings` bands from pole to pole (at least 2).

@@ -35,6 +35,10 @@ DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
   backend_ = std::make_unique<GlRenderBackend>(window_->CoreProfile());
   backend_->SetOffscreen(fixedRun);
   if (options_.mergedMeshes) backend_->SetMergedVertexLimit(GlRenderBackend::kSmallMeshVertices);
+  if (GlRenderBackend::SetsUpOnCallingThread(window_->Description())) {
+    backend_->SetFlushBetweenBatches(true);
+    world.GetLog().Info("Video: software rasteriser, mesh batches handed over one by one");
+  }
 
   if (!options_.dataDir.empty()) {
     SetDataDirectory(options_.dataDir);

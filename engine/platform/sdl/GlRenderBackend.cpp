@@ -376,6 +376,11 @@ void GlRenderBackend::Submit(const RenderFrame& frame) {
   BindVertexArray(0);
 }
 
+bool GlRenderBackend::SetsUpOnCallingThread(std::string_view renderer) {
+  return renderer.find("llvmpipe") != std::string_view::npos ||
+         renderer.find("softpipe") != std::string_view::npos;
+}
+
 bool GlRenderBackend::Merges(const MeshBatch& batch) const {
   return batch.mesh->vertices.size() <= mergedVertexLimit_;
 }
@@ -483,6 +488,7 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
                             static_cast<GLsizei>(b.instanceCount));
     }
     ++drawCalls_;
+    if (flushBetweenBatches_) Flush();
   }
   Disable(GL_CULL_FACE);
   DepthMask(GL_TRUE);

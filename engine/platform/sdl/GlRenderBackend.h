@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,16 @@ class GlRenderBackend : public RenderBackend {
   void SetMergedVertexLimit(uint32_t vertices) { mergedVertexLimit_ = vertices; }
   /// The limit for "small" meshes when merging is on: every primitive fits.
   static constexpr uint32_t kSmallMeshVertices = 128;
+  /// Hands the work queued so far to the GPU (glFlush) after each mesh batch.
+  /// Mesa's llvmpipe sets up every triangle on the calling thread and shades
+  /// only once the work is handed over, so this lets its raster threads shade
+  /// the first batches while the rest are set up. Off by default: a tiling GPU
+  /// would pay for each flush.
+  void SetFlushBetweenBatches(bool flush) { flushBetweenBatches_ = flush; }
+  bool FlushesBetweenBatches() const { return flushBetweenBatches_; }
+  /// Whether `renderer` (the GL_RENDERER text) names a software rasteriser of
+  /// Mesa's that works as described above.
+  static bool SetsUpOnCallingThread(std::string_view renderer);
   /// Draw calls made for the last frame.
   int LastDrawCalls() const { return drawCalls_; }
   /// Mesh batches of the last frame drawn merged (the rest were instanced).
@@ -89,6 +100,7 @@ class GlRenderBackend : public RenderBackend {
 
   bool core_;
   bool offscreen_ = false;
+  bool flushBetweenBatches_ = false;
   int drawCalls_ = 0, mergedBatches_ = 0;
   uint32_t mergedVertexLimit_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;
