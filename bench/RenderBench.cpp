@@ -27,8 +27,8 @@
 // rate, draw calls and triangles, the ratio of the two CPU times and the heap
 // allocations of a steady frame (expected 0). For a two-core machine:
 //   LP_NUM_THREADS=2 taskset -c 2,3 xvfb-run ...
-// With STARWARD_BENCH_FRAMES=N the program only warms up, draws N frames as
-// mode 0 and exits: run it under `valgrind --tool=callgrind
+// With STARWARD_BENCH_FRAMES=N the program only warms up, draws N frames in
+// mode STARWARD_BENCH_MODE (0 when unset) and exits: run it under `valgrind --tool=callgrind
 // --separate-threads=yes` for two values of N, and the difference of the
 // instruction counts over the difference of N is a frame's work per thread,
 // a figure that does not move with the machine's load.
@@ -336,6 +336,8 @@ int main(int argc, char** argv) {
   if (const char* frames = std::getenv("STARWARD_BENCH_FRAMES")) {
     Bench& b = TheBench();
     if (!b.platform) return 1;
+    const char* mode = std::getenv("STARWARD_BENCH_MODE");
+    FrameMode setup(b, mode ? std::atoi(mode) : 0);
     for (int i = std::atoi(frames); i > 0; --i) {
       b.platform->Frame();
       b.platform->Backend().Finish();
