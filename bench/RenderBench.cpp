@@ -8,9 +8,10 @@
 //   BM_RenderCpu/gl:0   the renderer's CPU work per frame with the null backend
 //   BM_RenderCpu/gl:1   the same with the GL backend (main-thread CPU time)
 //   BM_RenderCpu/gl:2   the same with small meshes' batches drawn merged
-//   BM_Frame/mode:0     a whole frame under the GL backend: tick, particles,
-//                       render and glFinish, as the desktop platform sets the
-//                       backend up; its rate is the frames per second
+//   BM_Frame/mode:0     the desktop platform's frames in a loop (tick,
+//                       particles, render, swap to the window), the backend
+//                       set up as the platform does; the rate is the frames
+//                       per second
 //   BM_Frame/mode:1     the same without flushes between mesh batches
 //                       (GlRenderBackend::SetFlushBetweenBatches, on by
 //                       default under llvmpipe)
@@ -300,10 +301,11 @@ void BM_Frame(benchmark::State& state) {
   FrameMode setup(b, mode);
   const auto start = std::chrono::steady_clock::now();
   const double cpu0 = ProcessSeconds();
-  for (auto _ : state) {
-    b.platform->Frame();
-    b.platform->Backend().Finish();
-  }
+  // The game's own loop: each Frame() ends with the swap, which under llvmpipe
+  // waits for the frame's pixels, and a GPU's driver lets the loop run at most
+  // a few frames ahead; over many frames the rate is the loop's sustained one.
+  for (auto _ : state) b.platform->Frame();
+  b.platform->Backend().Finish();
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   gModeFps[mode] = static_cast<double>(state.iterations()) / seconds.count();
   if (mode == 0) {
@@ -338,10 +340,8 @@ int main(int argc, char** argv) {
     if (!b.platform) return 1;
     const char* mode = std::getenv("STARWARD_BENCH_MODE");
     FrameMode setup(b, mode ? std::atoi(mode) : 0);
-    for (int i = std::atoi(frames); i > 0; --i) {
-      b.platform->Frame();
-      b.platform->Backend().Finish();
-    }
+    for (int i = std::atoi(frames); i > 0; --i) b.platform->Frame();
+    b.platform->Backend().Finish();
     return 0;
   }
   benchmark::Initialize(&argc, argv);
