@@ -73,10 +73,15 @@ void Renderer::BuildFrame() {
 
   const Camera* camera = Camera::Main(*world_);
   frame_.hasCamera = camera != nullptr;
+  float focalPixels = 0;
   if (camera) {
     // A camera whose settings are out of range draws no scene this frame.
     if (!world_->Guard(const_cast<Camera&>(*camera), "Render", [&] {
-          frame_.viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+          const Mat4 projection = camera->ProjectionMatrix();
+          frame_.viewProjection = projection * camera->ViewMatrix();
+          // Pixels per world unit at one unit in front of the camera, for the
+          // meshes' levels of detail.
+          focalPixels = 0.5f * static_cast<float>(frame_.height) * projection(1, 1);
         }))
       frame_.hasCamera = false;
     frame_.clearColor = camera->backgroundColor;
@@ -94,22 +99,18 @@ void Renderer::BuildFrame() {
   }
 
   if (frame_.hasCamera) {
-    BuildMeshes(*camera);
+    BuildMeshes(*camera, focalPixels);
     BuildParticles(*camera);
   }
   BuildLines();
   widgets_.Build(frame_, overlayText_);
 }
 
-void Renderer::BuildMeshes(const Camera& camera) {
+void Renderer::BuildMeshes(const Camera& camera, float focalPixels) {
   Plane planes[6];
   FrustumPlanes(frame_.viewProjection, planes);
   const Vec3 eye = camera.GetEntity().Position();
   const Vec3 forward = camera.GetEntity().Forward();
-  // Pixels per world unit at one unit in front of the camera, for the meshes'
-  // levels of detail. The projection was checked when the frame began.
-  const float focalPixels =
-      0.5f * static_cast<float>(frame_.height) * camera.ProjectionMatrix()(1, 1);
 
   pending_.clear();
   sorted_.clear();

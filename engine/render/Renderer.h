@@ -61,7 +61,7 @@ class Renderer {
     uint32_t effect, particle;
   };
 
-  void BuildMeshes(const Camera& camera);
+  void BuildMeshes(const Camera& camera, float focalPixels);
   void BuildParticles(const Camera& camera);
   void BuildLines();
   void AddColliderOutlines();

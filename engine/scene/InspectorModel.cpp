@@ -213,23 +213,19 @@ std::string InspectorModel::SetComponentEnabled(size_t component, bool enabled) 
   std::string error;
   Component* c = ComponentFor(component, error);
   if (!c) return error;
-  try {
-    c->SetEnabled(enabled);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  }
-  // Its handlers may have destroyed the entity at once.
-  components_.clear();
-  if (Entity* still = Selected()) ReadComponents(*still);
-  return "";
+  return ChangeSelection([&] { c->SetEnabled(enabled); });
 }
 
 std::string InspectorModel::SetSelectedActive(bool active) {
   Entity* e = Selected();
   if (!e)
     return hasSelection_ ? "'" + selectedPath_ + "' has been destroyed" : "nothing is selected";
+  return ChangeSelection([&] { e->SetActive(active); });
+}
+
+std::string InspectorModel::ChangeSelection(const std::function<void()>& change) {
   try {
-    e->SetActive(active);
+    change();
   } catch (const std::exception& ex) {
     return ex.what();
   }

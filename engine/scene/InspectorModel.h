@@ -14,6 +14,7 @@
 // in which the inspector is open.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,9 @@ class InspectorModel {
 
  private:
   void ReadComponents(const Entity& entity);
+  /// Runs `change` on the selection, then reads its components again; "" or
+  /// the message of what `change` threw.
+  std::string ChangeSelection(const std::function<void()>& change);
   Component* ComponentFor(size_t index, std::string& error);
 
   World* world_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/sdl/SdlInput.h"
+#include "tests/engine/platform/SdlTestEvents.h"
 
 namespace sw {
 namespace {
@@ -23,19 +24,7 @@ class InspectorInputFilterTest : public ::testing::Test {
   void Send(const SDL_Event& e) {
     if (!filter.Consumes(e)) input.HandleEvent(e);
   }
-  void Mouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    Send(e);
-  }
+  void Mouse(Uint32 type, int x, int y) { Send(test::MouseEvent(type, x, y)); }
   void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
     SDL_Event e{};
     e.type = type;

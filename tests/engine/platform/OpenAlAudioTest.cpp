@@ -31,9 +31,10 @@ class OpenAlAudioTest : public ::testing::Test {
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("starward-openal-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = wave\nfrequency = 44100\ndither = false\n"
-                                       << "channels = mono\nsample-type = int16\n[wave]\nfile = "
-                                       << (dir / "mix.wav").string() << "\n";
+    std::ofstream(dir / "alsoft.conf")
+        << "[general]\ndrivers = wave\nfrequency = 44100\ndither = false\n"
+        << "channels = mono\nsample-type = int16\n[wave]\nfile = " << (dir / "mix.wav").string()
+        << "\n";
     setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
     WriteTone(dir / "tone.wav", 440, 0.3f, 0.4f);
 
@@ -45,7 +46,8 @@ class OpenAlAudioTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  static void WriteTone(const std::filesystem::path& path, float hz, float seconds, float amplitude) {
+  static void WriteTone(const std::filesystem::path& path, float hz, float seconds,
+                        float amplitude) {
     const int rate = 44100;
     const int n = static_cast<int>(seconds * rate);
     std::vector<uint8_t> b;
@@ -62,8 +64,8 @@ class OpenAlAudioTest : public ::testing::Test {
       put(static_cast<uint16_t>(static_cast<int16_t>(
               amplitude * 32767 * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / rate))),
           2);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
 
   // Plays what `play` starts for `seconds` of real time and returns the mix.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/platform/SdlTestEvents.h"
+
 namespace sw {
 namespace {
 
@@ -14,19 +16,7 @@ class SdlInputTest : public ::testing::Test {
   SdlInputTest() { input.SetSurface(270, 480, 540, 960); }  // a 2x high-density window
 
   void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.which = which;
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.which = which;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    input.HandleEvent(e);
+    input.HandleEvent(test::MouseEvent(type, x, y, which));
   }
   void Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID touch = 7) {
     SDL_Event e{};
