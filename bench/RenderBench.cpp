@@ -1,6 +1,7 @@
-// Rendering cost of a busy scene at 540x960: 2,000 meshes of 5 kinds (one
-// material, so 5 batches), 5 effects holding about 500 particles, and a full
-// widget layout (labels, bars, buttons with dials, a slider).
+// Rendering cost of a busy scene at 540x960: 2,000 meshes of 5 kinds in one
+// material (a batch per kind and level of detail in view), 5 effects holding
+// about 500 particles, and a full widget layout (labels, bars, buttons with
+// dials, a slider).
 // Under Mesa's software renderer the cost follows the triangle count (vertex
 // work runs on the calling thread, and every small triangle costs the raster
 // threads whole 4x4 blocks of shading), so the mesh detail and the triangles
@@ -19,11 +20,13 @@
 //                       (Renderer::levelsOfDetail off)
 //   BM_Frame/mode:3     the same with small meshes' batches drawn merged
 //                       (GlRenderBackend::SetMergedVertexLimit)
+//   BM_Reference/quads:N  the frame-rate target's reference workload: N plain
+//                       instanced quads at 1280x720 (see Reference below)
 // The modes run in one process, so their ratios hold on a noisy machine even
 // when the rates do not. all_cpu_ms is the CPU time of every thread of the
 // process per frame, the raster threads' included.
 // The GL runs need a display: run under
-//   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/RenderBench
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/RenderBench
 // Without one they are skipped. The summary after the table gives the frame
 // rate, draw calls and triangles, the ratio of the two CPU times and the heap
 // allocations of a steady frame (expected 0). For a two-core machine:
@@ -40,12 +43,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Services.h"
@@ -53,7 +58,10 @@
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Random.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
+#include "engine/platform/sdl/GlApi.h"
 #include "engine/platform/sdl/GlRenderBackend.h"
+#include "engine/platform/sdl/GlShader.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
@@ -332,6 +340,116 @@ BENCHMARK(BM_Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The reference workload of the frame-rate target: N instanced quads at
+// 1280x720, which Mesa's software renderer on two cores of a quiet machine of
+// this kind drew at about 270 frames per second for 2,000 quads and about 60
+// for 20,000. Run in the same process as BM_Frame, it tells how fast the
+// machine is right now, so the bench scene's rate over the 20,000-quad rate
+// holds while the rates move. The quads are drawn the plainest way, in a
+// window and context of their own: one instanced draw of kReferenceQuadPixels
+// squares at random places, a colour per instance, no depth and no lighting.
+// At 3 pixels the 2,000-quad rate comes closest to the figure above.
+constexpr int kReferenceWidth = 1280, kReferenceHeight = 720;
+constexpr float kReferenceQuadPixels = 3;
+
+const char* kReferenceVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec2 iOffset;
+layout(location = 2) in vec4 iColor;
+uniform vec2 uHalfSize;
+out vec4 vColor;
+void main() {
+  gl_Position = vec4(iOffset + aCorner * uHalfSize, 0.0, 1.0);
+  vColor = iColor;
+}
+)";
+
+const char* kReferenceFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+struct Reference {
+  static constexpr int kMaxQuads = 20000;
+  sw::SdlWindow window{"Reference", kReferenceWidth, kReferenceHeight, false, false, false};
+  GLuint program = 0, vao = 0, buffers[3] = {};
+
+  Reference() {
+    namespace gl = sw::gl;
+    program = gl::BuildProgram(kReferenceVertex, kReferenceFragment, window.CoreProfile(),
+                               "reference quads");
+    gl::GenVertexArrays(1, &vao);
+    gl::BindVertexArray(vao);
+    gl::GenBuffers(3, buffers);
+    const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    struct Instance {
+      float x, y, r, g, b, a;
+    };
+    std::vector<Instance> instances(kMaxQuads);
+    sw::Random random(5);
+    for (Instance& q : instances)
+      q = {random.Float(-1, 1),   random.Float(-1, 1),   random.Float(0.3f, 1),
+           random.Float(0.3f, 1), random.Float(0.3f, 1), 1};
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                   instances.data(), GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Instance), nullptr);
+    gl::VertexAttribDivisor(1, 1);
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            gl::BufferOffset(2 * sizeof(float)));
+    gl::VertexAttribDivisor(2, 1);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    gl::UseProgram(program);
+    gl::Uniform2f(gl::GetUniformLocation(program, "uHalfSize"),
+                  kReferenceQuadPixels / kReferenceWidth, kReferenceQuadPixels / kReferenceHeight);
+    gl::Viewport(0, 0, kReferenceWidth, kReferenceHeight);
+    gl::ClearColor(0, 0, 0, 1);
+  }
+  void Frame(int quads) {
+    sw::gl::Clear(GL_COLOR_BUFFER_BIT);
+    sw::gl::DrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, quads);
+    window.Swap();
+  }
+};
+
+double gReferenceFps[2] = {};
+
+void BM_Reference(benchmark::State& state) {
+  Bench& b = TheBench();
+  if (!b.platform) {
+    state.SkipWithError("no display");
+    return;
+  }
+  static Reference reference;
+  reference.window.MakeCurrent();
+  const int quads = static_cast<int>(state.range(0));
+  for (int i = 0; i < 10; ++i) reference.Frame(quads);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) reference.Frame(quads);
+  sw::gl::Finish();
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  gReferenceFps[quads > 2000 ? 1 : 0] = static_cast<double>(state.iterations()) / seconds.count();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  b.platform->Window().MakeCurrent();
+}
+BENCHMARK(BM_Reference)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->ArgName("quads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,6 +475,14 @@ int main(int argc, char** argv) {
                 gModeFps[2] / gFps, gTrianglesFull);
   if (gFps > 0 && gModeFps[3] > 0)
     std::printf("small meshes merged: %.1f fps (%.2fx)\n", gModeFps[3], gModeFps[3] / gFps);
+  if (gReferenceFps[0] > 0 && gReferenceFps[1] > 0)
+    std::printf(
+        "reference at 1280x720: 2,000 quads %.1f fps, 20,000 quads %.1f fps (%.2fx "
+        "the time)\n",
+        gReferenceFps[0], gReferenceFps[1], gReferenceFps[0] / gReferenceFps[1]);
+  if (gFps > 0 && gReferenceFps[1] > 0)
+    std::printf("bench scene over 20,000 reference quads: %.2fx the rate\n",
+                gFps / gReferenceFps[1]);
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);

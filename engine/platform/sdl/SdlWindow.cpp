@@ -82,4 +82,8 @@ void SdlWindow::Swap() {
   SDL_GL_SwapWindow(window_);
 }
 
+void SdlWindow::MakeCurrent() {
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
 }  // namespace sw

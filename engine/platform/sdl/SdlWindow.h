@@ -26,6 +26,8 @@ class SdlWindow {
   void PixelSize(int& w, int& h) const;
   void ToggleFullscreen();
   void Swap();
+  /// Makes this window's context current again after another window's was.
+  void MakeCurrent();
 
  private:
   SDL_Window* window_ = nullptr;
