@@ -438,14 +438,15 @@ void BM_Reference(benchmark::State& state) {
   for (auto _ : state) reference.Frame(quads);
   sw::gl::Finish();
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  gReferenceFps[quads > 2000 ? 1 : 0] = static_cast<double>(state.iterations()) / seconds.count();
+  gReferenceFps[quads == Reference::kMaxQuads ? 1 : 0] =
+      static_cast<double>(state.iterations()) / seconds.count();
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   b.platform->Window().MakeCurrent();
 }
 BENCHMARK(BM_Reference)
-    ->Arg(2000)
-    ->Arg(20000)
+    ->Arg(Reference::kMaxQuads / 10)
+    ->Arg(Reference::kMaxQuads)
     ->ArgName("quads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
