@@ -35,18 +35,6 @@ bool ToNumber(std::string_view word, double& out) {
   return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-bool ToKey(std::string_view word, Key& key) {
-  static const std::pair<const char*, Key> kKeys[] = {{"S", Key::S},   {"L", Key::L},
-                                                      {"B", Key::B},   {"D", Key::D},
-                                                      {"F1", Key::F1}, {"Escape", Key::Escape}};
-  for (const auto& [name, k] : kKeys)
-    if (word == name) {
-      key = k;
-      return true;
-    }
-  return false;
-}
-
 }  // namespace
 
 InputTimeline InputTimeline::Parse(std::string_view text, double dt, const std::string& file) {
@@ -96,7 +84,8 @@ InputTimeline InputTimeline::Parse(std::string_view text, double dt, const std::
     } else if (action == "key") {
       e.kind = Kind::Key;
       std::string_view k = NextWord(rest);
-      if (!ToKey(k, e.key)) fail("unknown key '" + std::string(k) + "' (S, L, B, D, F1, Escape)");
+      if (!KeyFromName(k, e.key))
+        fail("unknown key '" + std::string(k) + "' (S, L, B, D, F1, Escape)");
     } else if (action == "click") {
       e.kind = Kind::Click;
       e.text = std::string(Trim(rest));

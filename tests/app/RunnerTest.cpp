@@ -137,11 +137,11 @@ TEST_F(Runner, SameOptionsGiveByteIdenticalLogsAndDumps) {
 }
 
 TEST_F(Runner, TheFinalDumpLoadsBackToTheSameDump) {
-  RunResult first = Run("--scene " + Scene("Templates") + " --frames 45", "first");
+  RunResult first = Run("--headless --scene " + Scene("Templates") + " --frames 45", "first");
   ASSERT_EQ(first.status, 0) << first.err;
   Write("first.json", first.dump);
   RunResult again = Run(
-      "--scene " + Path("first.json") + " --assets " + STARWARD_TEST_DIR + " --frames 0", "again");
+      "--headless --scene " + Path("first.json") + " --assets " + STARWARD_TEST_DIR + " --frames 0", "again");
   ASSERT_EQ(again.status, 0) << again.err;
   // Frame and time start again at zero; everything else is the same.
   auto body = [](const std::string& dump) { return dump.substr(dump.find("\"scenes\"")); };
@@ -162,16 +162,16 @@ TEST_F(Runner, AFailedSceneChangeKeepsRunningAndEndsNonZero) {
   Write("scenes/Start.json", R"({"entities": [{"name": "S", "components": [
     {"type": "SceneSwitch", "scene": "Missing", "async": true},
     {"type": "Timer", "delay": 0.1, "onElapsed": [{"target": "S", "operation": "Load"}]}]}]})");
-  RunResult r = Run("--scene " + Path("scenes/Start.json") + " --frames 30");
+  RunResult r = Run("--headless --scene " + Path("scenes/Start.json") + " --frames 30");
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.log.find("Scene load failed: "), std::string::npos) << r.log;
   EXPECT_NE(r.dump.find("\"name\": \"Start\""), std::string::npos);
 }
 
 TEST_F(Runner, BadOptionsAndTimelinesAreReportedWithTheirPlace) {
-  EXPECT_EQ(Run("--scene X --frames many").status, 1);
+  EXPECT_EQ(Run("--headless --scene X --frames many").status, 1);
   Write("bad.txt", "10 click A\n12 jump 3\n");
-  RunResult r = Run("--scene " + Scene("Events") + " --input " + Path("bad.txt"));
+  RunResult r = Run("--headless --scene " + Scene("Events") + " --input " + Path("bad.txt"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("bad.txt:2: unknown action 'jump'"), std::string::npos) << r.err;
 }
