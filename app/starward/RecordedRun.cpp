@@ -65,7 +65,7 @@ std::vector<std::string> AssetFingerprints(const std::string& assetRoot, const s
     if (!fs::is_directory(root / folder, ec)) continue;
     for (auto it = fs::recursive_directory_iterator(root / folder, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_regular_file(ec)) continue;
+      if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
       entries.push_back(fs::relative(it->path(), root, ec).generic_string() + " " +
                         HashFile(it->path()));
     }

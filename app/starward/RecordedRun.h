@@ -27,8 +27,8 @@ struct RunStart {
   std::optional<double> physicsStep;
 };
 
-/// "PATH HASH" for every file under assetRoot's scenes/, templates/ and
-/// data/, sorted by path, and "(scene) HASH" for a scene file outside them.
+/// "PATH HASH" for every JSON file under assetRoot's scenes/, templates/
+/// and data/, sorted by path, and "(scene) HASH" for a scene file outside them.
 std::vector<std::string> AssetFingerprints(const std::string& assetRoot, const std::string& scene);
 
 /// The header of a recording of `start`; `saveFile` is the save file as it
