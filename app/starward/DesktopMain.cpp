@@ -95,6 +95,7 @@ int RunDesktop(const sw::RunnerOptions& o) {
     desktop.inspector = o.inspector;
     desktop.mergedMeshes = o.mergedMeshes;
     sw::DesktopPlatform platform(world, desktop);
+    if (o.debugDraw) platform.SetOverlayVisible(true);
 
     std::shared_ptr<sw::InputRecorder> recorder;
     if (recordFile) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/scene/SceneBuilder.h"
+
 #ifndef STARWARD_VERSION
 #define STARWARD_VERSION "unknown"
 #endif
@@ -131,7 +133,7 @@ const OptionSpec kOptions[] = {
      }},
     {"--log", "FILE", Mode::Both, "platform log, each line with its frame number",
      [](RunnerOptions& o, const std::string& n, const std::string& v) { o.log = ParsePath(n, v); }},
-    {"--debug-draw", nullptr, Mode::Both, "draw debug shapes (no effect without a window)",
+    {"--debug-draw", nullptr, Mode::Both, "start with the debug overlay on (F1; nothing headless)",
      [](RunnerOptions& o, const std::string&, const std::string&) { o.debugDraw = true; }},
     {"--record", "FILE", Mode::Window, "write the run's input with each frame's time to FILE",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
@@ -180,37 +182,17 @@ const OptionSpec* Find(const std::string& name) {
   return nullptr;
 }
 
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 std::string Unknown(const std::string& arg) {
   // "-frames" and "frames" are near "--frames" too: compare without dashes.
-  auto bare = [](const std::string& s) { return s.substr(s.find_first_not_of('-')); };
-  const std::string word = arg.find_first_not_of('-') == std::string::npos ? arg : bare(arg);
-  const OptionSpec* best = nullptr;
-  size_t bestDistance = 0;
-  for (const OptionSpec& s : kOptions) {
-    const size_t d = EditDistance(word, bare(s.name));
-    if (!best || d < bestDistance) {
-      best = &s;
-      bestDistance = d;
-    }
-  }
+  auto bare = [](const std::string& s) {
+    const size_t start = s.find_first_not_of('-');
+    return start == std::string::npos ? s : s.substr(start);
+  };
+  std::vector<std::string> names;
+  for (const OptionSpec& s : kOptions) names.push_back(bare(s.name));
   std::string message = "unknown option '" + arg + "'";
-  if (best && bestDistance <= std::max<size_t>(2, word.size() / 3))
-    message += "; did you mean " + std::string(best->name) + "?";
+  const std::string nearest = ClosestName(bare(arg), names);
+  if (!nearest.empty()) message += "; did you mean --" + nearest + "?";
   return message;
 }
 

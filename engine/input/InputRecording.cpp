@@ -1,5 +1,7 @@
 #include "engine/input/InputRecording.h"
 
+#include "engine/input/InputText.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -10,26 +12,7 @@ namespace {
 constexpr std::string_view kMagic = "starward-recording 1";
 constexpr char kPhases[] = {'B', 'M', 'S', 'E'};
 
-std::string_view NextWord(std::string_view& rest) {
-  size_t start = rest.find_first_not_of(" \t\r");
-  if (start == std::string_view::npos) {
-    rest = {};
-    return {};
-  }
-  rest.remove_prefix(start);
-  size_t end = rest.find_first_of(" \t\r");
-  std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-  return word;
-}
-
-bool ToDouble(std::string_view word, double& out) {
-  if (word.empty()) return false;
-  std::string s(word);
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
-}
+using input_text::NextWord;
 
 }  // namespace
 
@@ -70,7 +53,8 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& f
     auto number = [&](const char* what) {
       double v = 0;
       std::string_view w = NextWord(rest);
-      if (!ToDouble(w, v)) fail(std::string("expected ") + what + ", got '" + std::string(w) + "'");
+      if (!input_text::ToNumber(w, v))
+        fail(std::string("expected ") + what + ", got '" + std::string(w) + "'");
       return v;
     };
     if (word == "screen") {

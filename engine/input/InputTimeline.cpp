@@ -7,33 +7,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/input/InputText.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace sw {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-std::string_view NextWord(std::string_view& rest) {
-  rest = Trim(rest);
-  size_t end = rest.find_first_of(" \t");
-  std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-  return word;
-}
-
-bool ToNumber(std::string_view word, double& out) {
-  if (word.empty()) return false;
-  std::string s(word);
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
-}
+using input_text::NextWord;
+using input_text::ToNumber;
+using input_text::Trim;
 
 }  // namespace
 

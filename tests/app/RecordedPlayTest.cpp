@@ -48,20 +48,27 @@ TEST(RecordedPlay, AWindowSessionReplaysHeadlessToTheSameDumpAndLog) {
   fs::create_directories(dir);
   const std::string runner = STARWARD_RUNNER;
   const std::string scene = std::string(STARWARD_TEST_DIR) + "/scenes/RecordedPlay.json";
-  // The window runs on real frame times; the mouse goes down over the ship's
-  // side of the screen, drags, lifts, then clicks the Fire button (20..220,
-  // 20..120 from the lower left of the 540x960 window) and presses S.
-  std::ofstream(dir / "play.sh") << "set -e\n"
-                                 << "\"" << runner << "\" --scene \"" << scene
-                                 << "\" --record rec.txt --frames 1500 --log window.log"
-                                 << " --dump window.json --data-dir data >out.txt 2>err.txt &\n"
-                                 << "pid=$!\n"
-                                 << "wid=$(xdotool search --sync --name Starward | head -1)\n"
-                                 << "xdotool mousemove --window $wid 300 500 mousedown 1 sleep 0.2"
-                                 << " mousemove --window $wid 450 300 sleep 0.2 mouseup 1\n"
-                                 << "xdotool mousemove --window $wid 100 900 click 1\n"
-                                 << "xdotool key --window $wid s\n"
-                                 << "wait $pid\n";
+  // The window runs on real frame times until it is sent SIGTERM, which
+  // closes it as the window's close button would. The mouse goes down over
+  // the ship's side of the screen, drags in steps, lifts, then clicks the
+  // Fire button (20..220, 20..120 from the lower left of the 540x960
+  // window), and S is pressed.
+  std::ofstream(dir / "play.sh")
+      << "set -e\n"
+      << "\"" << runner << "\" --scene \"" << scene
+      << "\" --record rec.txt --log window.log --dump window.json --data-dir data"
+      << " >out.txt 2>err.txt &\n"
+      << "pid=$!\n"
+      << "wid=$(xdotool search --sync --name Starward | head -1)\n"
+      << "sleep 0.3\n"
+      << "xdotool mousemove --window $wid 300 500 mousedown 1 sleep 0.3"
+      << " mousemove --window $wid 350 450 sleep 0.3 mousemove --window $wid 400 400 sleep 0.3"
+      << " mousemove --window $wid 450 300 sleep 0.3 mouseup 1\n"
+      << "xdotool mousemove --window $wid 100 900 sleep 0.3 click 1 sleep 0.3\n"
+      << "xdotool key --window $wid s\n"
+      << "sleep 0.5\n"
+      << "kill -TERM $pid\n"
+      << "wait $pid\n";
   // The GL driver keeps allocations until exit that the leak checker would
   // report; the lock keeps two Xvfb servers from racing for one display.
   const std::string record = "cd \"" + dir.string() +
@@ -80,7 +87,7 @@ TEST(RecordedPlay, AWindowSessionReplaysHeadlessToTheSameDumpAndLog) {
   ASSERT_EQ(Status(std::system(replay.c_str())), 0) << Read(dir / "replay.err");
 
   const std::string windowDump = Read(dir / "window.json");
-  ASSERT_NE(windowDump.find("\"frame\": 1500"), std::string::npos);
+  ASSERT_NE(windowDump.find("\"frame\": "), std::string::npos) << windowDump.substr(0, 200);
   EXPECT_EQ(Read(dir / "replay.json"), windowDump);
   const std::string windowLog = WithoutPlatformLines(Read(dir / "window.log"));
   EXPECT_NE(windowLog.find("] Fire: fire"), std::string::npos) << windowLog;
