@@ -56,8 +56,14 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
       return DefRef("entityRef");
     case ValueKind::ComponentRef:
       return DefRef("componentRef");
-    case ValueKind::DataAsset:
+    case ValueKind::DataAsset: {
+      // A plain record held by pointer is written inline, like a record field, or null.
+      const RecordInfo* info = r.FindRecord(*t.target);
+      if (info && !IsDataAsset(*info))
+        return Json{
+            {"oneOf", Json::array({Json{{"type", "null"}}, DefRef("record." + info->name)})}};
       return DefRef("dataAssetRef");
+    }
     case ValueKind::Events:
       return DefRef("eventList");
   }
