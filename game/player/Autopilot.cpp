@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "engine/core/Entity.h"
@@ -48,7 +49,7 @@ constexpr float kStick = 0.25f;   // per world unit away from the last spot, aga
 constexpr float kShotSpeed = 25;  // world units per second, about the guns' bullets
 
 constexpr float kPowerUpPause = 2;  // game seconds between two power-ups
-constexpr float kShieldWhenHitIn = 0.3f;
+constexpr float kShieldWhenHitIn = 0.5f;
 constexpr int kBombCrowd = 4;
 constexpr float kToughHealth = 40;
 constexpr int kLaserLine = 3;
@@ -237,6 +238,9 @@ bool Autopilot::See() {
   }
 
   WatchLevel();
+  const Shield* shield = menu_ ? menu_->shield.Get() : nullptr;
+  shielded_ = shield && shield->GetEntity().ActiveInHierarchy() &&
+              shield->GetEntity().LocalScale().x >= 0.6f;
   threats_.clear();
   enemies_.clear();
   coins_.clear();
@@ -385,7 +389,8 @@ Autopilot::Choice Autopilot::Choose() {
 float Autopilot::Score(sw::Vec3 spot, float* firstHit) const {
   float score = 0;
   float earliest = 1e9f;
-  for (const Seen& t : threats_) {
+  // A grown shield takes whatever touches it.
+  for (const Seen& t : shielded_ ? std::span<const Seen>() : std::span<const Seen>(threats_)) {
     const float reach = t.radius + shipRadius_ + kMargin;
     for (int i = 0; i < kLookAheadCount; ++i) {
       const float at = kLookAhead[i];

@@ -157,6 +157,7 @@ class Autopilot : public sw::InputSource {
   float depth_ = 10;
   float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
   float magnetRange_ = 2;
+  bool shielded_ = false;
   sw::Vec3 lastSpot_;
   bool haveLastSpot_ = false;
   std::vector<Seen> threats_, enemies_, coins_, humans_;
