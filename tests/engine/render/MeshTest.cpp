@@ -163,6 +163,26 @@ f -8//6 -4//6 -3//6 -7//6
   EXPECT_GT(Dot(face, n), 0);
 }
 
+TEST(ObjMeshLoaderTest, VertexColoursFollowTheirPositionsAndDefaultToWhite) {
+  // Two faces share the coloured corner 1; corner 4 has no colour.
+  const Mesh m = ObjMeshLoader::Parse(
+      "v 0 0 0 1 0 0.5\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nv 1 1 0\nf 1 2 3\nf 1 3 4\n", "c.obj");
+  ASSERT_EQ(m.vertices.size(), 6u);
+  auto colorAt = [&](Vec3 p) {
+    for (const MeshVertex& v : m.vertices)
+      if (Distance(v.position, p) < 1e-6f) return v.color;
+    ADD_FAILURE() << "no vertex at " << p.x << "," << p.y;
+    return Color{};
+  };
+  const Color first = colorAt({0, 0, 0}), white = colorAt({-1, 1, 0});
+  EXPECT_EQ(first.r, 1);
+  EXPECT_EQ(first.g, 0);
+  EXPECT_EQ(first.b, 0.5f);
+  EXPECT_EQ(first.a, 1);
+  EXPECT_EQ(colorAt({0, 1, 0}).b, 1);
+  EXPECT_EQ(white.r + white.g + white.b + white.a, 4);
+}
+
 // The shipped models are unions of closed convex parts: every edge is met
 // once in each direction (no holes for the background to show through), the
 // enclosed volume is positive (faces outwards after the loader's mirror) and
@@ -217,6 +237,8 @@ TEST(ObjMeshLoaderTest, MalformedFilesNameTheFileAndLine) {
   } cases[] = {
       {"v 0 0 0\nv 1 0 0\nf 1 2 3\n", "tri.obj:3: vertex index 3 out of range (2 defined)"},
       {"v 0 0 x\n", "tri.obj:1: expected a number, got 'x'"},
+      {"v 0 0 0 1 x 0\n", "tri.obj:1: expected a number, got 'x'"},
+      {"v 0 0 0 1 1\n", "tri.obj:1: expected a number, got ''"},
       {"v 0 0 0\nv 1 0 0\nf 1 2\n", "tri.obj:3: a face needs at least three corners"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//4 2 3\n",
        "tri.obj:4: normal index 4 out of range (0 defined)"},
