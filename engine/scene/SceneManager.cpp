@@ -214,6 +214,22 @@ void SceneManager::Switch(std::unique_ptr<Scene> staging, const std::vector<Enti
 }
 
 void SceneManager::LoadScene(std::string_view nameOrPath) {
+  if (!world_->Time().inFrame) {
+    LoadSceneNow(nameOrPath);
+    return;
+  }
+  // Started by a handler: a failure is a failed load of the run, like an asynchronous one,
+  // and still ends the handler that asked for it.
+  try {
+    LoadSceneNow(nameOrPath);
+  } catch (const std::exception& e) {
+    ++failedLoads_;
+    world_->GetLog().Info(std::string("Scene load failed: ") + e.what());
+    throw;
+  }
+}
+
+void SceneManager::LoadSceneNow(std::string_view nameOrPath) {
   Parsed p;
   p.file = ScenePath(nameOrPath);
   p.sceneName = SceneNameOf(nameOrPath);
