@@ -426,6 +426,11 @@ bool SceneManager::IsLoadingTemplate(std::string_view name) const {
 Entity& SceneManager::LoadTemplate(std::string_view name) {
   if (Entity* t = world_->FindTemplate(name)) return *t;
   std::string file = assetRoot_ + "/templates/" + std::string(name) + ".json";
+  // Each template being built waits on the stack for the one it copies.
+  if (loadingTemplates_.size() >= kMaxTemplateNesting) {
+    throw SceneLoadError(file + ": templates copy templates more than " +
+                         std::to_string(kMaxTemplateNesting) + " deep");
+  }
   Json doc = ParseJson(ReadOrThrow(file), file);
   if (!doc.is_object()) throw SceneLoadError(file + ": a template file holds one entity object");
 

@@ -94,7 +94,10 @@ class SceneManager {
   /// handlers) have failed so far.
   size_t FailedLoads() const { return failedLoads_; }
 
-  /// The template NAME (assets/templates/NAME.json), loaded on first use.
+  /// How deep templates may copy templates that are not loaded yet (a copy of a copy of ...).
+  static constexpr size_t kMaxTemplateNesting = 32;
+  /// The template NAME (assets/templates/NAME.json), loaded on first use. Throws
+  /// SceneLoadError past kMaxTemplateNesting.
   Entity& LoadTemplate(std::string_view name);
   /// The data asset NAME (assets/data/NAME.json) of type `type`, loaded on
   /// first use and shared afterwards.
