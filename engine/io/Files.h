@@ -53,6 +53,13 @@ using BeforeReplaceHook = std::function<void(const std::filesystem::path& tempor
 /// Installs the hook; an empty function removes it. Main thread.
 void SetBeforeReplaceHook(BeforeReplaceHook hook);
 
+/// Called after each change that WriteFileAtomic or MoveAside has completed in the data files,
+/// with the path changed. A platform whose files live in memory until it copies them to lasting
+/// storage (a browser) copies them from here; a failed write does not call it. Main thread.
+using AfterChangeHook = std::function<void(const std::filesystem::path& changed)>;
+/// Installs the hook; an empty function removes it.
+void SetAfterChangeHook(AfterChangeHook hook);
+
 /// Renames `path` to the same name with `suffix` appended ("save.dat" -> "save.dat.bad"), to
 /// keep a file out of the way without losing it. When that name is taken, ".1", ".2", ... are
 /// added after the suffix, so an earlier set-aside file is never overwritten. Returns the new
