@@ -1,14 +1,11 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Plays levels headless with the autopilot over several seeds and prints a table.
 
 Each run is `starward --headless --scene LEVEL --autopilot --seed S` on a fresh
 data directory (or a copy of --save), for --seconds of real frame time. The
 autopilot writes one line when the level ends:
 
-  Autopilot: Level1 won in 61.50 s;
-kills 40 / 42;
-rescues 1 / 1;
-coins 31; medals kill rescue
+  Autopilot: Level1 won in 61.50 s; kills 40/42; rescues 1/1; coins 31; medals kill rescue
 
 which this script reads from the run's log. A run whose level has not ended
 by then is listed as "running". --still holds the ship where it starts
