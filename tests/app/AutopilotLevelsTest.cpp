@@ -1,7 +1,9 @@
 // Each level played headless by the autopilot, as tools/balance.py plays it: the
 // runner with --autopilot on a fresh data directory, for the level's length
-// and a second more, must log that the level was won within its length. The
-// game's levels are taken from assets/scenes as they land; the gauntlet of
+// and two seconds more, must log that the level was won within its length (a
+// second allowed for the judging delay and the frames of bullet time). A
+// level's length is the time of its finish gate, or less when its boss falls
+// earlier. The game's levels are taken from assets/scenes; the gauntlet of
 // tests/scenes/autopilot/attract (two guns aiming at the ship for 12 s, the
 // ship dead after three hits) stands in for them and shows the difference to a
 // ship that never moves.
@@ -23,7 +25,7 @@ namespace fs = std::filesystem;
 
 struct LevelCase {
   const char* scene;
-  float length;        // real seconds the level is meant to last
+  float length;        // seconds to the level's end
   const char* assets;  // null: the game's own
   bool still;          // the ship held where it starts
   const char* expect;  // "won" or "lost"
@@ -53,7 +55,7 @@ class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
     fs::create_directories(data);
     std::string command = std::string(STARWARD_RUNNER) + " --headless --scene " + c.scene +
                           " --seed " + std::to_string(seed) + " --seconds " +
-                          std::to_string(c.length + 1) + " --data-dir " + data.string() +
+                          std::to_string(c.length + 2) + " --data-dir " + data.string() +
                           " --log " + log.string() + " --dump " + (dir / (tag + ".json")).string() +
                           (c.still ? " --autopilot-still" : " --autopilot");
     if (c.assets) command += std::string(" --assets ") + STARWARD_TEST_DIR + "/" + c.assets;
@@ -77,23 +79,23 @@ TEST_P(AutopilotLevels, EndsAsExpectedWithinItsLength) {
   const std::regex line(std::string("\\] Autopilot: ") + c.scene + " (won|lost) in ([0-9.]+) s");
   ASSERT_TRUE(std::regex_search(log, m, line)) << "the level did not end:\n" << log;
   EXPECT_EQ(m[1].str(), c.expect) << log;
-  if (std::string(c.expect) == "won") EXPECT_LE(std::stof(m[2].str()), c.length + 0.5f);
+  if (std::string(c.expect) == "won") EXPECT_LE(std::stof(m[2].str()), c.length + 1);
   EXPECT_EQ(log.find("Error in "), std::string::npos) << log;
 }
 
-// The game's level plan: one to three minutes each.
+// The finish gates of the game's levels, one to three minutes each.
 INSTANTIATE_TEST_SUITE_P(
     Levels, AutopilotLevels,
-    ::testing::Values(LevelCase{"Gauntlet", 12.5f, "scenes/autopilot/attract", false, "won"},
-                      LevelCase{"Gauntlet", 12.5f, "scenes/autopilot/attract", true, "lost"},
-                      LevelCase{"Level1", 60, nullptr, false, "won"},
-                      LevelCase{"Level2", 75, nullptr, false, "won"},
-                      LevelCase{"Level3", 90, nullptr, false, "won"},
-                      LevelCase{"Level4", 120, nullptr, false, "won"},
-                      LevelCase{"Level5", 105, nullptr, false, "won"},
-                      LevelCase{"Level6", 120, nullptr, false, "won"},
-                      LevelCase{"Level7", 135, nullptr, false, "won"},
-                      LevelCase{"Level8", 180, nullptr, false, "won"}),
+    ::testing::Values(LevelCase{"Gauntlet", 12, "scenes/autopilot/attract", false, "won"},
+                      LevelCase{"Gauntlet", 12, "scenes/autopilot/attract", true, "lost"},
+                      LevelCase{"Level1", 56, nullptr, false, "won"},
+                      LevelCase{"Level2", 70, nullptr, false, "won"},
+                      LevelCase{"Level3", 86, nullptr, false, "won"},
+                      LevelCase{"Level4", 128, nullptr, false, "won"},
+                      LevelCase{"Level5", 100, nullptr, false, "won"},
+                      LevelCase{"Level6", 116, nullptr, false, "won"},
+                      LevelCase{"Level7", 130, nullptr, false, "won"},
+                      LevelCase{"Level8", 188, nullptr, false, "won"}),
     [](const ::testing::TestParamInfo<LevelCase>& info) {
       return std::string(info.param.scene) + (info.param.still ? "HeldStill" : "");
     });
