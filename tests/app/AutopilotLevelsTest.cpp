@@ -3,10 +3,9 @@
 // and two seconds more, must log that the level was won within its length (a
 // second allowed for the judging delay and the frames of bullet time). A
 // level's length is the time of its finish gate, or less when its boss falls
-// earlier. The game's levels are taken from assets/scenes; the gauntlet of
+// earlier. Besides the game's levels, the gauntlet of
 // tests/scenes/autopilot/attract (two guns aiming at the ship for 12 s, the
-// ship dead after three hits) stands in for them and shows the difference to a
-// ship that never moves.
+// ship dead after three hits) shows the difference to a ship that never moves.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -71,9 +70,6 @@ class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
 
 TEST_P(AutopilotLevels, EndsAsExpectedWithinItsLength) {
   const LevelCase& c = GetParam();
-  if (!c.assets &&
-      !fs::exists(fs::path(STARWARD_ASSETS_DIR) / "scenes" / (std::string(c.scene) + ".json")))
-    GTEST_SKIP() << c.scene << " is not among the game's scenes yet";
   const std::string log = Play(c, 1, "run");
   std::smatch m;
   const std::regex line(std::string("\\] Autopilot: ") + c.scene + " (won|lost) in ([0-9.]+) s");
