@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -29,6 +30,10 @@ struct LevelCase {
   bool still;          // the ship held where it starts
   const char* expect;  // "won" or "lost"
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.scene << (c.still ? ", held still" : "") << ", " << c.length << " s";
+}
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
