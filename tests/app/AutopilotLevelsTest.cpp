@@ -80,7 +80,9 @@ TEST_P(AutopilotLevels, EndsAsExpectedWithinItsLength) {
   const std::regex line(std::string("\\] Autopilot: ") + c.scene + " (won|lost) in ([0-9.]+) s");
   ASSERT_TRUE(std::regex_search(log, m, line)) << "the level did not end:\n" << log;
   EXPECT_EQ(m[1].str(), c.expect) << log;
-  if (std::string(c.expect) == "won") EXPECT_LE(std::stof(m[2].str()), c.length + 1);
+  if (std::string(c.expect) == "won") {
+    EXPECT_LE(std::stof(m[2].str()), c.length + 1);
+  }
   EXPECT_EQ(log.find("Error in "), std::string::npos) << log;
 }
 
