@@ -177,7 +177,9 @@ TEST(Autopilot, LiftsTheFingerAndTapsThePowerUpThatHelps) {
     EXPECT_EQ(t.menu->shieldAmount, c.shield);
     EXPECT_EQ(t.menu->laserAmount, c.laser);
     EXPECT_EQ(t.menu->megaBombAmount, c.bomb);
-    if (c.what == kWall) EXPECT_TRUE(t.Untouched()) << "the shield took the wall";
+    if (c.what == kWall) {
+      EXPECT_TRUE(t.Untouched()) << "the shield took the wall";
+    }
     // Back to steering at full speed.
     EXPECT_EQ(t.world.Time().timeScale, 1);
     EXPECT_EQ(t.world.Input().TouchCount(), 1);
