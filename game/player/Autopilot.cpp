@@ -99,7 +99,11 @@ Autopilot::Autopilot(sw::World& world, std::shared_ptr<sw::InputSource> inner, u
 
 Autopilot& Autopilot::Engage(sw::World& world, uint64_t seed, Policy policy) {
   if (Autopilot* installed = Find(world)) {
-    installed->steering_ = true;
+    if (!installed->steering_) {
+      installed->steering_ = true;
+      installed->phase_ = Phase::Steer;
+      installed->haveLastSpot_ = false;
+    }
     return *installed;
   }
   auto pilot = std::make_shared<Autopilot>(world, world.GetServices().Share<sw::InputSource>(),
@@ -135,7 +139,7 @@ void Autopilot::WriteFrame(sw::InputState& state, uint64_t frame) {
     LiftFinger(state);
     return;
   }
-  Act(state, frame);
+  Act(state);
 }
 
 void Autopilot::PutFinger(sw::InputState& state, sw::Vec3 screen) {
@@ -154,7 +158,7 @@ void Autopilot::LiftFinger(sw::InputState& state) {
   state.MutableTouches().push_back({kFinger, finger_.x, finger_.y, sw::TouchPhase::Ended});
 }
 
-void Autopilot::Act(sw::InputState& state, uint64_t /*frame*/) {
+void Autopilot::Act(sw::InputState& state) {
   if (!See()) {
     // Nothing to steer (a menu, a loading scene): no finger on the screen.
     phase_ = Phase::Steer;

@@ -98,7 +98,7 @@ class Autopilot : public sw::InputSource {
     float firstHit = 1e9f;  // game seconds to the earliest predicted hit on the way there
   };
 
-  void Act(sw::InputState& state, uint64_t frame);
+  void Act(sw::InputState& state);
   /// Looks up what lives per level and gathers this frame's view; false without a ship and a
   /// camera.
   bool See();
