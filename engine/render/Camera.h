@@ -23,6 +23,11 @@ class Camera : public Component {
   float farClip = 1000;
   /// What the frame is cleared to before the scene is drawn.
   Color backgroundColor{0.05f, 0.06f, 0.1f, 1};
+  /// Moves the picture, not the camera: the frame is drawn from this far off
+  /// the entity's position, in camera space (+X right, +Y up), world units.
+  /// Screen-to-world conversions ignore it, so a shaking picture leaves
+  /// touch steering steady and the entity where its own logic puts it.
+  Vec3 pictureOffset;
 
   /// The first active camera tagged "MainCamera", else the first active camera,
   /// in the order they became active; null when there is none.

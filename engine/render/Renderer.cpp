@@ -78,14 +78,16 @@ void Renderer::BuildFrame() {
     // A camera whose settings are out of range draws no scene this frame.
     if (!world_->Guard(const_cast<Camera&>(*camera), "Render", [&] {
           const Mat4 projection = camera->ProjectionMatrix();
-          frame_.viewProjection = projection * camera->ViewMatrix();
+          frame_.viewProjection =
+              projection * Mat4::Translation(-camera->pictureOffset) * camera->ViewMatrix();
           // Pixels per world unit at one unit in front of the camera, for the
           // meshes' levels of detail.
           focalPixels = 0.5f * static_cast<float>(frame_.height) * projection(1, 1);
         }))
       frame_.hasCamera = false;
     frame_.clearColor = camera->backgroundColor;
-    frame_.cameraPosition = camera->GetEntity().Position();
+    const Entity& ce = camera->GetEntity();
+    frame_.cameraPosition = ce.Position() + ce.Rotation() * camera->pictureOffset;
   }
 
   if (const DirectionalLight* light = DirectionalLight::Main(*world_)) {
