@@ -223,7 +223,8 @@ void Renderer::BuildParticles(const Camera& camera) {
     const ParticleSystem::EffectState& state = effects[ref.effect];
     const Particle& p = state.particles[ref.particle];
     const Color c = p.ColorIn(*state.effect.Get());
-    const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+    const float half = 0.5f * p.SizeIn(*state.effect.Get());
+    const Vec3 r = right * half, u = up * half;
     frame_.particleVertices.push_back({p.position - r - u, 0, 0, c});
     frame_.particleVertices.push_back({p.position + r - u, 1, 0, c});
     frame_.particleVertices.push_back({p.position + r + u, 1, 1, c});

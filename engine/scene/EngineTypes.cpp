@@ -86,6 +86,8 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("coneAngle", &ParticleEffect::coneAngle)
       .Field("startColor", &ParticleEffect::startColor)
       .Field("endColor", &ParticleEffect::endColor)
+      .Field("endSize", &ParticleEffect::endSize)
+      .Field("drag", &ParticleEffect::drag)
       .Field("maxParticles", &ParticleEffect::maxParticles)
       .Operation("Play", &ParticleEffect::Play)
       .Operation("Stop", &ParticleEffect::Stop);

@@ -269,6 +269,38 @@ TEST_F(RendererParticleTest, QuadsFaceTheCameraAndTakeTheColourOfTheirAge) {
   EXPECT_EQ(f.DrawCalls(), 1);
 }
 
+// Sizes grow (or shrink) linearly to endSize over a life; drag slows a
+// burst so it settles instead of flying on at its start speed.
+TEST_F(RendererParticleTest, SizesFollowTheirAgeAndDragSlowsTheFlight) {
+  struct Case {
+    float endSize, drag;
+    float width;     // quad width at half its life
+    float distance;  // distance flown in that time
+  } cases[] = {
+      {1, 0, 0.4f, 0.5f},   // 2 units/s for 0.25 s
+      {3, 0, 0.8f, 0.5f},   // halfway from 1x to 3x
+      {0, 0, 0.2f, 0.5f},   // shrinking away
+      {1, 4, 0.4f, 0.32f},  // losing 4 % of its speed per 0.01 s frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endSize * 10 + c.drag);
+    ParticleEffect& fx = Effect();
+    fx.emissionRate = 0;
+    fx.burstCount = 1;
+    fx.coneAngle = 0;  // straight along +Z, away from the camera
+    fx.endSize = c.endSize;
+    fx.drag = c.drag;
+    fx.Play();
+    Step(25);
+    const RenderFrame& f = Build();
+    ASSERT_EQ(f.ParticleQuadCount(), 1u);
+    const ParticleVertex* q = f.particleVertices.data();
+    EXPECT_NEAR(q[2].position.x - q[0].position.x, c.width, 1e-3f);
+    EXPECT_NEAR(q[0].position.z - 5, c.distance, 0.02f);
+    world.DestroyImmediate(fx.GetEntity());
+  }
+}
+
 TEST_F(RendererParticleTest, StopEndsEmissionButLiveParticlesRunOut) {
   ParticleEffect& fx = Effect();
   fx.looping = true;
