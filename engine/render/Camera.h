@@ -18,6 +18,12 @@ class Camera : public Component {
  public:
   /// Vertical field of view in degrees, between 0 and 180 exclusive.
   float fieldOfView = 60;
+  /// Narrowest width over height the view keeps its sideways reach for
+  /// (0: off). On a screen narrower than this (a taller phone) the vertical
+  /// field of view opens up so the same width of the world stays in view,
+  /// and more is seen ahead and behind; on wider screens `fieldOfView` holds
+  /// and the sides widen.
+  float fitAspect = 0;
   /// Distances of the clip planes in front of the camera, world units; 0 < near < far.
   float nearClip = 0.3f;
   float farClip = 1000;

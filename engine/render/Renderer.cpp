@@ -145,7 +145,7 @@ void Renderer::BuildMeshes(const Camera& camera, float focalPixels) {
     p.instance.color[2] = color.b;
     p.instance.color[3] = color.a;
     sorted_.push_back({depth, mesh->id, material.Id(), static_cast<uint32_t>(pending_.size() - 1),
-                       color.a < 1.0f});
+                       color.a < 1.0f || material.additive});
   }
 
   std::sort(sorted_.begin(), sorted_.end(), [](const SortEntry& a, const SortEntry& b) {

@@ -47,6 +47,7 @@ void RegisterPlatformTypes(Registry& r) {
 
   r.Component<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("fitAspect", &Camera::fitAspect)
       .Field("nearClip", &Camera::nearClip)
       .Field("farClip", &Camera::farClip)
       .Field("backgroundColor", &Camera::backgroundColor);
@@ -54,7 +55,8 @@ void RegisterPlatformTypes(Registry& r) {
   // name the same one draw in one batch.
   r.DataAsset<Material>("Material")
       .Field("color", &Material::color)
-      .Field("unlit", &Material::unlit);
+      .Field("unlit", &Material::unlit)
+      .Field("additive", &Material::additive);
   r.Component<MeshRenderer>("MeshRenderer")
       .Field("meshName", &MeshRenderer::meshName)
       .Field("color", &MeshRenderer::color)

@@ -51,7 +51,8 @@ void BlastRing::Apply() {
   const float s = startScale + (endScale - startScale) * ease;
   sw::Entity& e = GetEntity();
   e.SetLocalScale({s, e.LocalScale().y, s});
-  r->color = {base.r, base.g, base.b, base.a * (1 - t)};
+  // Bright for most of the sweep, gone by its end.
+  r->color = {base.r, base.g, base.b, base.a * (1 - t * t)};
 }
 
 }  // namespace starward

@@ -3,7 +3,7 @@
 // A ring that sweeps out from a blast and fades: on `Play` the entity's local
 // scale grows from `startScale` to `endScale` (X and Z; Y stays) over
 // `duration` seconds of game time, easing out, while the MeshRenderer on the
-// entity fades from its own colour to clear. Between plays the renderer is
+// entity fades from its own colour to clear, slowly at first. Between plays the renderer is
 // off. It plays each time it is enabled when `playOnEnable` is set (a pooled
 // effect), and each time the `trigger` effect starts playing (the bomb's
 // particle effect), so a blast needs no extra binding.

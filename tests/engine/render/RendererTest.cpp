@@ -119,7 +119,9 @@ TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndDrawsTransparentBackToFront) 
 // kind: each kind's instances far to near, the kinds in the order of their
 // farthest instance, and the same frame from the same scene every time.
 TEST_F(RendererTest, TransparentMeshesBatchByKindInDepthOrder) {
-  auto glow = std::make_shared<Material>("Glow", Color{1, 0.8f, 0.3f, 0.6f}, true);
+  // Additive glows count as transparent even when opaque in colour.
+  auto glow = std::make_shared<Material>("Glow", Color{1, 0.8f, 0.3f, 1}, true);
+  glow->additive = true;
   const char* kinds[] = {"Box", "Sphere", "Cone"};
   for (int i = 0; i < 2000; ++i) {
     const Vec3 at{0.4f * static_cast<float>(i % 20 - 10),
