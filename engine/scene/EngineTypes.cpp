@@ -27,6 +27,7 @@
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/SafeArea.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
@@ -106,6 +107,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("isKinematic", &RigidBody::isKinematic);
 
   r.Component<Canvas>("Canvas")
+      .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchHeight", &Canvas::matchHeight)
       .Field("sortOrder", &Canvas::sortOrder);
   r.Component<Widget>("Widget")
@@ -114,6 +116,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("pivot", &Widget::pivot)
       .Field("anchoredPosition", &Widget::anchoredPosition)
       .Field("size", &Widget::size);
+  r.Component<SafeArea>("SafeArea").Field("margin", &SafeArea::margin);
   r.Component<WidgetGroup>("WidgetGroup")
       .Field("alpha", &WidgetGroup::alpha)
       .Field("interactable", &WidgetGroup::interactable)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -342,6 +343,17 @@ class RendererWidgetTest : public RendererTest {
 
   Entity* canvas = nullptr;
 };
+
+// The debug overlay stays below the top band, where the score is drawn.
+TEST_F(RendererWidgetTest, TheOverlayLeavesTheTopBandToTheScore) {
+  renderer.SetOverlayText("60 fps\n12 draw calls\n500 particles");
+  const RenderFrame& f = Build();
+  ASSERT_FALSE(f.uiVertices.empty());
+  float highest = 0;
+  for (const UiVertex& v : f.uiVertices) highest = std::max(highest, v.y);
+  EXPECT_LE(highest, 0.85f * static_cast<float>(f.height));
+  EXPECT_GT(highest, 0.6f * static_cast<float>(f.height)) << "still near the top";
+}
 
 TEST_F(RendererWidgetTest, GroupOpacityAndControlLooksMultiplyTheColour) {
   Entity& panel = world.CreateEntity("Panel", canvas);
