@@ -1,0 +1,127 @@
+// The game in a browser page. The page (web/index.html) mounts the saved data
+// directory and reads it in before this runs, then passes the URL's choices
+// as arguments: `--scene NAME` picks the first scene (default "Menu"). The
+// page reads a few figures and the state dump through the exported functions
+// below; they change nothing.
+
+#include <emscripten.h>
+
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/StateDump.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+// The page's saved files live here, on the browser's IndexedDB.
+constexpr const char* kDataDirectory = "/data";
+
+std::unique_ptr<sw::World> world;
+std::unique_ptr<sw::WebPlatform> platform;
+std::string dump;
+
+// A scene is a name from the asset folder's scenes, or a packaged scene file
+// under /tests/ (the browser tests' own); anything else from the URL is refused.
+bool IsAcceptedScene(std::string_view s) {
+  auto plainName = [](std::string_view n) {
+    if (n.empty() || n.size() > 64) return false;
+    for (char c : n)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+  };
+  if (plainName(s)) return true;
+  constexpr std::string_view kTests = "/tests/";
+  if (s.substr(0, kTests.size()) != kTests || s.find("..") != std::string_view::npos) return false;
+  return s.size() > 5 && s.substr(s.size() - 5) == ".json";
+}
+
+void ShowError(const std::string& message) {
+  std::fprintf(stderr, "starward: %s\n", message.c_str());
+  EM_ASM(
+      {
+        if (Module.showError) Module.showError(UTF8ToString($0));
+      },
+      message.c_str());
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The state dump of every loaded scene, as JSON text.
+EMSCRIPTEN_KEEPALIVE const char* starward_state() {
+  dump = world ? sw::DumpStateText(*world) : "null";
+  return dump.c_str();
+}
+
+/// Frames run, game time, time scale and the frame loop's state, as JSON text.
+EMSCRIPTEN_KEEPALIVE const char* starward_status() {
+  if (!world || !platform) return "null";
+  char text[320];
+  const sw::TimeState& t = world->Time();
+  std::snprintf(text, sizeof text,
+                "{\"frames\":%llu,\"time\":%.6f,\"timeScale\":%.4f,\"paused\":%s,"
+                "\"workMs\":%.3f,\"lastFrameMs\":%.3f,\"scene\":\"%s\",\"touches\":%d,"
+                "\"overUi\":%s}",
+                static_cast<unsigned long long>(platform->Frames()), t.time, t.timeScale,
+                platform->Paused() ? "true" : "false", platform->WorkMilliseconds(),
+                platform->LastFrameMilliseconds(),
+                world->HasActiveScene() ? world->ActiveSceneName().c_str() : "",
+                world->Input().TouchCount(), world->Input().IsPointerOverUi() ? "true" : "false");
+  dump = text;
+  return dump.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+  std::string scene = "Menu";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--scene" && i + 1 < argc) {
+      scene = argv[++i];
+    } else {
+      ShowError("unknown argument '" + std::string(a) + "'");
+      return 1;
+    }
+  }
+  if (!IsAcceptedScene(scene)) {
+    ShowError("'" + scene + "' is not a scene name");
+    return 1;
+  }
+  try {
+    sw::Registry& registry = sw::Registry::Instance();
+    sw::RegisterEngineTypes(registry);
+    starward::RegisterGameTypes(registry);
+    registry.Validate();
+    sw::SetDataDirectory(kDataDirectory);
+    // Each saved file is copied to IndexedDB once it is written whole.
+    sw::SetAfterChangeHook([](const std::filesystem::path&) {
+      EM_ASM({
+        if (Module.persist) Module.persist();
+      });
+    });
+    world = std::make_unique<sw::World>();
+    world->MakeCurrent();
+    platform = std::make_unique<sw::WebPlatform>(*world, "#canvas");
+    sw::SceneManager::Of(*world).LoadScene(scene);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return 1;
+  }
+  platform->Start();
+  EM_ASM({
+    if (Module.started) Module.started();
+  });
+  return 0;
+}
