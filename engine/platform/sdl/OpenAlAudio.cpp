@@ -2,7 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL has no effects extension; there the slow motion only
+// lowers the pitch.
+#if __has_include(<AL/efx.h>)
 #include <AL/efx.h>
+#define STARWARD_HAVE_EFX 1
+#endif
 
 #include <algorithm>
 #include <exception>
@@ -32,10 +37,26 @@ ALenum FormatOf(int channels) {
 
 // The EFX entry points, found at run time: they are an extension.
 struct OpenAlAudio::Efx {
+#ifdef STARWARD_HAVE_EFX
   LPALGENFILTERS genFilters = nullptr;
   LPALDELETEFILTERS deleteFilters = nullptr;
   LPALFILTERI filteri = nullptr;
   LPALFILTERF filterf = nullptr;
+#endif
+  void SetTone(unsigned filter, float tone) const {
+#ifdef STARWARD_HAVE_EFX
+    filterf(filter, AL_LOWPASS_GAINHF, tone);
+#else
+    (void)filter, (void)tone;
+#endif
+  }
+  void Delete(unsigned& filter) const {
+#ifdef STARWARD_HAVE_EFX
+    deleteFilters(1, &filter);
+#else
+    (void)filter;
+#endif
+  }
 };
 
 OpenAlAudio::OpenAlAudio(World& world, std::filesystem::path clipRoot, int voices, int streams)
@@ -58,6 +79,7 @@ OpenAlAudio::OpenAlAudio(World& world, std::filesystem::path clipRoot, int voice
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
   deviceName_ = name ? name : "";
 
+#ifdef STARWARD_HAVE_EFX
   if (alcIsExtensionPresent(device, "ALC_EXT_EFX")) {
     auto efx = std::make_unique<Efx>();
     efx->genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
@@ -72,6 +94,7 @@ OpenAlAudio::OpenAlAudio(World& world, std::filesystem::path clipRoot, int voice
       efx_ = std::move(efx);
     }
   }
+#endif
 
   auto makeSource = [&](unsigned& s) {
     alGenSources(1, &s);
@@ -102,7 +125,7 @@ OpenAlAudio::~OpenAlAudio() {
   }
   for (auto& [name, buffer] : buffers_)
     if (buffer) alDeleteBuffers(1, &buffer);
-  if (efx_ && filter_) efx_->deleteFilters(1, &filter_);
+  if (efx_ && filter_) efx_->Delete(filter_);
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(static_cast<ALCcontext*>(context_));
   alcCloseDevice(static_cast<ALCdevice*>(device_));
@@ -172,7 +195,9 @@ OpenAlAudio::Voice* OpenAlAudio::PickVoice() {
 
 void OpenAlAudio::ApplyFeel(unsigned alSource, float pitch) const {
   alSourcef(alSource, AL_PITCH, AlPitch(pitch * mixPitch_));
+#ifdef STARWARD_HAVE_EFX
   if (filter_) alSourcei(alSource, AL_DIRECT_FILTER, static_cast<ALint>(filter_));
+#endif
 }
 
 void OpenAlAudio::Start(Voice& v, unsigned buffer, const AudioSource& source, float volume,
@@ -319,7 +344,7 @@ void OpenAlAudio::Update(const AudioMix& mix) {
     mixPitch_ = mix.Pitch();
     mixTone_ = mix.Tone();
     // A filter is copied into a source when attached, so ApplyFeel attaches it again.
-    if (filter_) efx_->filterf(filter_, AL_LOWPASS_GAINHF, mixTone_);
+    if (filter_) efx_->SetTone(filter_, mixTone_);
     for (Voice& v : voices_) ApplyFeel(v.source, v.pitch);
     for (Stream& s : streams_) ApplyFeel(s.source, s.pitch);
   }
