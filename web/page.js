@@ -6,6 +6,7 @@
   var params = new URLSearchParams(location.search);
   var args = [];
   if (params.get('scene')) args.push('--scene', params.get('scene'));
+  if (params.get('tests')) args.push('--assets', '/tests/web');
 
   var loading = document.getElementById('loading');
   var progress = document.getElementById('progress');
