@@ -7,6 +7,7 @@
   var args = [];
   if (params.get('scene')) args.push('--scene', params.get('scene'));
   if (params.get('tests')) args.push('--assets', '/tests/web');
+  if (params.get('demo')) args.push('--builtin', 'demo');
 
   var loading = document.getElementById('loading');
   var progress = document.getElementById('progress');
@@ -35,6 +36,10 @@
     started: function () {
       loading.hidden = true;
       window.starward.ready = true;
+      // When the first frame has been drawn, for the load-time figure.
+      requestAnimationFrame(function () {
+        window.starward.firstFrameMs = performance.now();
+      });
     },
     onAbort: function (what) {
       showError(String(what));

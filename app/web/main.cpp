@@ -2,7 +2,8 @@
 // directory and reads it in before this runs, then passes the URL's choices
 // as arguments: `--scene NAME` picks the first scene (default "Menu"), and
 // `--assets /tests/web` takes scenes and templates from the browser tests'
-// package instead of the asset folder (meshes, fonts and sounds stay). The
+// package instead of the asset folder (meshes, fonts and sounds stay);
+// `--builtin demo` shows the desktop's demo scene, built in code. The
 // page reads a few figures and the state dump through the exported functions
 // below; they change nothing.
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/starward/DesktopDemo.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -83,10 +85,14 @@ EMSCRIPTEN_KEEPALIVE const char* starward_status() {
 int main(int argc, char** argv) {
   std::string scene = "Menu";
   std::string assets = STARWARD_ASSETS_DIR;
+  bool demo = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--scene" && i + 1 < argc) {
       scene = argv[++i];
+    } else if (a == "--builtin" && i + 1 < argc && std::string_view(argv[i + 1]) == "demo") {
+      demo = true;
+      ++i;
     } else if (a == "--assets" && i + 1 < argc) {
       assets = argv[++i];
       if (assets != STARWARD_ASSETS_DIR && assets != "/tests/web") {
@@ -119,7 +125,10 @@ int main(int argc, char** argv) {
     platform = std::make_unique<sw::WebPlatform>(*world, "#canvas");
     sw::SceneManager& scenes = sw::SceneManager::Of(*world);
     scenes.SetAssetRoot(assets);
-    scenes.LoadScene(scene);
+    if (demo)
+      starward::BuildDesktopDemo(*world);
+    else
+      scenes.LoadScene(scene);
   } catch (const std::exception& e) {
     ShowError(e.what());
     return 1;
