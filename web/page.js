@@ -80,6 +80,11 @@
     load('starward.js');
   }
 
+  // Ask the browser not to clear the saved game when it runs short of space.
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().catch(function () {});
+  }
+
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       console.warn('starward: no offline copy: ' + e);

@@ -21,6 +21,7 @@
 #include "engine/io/Files.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/scene/EngineTypes.h"
+#include "engine/scene/Json.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
@@ -66,18 +67,19 @@ EMSCRIPTEN_KEEPALIVE const char* starward_state() {
 /// Frames run, game time, time scale and the frame loop's state, as JSON text.
 EMSCRIPTEN_KEEPALIVE const char* starward_status() {
   if (!world || !platform) return "null";
-  char text[320];
   const sw::TimeState& t = world->Time();
-  std::snprintf(text, sizeof text,
-                "{\"frames\":%llu,\"time\":%.6f,\"timeScale\":%.4f,\"paused\":%s,"
-                "\"workMs\":%.3f,\"lastFrameMs\":%.3f,\"scene\":\"%s\",\"touches\":%d,"
-                "\"overUi\":%s}",
-                static_cast<unsigned long long>(platform->Frames()), t.time, t.timeScale,
-                platform->Paused() ? "true" : "false", platform->WorkMilliseconds(),
-                platform->LastFrameMilliseconds(),
-                world->HasActiveScene() ? world->ActiveSceneName().c_str() : "",
-                world->Input().TouchCount(), world->Input().IsPointerOverUi() ? "true" : "false");
-  dump = text;
+  const sw::InputState& in = world->Input();
+  sw::Json status = {{"frames", platform->Frames()},
+                     {"time", t.time},
+                     {"timeScale", t.timeScale},
+                     {"paused", platform->Paused()},
+                     {"workMs", platform->WorkMilliseconds()},
+                     {"lastFrameMs", platform->LastFrameMilliseconds()},
+                     {"scene", world->HasActiveScene() ? world->ActiveSceneName() : ""},
+                     {"touches", in.TouchCount()},
+                     {"overUi", in.IsPointerOverUi()},
+                     {"audio", sw::WebPlatform::AudioState()}};
+  dump = status.dump();
   return dump.c_str();
 }
 }

@@ -142,10 +142,24 @@ describe('the web build on a phone', () => {
     await ctx.close();
   });
 
-  test('a tap on Play and one on a level starts the level', async () => {
-    const { ctx, page, problems, touch } = await open('?tests=1&scene=WebMenu');
+  test('a tap on Play and one on a level starts the level; the first touch starts the sound', async () => {
+    // A phone's rule for sound, which headless Chromium does not keep: an audio
+    // context starts suspended and only a resume inside a gesture starts it.
+    const ctx = await browser.newContext(phone);
+    await ctx.addInitScript(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(options) {
+          super(options);
+          this.suspend();
+        }
+      };
+    });
+    const { page, problems, touch } = await open('?tests=1&scene=WebMenu', ctx);
+    await until(page, (s) => s.audio === 'suspended');
     await frames(page, 5);
     await tap(touch, page, 180, 320);
+    await until(page, (s) => s.audio === 'running');
     assert.equal(find(await state(page), 'Canvas/Levels').active, true);
     await tap(touch, page, 180, 320);
     await until(page, (s) => s.scene === 'WebLevel');
@@ -204,7 +218,7 @@ describe('the web build on a phone', () => {
     await ctx.close();
   });
 
-  test('a hidden page runs no frames and no game time passes', async () => {
+  test('a hidden page runs no frames, no game time passes and the sound pauses', async () => {
     const { ctx, page, problems } = await open('?tests=1&scene=WebLevel');
     await frames(page, 10);
     const setHidden = (hidden) => page.evaluate((h) => {
@@ -219,13 +233,30 @@ describe('the web build on a phone', () => {
     const later = await status(page);
     assert.equal(later.frames, hidden.frames);
     assert.equal(later.time, hidden.time);
+    assert.equal(later.audio, 'suspended');
 
     await setHidden(false);
     await frames(page, 5);
     const shown = await status(page);
     assert.equal(shown.paused, false);
+    await until(page, (st) => st.audio === 'running');
     // Five frames of bullet time, not the second spent hidden.
     assert.ok(shown.time - hidden.time < 0.2, `game time went on by ${shown.time - hidden.time} s`);
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('once loaded, the page plays offline', async () => {
+    const { ctx, page, problems } = await open('?tests=1&scene=WebMenu');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The first visit installs the worker; from the next, it keeps what it serves.
+    await page.reload();
+    await page.waitForFunction(() => window.starward?.ready && navigator.serviceWorker.controller);
+    await ctx.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.starward?.ready);
+    await frames(page, 5);
+    assert.equal((await status(page)).scene, 'WebMenu');
     assert.deepEqual(problems, []);
     await ctx.close();
   });
