@@ -13,6 +13,7 @@
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
+#include "game/player/Autopilot.h"
 
 namespace sw {
 
@@ -59,6 +60,11 @@ int HeadlessRunner::Run() {
   // The platform's input source writes touches and keys in each frame's
   // pre-frame hooks, where the widgets see them.
   timeline.QueueInput(*platform.input);
+  if (o.pilot != RunnerOptions::Pilot::None)
+    starward::Autopilot::Engage(world, o.seed,
+                                o.pilot == RunnerOptions::Pilot::Still
+                                    ? starward::Autopilot::Policy::Still
+                                    : starward::Autopilot::Policy::Play);
 
   SeedGameplay(o.seed);
   if (!o.dataDir.empty()) SetPersistentDataDirectory(o.dataDir);

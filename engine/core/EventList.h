@@ -7,9 +7,13 @@
 // Listeners are added by code. `RemoveAllListeners` drops only the latter, so
 // a dialog can clear what it added to a button while the scene's bindings stay.
 // Each action runs with its errors isolated: a failing action is logged and
-// the next one still runs.
+// the next one still runs. Lists invoked from inside lists nest at most
+// `kMaxNesting` deep: a list that calls itself (directly or through others)
+// then ends with an EventListNestingError, which no action catches, so the
+// handler that invoked the outermost list ends and the engine logs it.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -42,8 +46,16 @@ struct BoundAction {
   ActionArgument argument;
 };
 
+/// Event lists nested deeper than EventList::kMaxNesting: a list that calls back into itself.
+class EventListNestingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class EventList {
  public:
+  static constexpr int kMaxNesting = 16;
+
   using Listener = std::function<void()>;
 
   void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,13 +33,16 @@ std::filesystem::path DataFilePath(std::string_view name);
 bool FileExists(const std::filesystem::path& path);
 /// The whole file, or nothing when it is missing, not a regular file or unreadable.
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path);
-/// The whole file; throws FileError with the reason when it cannot be read.
-std::vector<uint8_t> ReadFileOrThrow(const std::filesystem::path& path);
+/// The whole file; throws FileError with the reason when it cannot be read, or when it holds
+/// more than `maxBytes` (checked before anything is read, so a huge file costs nothing).
+std::vector<uint8_t> ReadFileOrThrow(const std::filesystem::path& path, size_t maxBytes = SIZE_MAX);
 
 /// Replaces `path` with `bytes` so that, whatever happens, the path holds either the old
 /// content or the new content whole: the bytes go to a temporary file beside it, are synced to
 /// the disk, and the temporary is renamed over the target. The directory must exist. Throws
-/// FileError on failure, leaving the old file untouched and no temporary behind.
+/// FileError on failure, leaving the old file untouched and no temporary behind. The first
+/// write to a path in a process also removes temporaries of that path left by processes that
+/// were killed mid-write (they are named `NAME.tmp-PID-N`; a live process's are kept).
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 /// Called by WriteFileAtomic once the temporary file is complete and synced, just before it

@@ -4,11 +4,11 @@
 // Meshes: the enabled MeshRenderers are culled against the main camera's
 // frustum by their bounding spheres, take the mesh's level of detail for the
 // sphere's width on the screen (Mesh::coarser), then are sorted: opaque ones by (mesh,
-// material) so each pair becomes one instanced batch, near to far within it,
-// transparent ones back to front, with neighbours of the same pair merged into
-// one batch. Particles: every live particle of the ParticleSystem becomes a
-// camera-facing quad, sorted back to front. Then the debug lines, collider outlines when asked,
-// and the widgets with the overlay text. Every list keeps its capacity from
+// material) so each pair becomes one instanced batch, near to far within it;
+// transparent ones likewise one batch per pair, far to near within it, the
+// batches in the order of their farthest instance. Particles: every live particle of the
+// ParticleSystem becomes a camera-facing quad, sorted back to front. Then the debug lines, collider
+// outlines when asked, and the widgets with the overlay text. Every list keeps its capacity from
 // frame to frame, so a steady scene builds its frames without allocating.
 
 #include <cstdint>
@@ -56,6 +56,10 @@ class Renderer {
     const Material* material;
     MeshInstance instance;
   };
+  struct TransparentGroup {
+    float farDepth;       // depth of the run's first, farthest instance
+    uint32_t begin, end;  // range in sorted_
+  };
   struct ParticleRef {
     float depth;
     uint32_t effect, particle;
@@ -73,6 +77,7 @@ class Renderer {
   std::string overlayText_;
   std::vector<Pending> pending_;
   std::vector<SortEntry> sorted_;
+  std::vector<TransparentGroup> groups_;
   std::vector<ParticleRef> particles_;
   std::vector<Collider*> colliders_;
 };

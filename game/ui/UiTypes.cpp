@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
+#include "game/ui/AttractMode.h"
 #include "game/ui/DialogManager.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "game/ui/SceneLoader.h"
@@ -12,6 +13,11 @@
 namespace starward {
 
 void RegisterUiTypes(sw::Registry& r) {
+  r.Component<AttractMode>("AttractMode")
+      .Field("idleSeconds", &AttractMode::idleSeconds)
+      .Field("sceneTarget", &AttractMode::sceneTarget)
+      .Field("endLingerSeconds", &AttractMode::endLingerSeconds)
+      .Field("giveUpSeconds", &AttractMode::giveUpSeconds);
   r.Component<UIScreen>("UIScreen")
       .Field("appearSpeed", &UIScreen::appearSpeed)
       .Field("hideSpeed", &UIScreen::hideSpeed)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -159,13 +160,45 @@ TEST_F(Runner, ALoadErrorExitsNonZeroWithTheMessage) {
 }
 
 TEST_F(Runner, AFailedSceneChangeKeepsRunningAndEndsNonZero) {
-  Write("scenes/Start.json", R"({"entities": [{"name": "S", "components": [
-    {"type": "SceneSwitch", "scene": "Missing", "async": true},
-    {"type": "Timer", "delay": 0.1, "onElapsed": [{"target": "S", "operation": "Load"}]}]}]})");
-  RunResult r = Run("--scene " + Path("scenes/Start.json") + " --frames 30");
-  EXPECT_EQ(r.status, 3);
-  EXPECT_NE(r.log.find("Scene load failed: "), std::string::npos) << r.log;
-  EXPECT_NE(r.dump.find("\"name\": \"Start\""), std::string::npos);
+  for (const char* async : {"true", "false"}) {
+    SCOPED_TRACE(async);
+    Write("scenes/Start.json", std::string(R"({"entities": [{"name": "S", "components": [
+      {"type": "SceneSwitch", "scene": "Missing", "async": )") +
+                                   async + R"(},
+      {"type": "Timer", "delay": 0.1, "onElapsed": [{"target": "S", "operation": "Load"}]}]}]})");
+    RunResult r = Run("--scene " + Path("scenes/Start.json") + " --frames 30");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.log.find("Scene load failed: "), std::string::npos) << r.log;
+    EXPECT_NE(r.dump.find("\"name\": \"Start\""), std::string::npos);
+  }
+}
+
+TEST_F(Runner, EventListsThatCallThemselvesEndTheirHandlerAndTheGameGoesOn) {
+  // A list that clicks itself, two that click each other (twice each, so a list that went on
+  // after the error would branch), and a timer that still runs afterwards.
+  Write("scenes/Loops.json", R"({"entities": [
+    {"name": "Self", "components": [{"type": "ClickTarget", "onClick": [
+      {"target": "Self", "operation": "Click"}]}]},
+    {"name": "A", "components": [{"type": "ClickTarget", "onClick": [
+      {"target": "B", "operation": "Click"}, {"target": "B", "operation": "Click"}]}]},
+    {"name": "B", "components": [{"type": "ClickTarget", "onClick": [
+      {"target": "A", "operation": "Click"}, {"target": "A", "operation": "Click"}]}]},
+    {"name": "Later", "components": [{"type": "Logger", "prefix": "Later", "lifecycle": false},
+      {"type": "Timer", "delay": 0.2, "onElapsed": [
+        {"target": "Later", "operation": "Log", "argument": "still running"}]}]}]})");
+  Write("loops.txt", "2 click Self\n3 click A\n");
+  RunResult r =
+      Run("--scene " + Path("scenes/Loops.json") + " --frames 30 --input " + Path("loops.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.log.find("[2] Error in ClickTarget.Click on 'Self': event lists nested more than 16 "
+                       "deep: a list calls back into itself"),
+            std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("[3] Error in ClickTarget.Click on 'A': event lists nested"),
+            std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("Later: still running"), std::string::npos) << r.log;
+  EXPECT_LT(std::count(r.log.begin(), r.log.end(), '\n'), 10) << r.log;  // one line per loop
 }
 
 TEST_F(Runner, BadOptionsAndTimelinesAreReportedWithTheirPlace) {

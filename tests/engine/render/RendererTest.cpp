@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Services.h"
@@ -100,19 +101,55 @@ TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndDrawsTransparentBackToFront) 
   Add("Sphere", {0, 0, 10}, nullptr, Color{1, 1, 1, 0.5f});
   Add("Sphere", {0, 0, 30}, nullptr, Color{1, 1, 1, 0.5f});
   Add("Box", {1, 0, 20}, nullptr, Color{1, 1, 1, 0.5f});
+  renderer.levelsOfDetail = false;  // both spheres one mesh
   const RenderFrame& f = Build();
-  ASSERT_EQ(f.batches.size(), 4u);
+  ASSERT_EQ(f.batches.size(), 3u);
   EXPECT_FALSE(f.batches[0].transparent);
   EXPECT_EQ(f.batches[0].instanceCount, 1u);
-  // Transparent ones: far sphere, then the box, then the near sphere; a
-  // different mesh in between keeps the two spheres in separate batches.
-  float lastZ = 1e9f;
-  for (size_t i = 1; i < 4; ++i) {
-    EXPECT_TRUE(f.batches[i].transparent);
-    const float z = f.instances[f.batches[i].firstInstance].model[11];
-    EXPECT_LT(z, lastZ);
-    lastZ = z;
+  // Transparent ones: one batch per mesh, the spheres' first since their far
+  // one is the farthest, far to near inside it; then the box.
+  ASSERT_TRUE(f.batches[1].transparent && f.batches[2].transparent);
+  ASSERT_EQ(f.batches[1].instanceCount, 2u);
+  EXPECT_EQ(f.instances[f.batches[1].firstInstance].model[11], 30);
+  EXPECT_EQ(f.instances[f.batches[1].firstInstance + 1].model[11], 10);
+  EXPECT_EQ(f.instances[f.batches[2].firstInstance].model[11], 20);
+}
+
+// Thousands of half-transparent effects of a few kinds cost a draw call per
+// kind: each kind's instances far to near, the kinds in the order of their
+// farthest instance, and the same frame from the same scene every time.
+TEST_F(RendererTest, TransparentMeshesBatchByKindInDepthOrder) {
+  auto glow = std::make_shared<Material>("Glow", Color{1, 0.8f, 0.3f, 0.6f}, true);
+  const char* kinds[] = {"Box", "Sphere", "Cone"};
+  for (int i = 0; i < 2000; ++i) {
+    const Vec3 at{0.4f * static_cast<float>(i % 20 - 10),
+                  0.4f * static_cast<float>((i / 20) % 10 - 5),
+                  15 + static_cast<float>((i * 37) % 61)};
+    Add(kinds[i % 3], at, i % 3 == 2 ? glow : nullptr,
+        i % 3 == 2 ? Color::White() : Color{0.5f, 1, 1, 0.5f});
   }
+  renderer.levelsOfDetail = false;                         // one mesh per kind
+  Add("Box", {0, 0, 100}, nullptr, Color{1, 1, 1, 0.5f});  // the farthest: boxes draw first
+  const RenderFrame& f = Build();
+  ASSERT_EQ(f.instances.size(), 2001u);
+  ASSERT_EQ(f.batches.size(), 3u);
+  EXPECT_EQ(f.DrawCalls(), 3);
+  EXPECT_EQ(f.batches[0].mesh->name, "Box");
+  float lastFar = 1e9f;
+  for (const MeshBatch& b : f.batches) {
+    EXPECT_TRUE(b.transparent);
+    const float far = f.instances[b.firstInstance].model[11];
+    EXPECT_LE(far, lastFar) << "batches in the order of their farthest instance";
+    lastFar = far;
+    for (uint32_t i = b.firstInstance + 1; i < b.firstInstance + b.instanceCount; ++i)
+      ASSERT_GE(f.instances[i - 1].model[11], f.instances[i].model[11]) << "far to near";
+  }
+  std::vector<float> first;
+  for (const MeshInstance& m : f.instances) first.insert(first.end(), m.model, m.model + 12);
+  const RenderFrame& again = Build();
+  std::vector<float> second;
+  for (const MeshInstance& m : again.instances) second.insert(second.end(), m.model, m.model + 12);
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurn) {
