@@ -122,6 +122,14 @@ template <class X>
 struct ArgumentTraits<Ref<X>> : ArgumentTraits<X*> {
   static Ref<X> From(const ActionArgument& a) { return Ref<X>(ArgumentTraits<X*>::From(a)); }
 };
+template <class A>
+struct ArgumentTraits<std::shared_ptr<A>> {
+  static constexpr ArgumentKind kind = ArgumentKind::DataAsset;
+  static std::shared_ptr<A> From(const ActionArgument& a) {
+    const auto* asset = std::get_if<std::shared_ptr<void>>(&a);
+    return asset ? std::static_pointer_cast<A>(*asset) : nullptr;
+  }
+};
 
 template <class A>
 using ArgumentOf = ArgumentTraits<std::remove_cvref_t<A>>;
@@ -148,6 +156,8 @@ RegisteredOperation MakeOperationWith(std::string name, F fn) {
     op.acceptsArgument = &A::Accepts;
     op.argumentIsEntity = A::kIsEntity;
   }
+  if constexpr (A::kind == ArgumentKind::DataAsset)
+    op.assetType = &typeid(typename std::remove_cvref_t<Arg>::element_type);
   op.invoke = [fn](Object& target, const ActionArgument& argument) {
     fn(dynamic_cast<Target&>(target), A::From(argument));
   };

@@ -53,6 +53,8 @@ const char* ArgumentKindName(ArgumentKind k) {
       return "a string";
     case ArgumentKind::Reference:
       return "a reference";
+    case ArgumentKind::DataAsset:
+      return "a data asset";
   }
   return "?";
 }
@@ -533,6 +535,12 @@ ActionArgument SceneBuilder::ReadArgument(const RegisteredOperation& op, const J
       case ArgumentKind::Reference: {
         ReferenceTarget t{op.argumentIsEntity, nullptr, op.acceptsArgument};
         return Ref<Object>(ResolveReference(*value, t));
+      }
+      case ArgumentKind::DataAsset: {
+        const RecordInfo* info = op.assetType ? registry_->FindRecord(*op.assetType) : nullptr;
+        if (!info || !info->dataAsset)
+          throw ValueError("operation '" + op.name + "' takes an unregistered data asset type");
+        return ResolveDataAsset(*value, *info);
       }
       case ArgumentKind::None:
         break;

@@ -49,6 +49,13 @@ class DumpWriter final : public ValueWriter {
     return WriteRecord(asset, type, *this);
   }
 
+  Json AssetArgument(const void* asset, const Operation& op) {
+    const RecordInfo* info = op.assetType ? registry_->FindRecord(*op.assetType) : nullptr;
+    if (!asset || !info) return nullptr;
+    Json name = DataAssetName(asset, *info);
+    return name.is_string() ? Json{{"asset", name}} : name;
+  }
+
   Json Events(const EventList& list) override {
     Json out = Json::array();
     for (const BoundAction& a : list.Bound()) {
@@ -70,6 +77,8 @@ class DumpWriter final : public ValueWriter {
               action["argument"] = FloatJson(v);
             else if constexpr (std::is_same_v<V, Ref<Object>>)
               action["argument"] = ReferenceName(v.Get(), false);
+            else if constexpr (std::is_same_v<V, std::shared_ptr<void>>)
+              action["argument"] = AssetArgument(v.get(), *a.operation);
             else if constexpr (!std::is_same_v<V, std::monostate>)
               action["argument"] = v;
           },
