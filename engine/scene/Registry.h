@@ -70,6 +70,9 @@ struct ComponentInfo {
   std::vector<FieldInfo> fields;  // own fields, in registration order
   std::deque<RegisteredOperation> operations;
   bool (*isInstance)(const Object*) = nullptr;
+  /// State the component keeps apart from its fields, for state dumps to show under
+  /// "runtime"; read-only: a dump loaded back ignores it. Null: nothing to show.
+  std::function<Json(const Component&)> runtime;
 
   /// Base fields first, then own fields.
   void CollectFields(std::vector<const FieldInfo*>& out) const;
@@ -229,6 +232,16 @@ class ComponentBuilder {
   /// Shares the fields and operations registered for base class B.
   template <class B>
   ComponentBuilder& Base();
+
+  /// What state dumps show of the component's state apart from its fields: `write(const T&)`
+  /// returns a JSON object. Never read back.
+  template <class F>
+  ComponentBuilder& Runtime(F write) {
+    info_->runtime = [write](const Component& c) -> Json {
+      return write(static_cast<const T&>(c));
+    };
+    return *this;
+  }
 
   const ComponentInfo& Info() const { return *info_; }
 

@@ -386,7 +386,8 @@ void SceneBuilder::FillEntity(const Built& b) {
     void* object = static_cast<void*>(entry.component);
     for (auto it = entry.json->begin(); it != entry.json->end(); ++it) {
       const std::string& key = it.key();
-      if (key == "type") continue;
+      // "runtime" is what a state dump shows of the component's own state, for reading only.
+      if (key == "type" || key == "runtime") continue;
       fieldName_ = key;
       if (key == "enabled") {
         if (!it->is_boolean()) Fail("expected true or false, got " + JsonExcerpt(*it));

@@ -147,6 +147,8 @@ Json WriteSchema(const Registry& r) {
     Json props = Json::object();
     props["type"] = Json{{"const", c->name}};
     props["enabled"] = Json{{"type", "boolean"}};
+    // Written by state dumps for reading; ignored when loaded, whatever it holds.
+    props["runtime"] = Json{{"description", "read-only state from a dump; ignored"}};
     defs["component." + c->name] = FieldsObject(r, fields, props);
     branches.push_back(Json{{"if", {{"properties", {{"type", {{"const", c->name}}}}}}},
                             {"then", DefRef("component." + c->name)}});
@@ -191,6 +193,7 @@ Json WriteSchema(const Registry& r) {
                              {"frame", {{"type", "integer"}}},
                              {"time", {{"type", "number"}}},
                              {"scenes", {{"type", "array"}, {"items", dumpedScene}}},
+                             {"ads", {{"description", "read-only calls from a dump; ignored"}}},
                              {"survivors", entityList}}},
                            {"required", {"scenes"}},
                            {"additionalProperties", false}};

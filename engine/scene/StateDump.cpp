@@ -1,9 +1,12 @@
 #include "engine/scene/StateDump.h"
 
+#include "engine/core/ActionJournal.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 
@@ -119,6 +122,11 @@ class DumpWriter final : public ValueWriter {
         info->CollectFields(fields);
         for (const FieldInfo* f : fields)
           entry[f->name] = f->type->write(f->In(static_cast<const void*>(&c)), *this);
+        for (const ComponentInfo* level = info; level; level = level->base)
+          if (level->runtime) {
+            entry["runtime"] = level->runtime(c);
+            break;
+          }
       }
       components.push_back(std::move(entry));
     }
@@ -143,6 +151,24 @@ class DumpWriter final : public ValueWriter {
 
 }  // namespace
 
+Json JournalJson(const ActionJournal& journal, bool audio) {
+  Json actions = Json::array();
+  journal.ForEach([&](const ActionJournal::Entry& e) {
+    Json a = Json::object();
+    a["frame"] = e.frame;
+    a["action"] = e.action;
+    if (audio) {
+      a["pitch"] = FloatJson(e.pitch);
+      a["clip"] = e.clip;
+    }
+    actions.push_back(std::move(a));
+  });
+  Json out = Json::object();
+  out["total"] = journal.Total();
+  out["actions"] = std::move(actions);
+  return out;
+}
+
 Json DumpState(World& world) {
   return DumpState(world, Registry::Instance());
 }
@@ -162,6 +188,20 @@ Json DumpState(World& world, const Registry& registry) {
   }
   out["scenes"] = std::move(scenes);
   out["survivors"] = writer.Roots(world.PersistentScene());
+  // What the game asked of our own advertising service; read-only, like "runtime".
+  if (auto* ads = dynamic_cast<const LocalAdService*>(world.GetServices().Find<AdService>())) {
+    Json calls = Json::array();
+    for (const LocalAdService::Event& e : ads->Journal()) {
+      Json call = Json::object();
+      call["frame"] = e.frame;
+      call["call"] = LocalAdService::KindName(e.kind);
+      call["id"] = e.id;
+      if (e.kind == LocalAdService::EventKind::Initialize) call["testMode"] = e.testMode;
+      if (e.kind == LocalAdService::EventKind::Ready) call["ready"] = e.ready;
+      calls.push_back(std::move(call));
+    }
+    out["ads"] = std::move(calls);
+  }
   return out;
 }
 
