@@ -21,6 +21,7 @@
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Screen.h"
+#include "game/player/Autopilot.h"
 
 namespace starward {
 namespace {
@@ -97,6 +98,10 @@ int RunDesktop(const sw::RunnerOptions& o) {
     sw::DesktopPlatform platform(world, desktop);
     if (o.debugDraw) platform.SetOverlayVisible(true);
 
+    // The recorder wraps the autopilot, so a replay sees what the autopilot wrote.
+    if (o.autopilot || o.autopilotStill)
+      Autopilot::Engage(world, setup.seed,
+                        o.autopilotStill ? Autopilot::Policy::Still : Autopilot::Policy::Play);
     std::shared_ptr<sw::InputRecorder> recorder;
     if (recordFile) {
       sw::InputSource* windowInput = world.GetServices().Find<sw::InputSource>();

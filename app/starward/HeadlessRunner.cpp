@@ -19,6 +19,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Json.h"
 #include "engine/scene/SceneManager.h"
+#include "game/player/Autopilot.h"
 
 namespace sw {
 namespace {
@@ -109,6 +110,11 @@ int HeadlessRunner::Run() {
     // pre-frame hooks, where the widgets see them.
     timeline.QueueInput(*platform.input);
   }
+  // A replay's input already holds what the autopilot wrote when it recorded.
+  if ((o.autopilot || o.autopilotStill) && o.replay.empty())
+    starward::Autopilot::Engage(
+        world, setup.seed,
+        o.autopilotStill ? starward::Autopilot::Policy::Still : starward::Autopilot::Policy::Play);
 
   if (const int status = session->LoadFirstScene()) return status;
 

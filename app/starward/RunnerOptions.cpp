@@ -146,6 +146,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--autopilot", nullptr, Mode::Both, "the autopilot steers in place of a finger",
      [](RunnerOptions& o, const std::string&, const std::string&) { o.autopilot = true; }},
+    {"--autopilot-still", nullptr, Mode::Both, "the autopilot holds the ship where it starts",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.autopilotStill = true; }},
     {"--width", "N", Mode::Window, "window width in pixels (default 540)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.width = ParsePixels(n, v);

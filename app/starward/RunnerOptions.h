@@ -40,8 +40,10 @@ struct RunnerOptions {
   bool debugDraw = false;
   std::string record;  // the window writes its input, frame by frame, here
   std::string replay;  // the headless runner plays a recording back
-  /// The autopilot steers in place of a finger.
+  /// The autopilot steers in place of a finger (seeded by the gameplay seed).
   bool autopilot = false;
+  /// The autopilot holds its finger where the ship starts, so the ship never moves.
+  bool autopilotStill = false;
 
   // The window's own settings.
   int width = 540, height = 960;
