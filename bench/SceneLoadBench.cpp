@@ -88,9 +88,10 @@ void BM_ParseScene5000(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScene5000)->Unit(benchmark::kMillisecond);
 
-// The same text through nlohmann's own parser into the same document type:
-// the figure our reader (engine/scene/JsonReader.h) is kept for, beside its
-// duplicate-key check and its parsing in slices. Compare with the one above.
+// The same text through nlohmann's own parser into the same document type,
+// to compare with the one above: our reader (engine/scene/JsonReader.h) has to
+// be no slower to stay, since it is kept for what nlohmann's parser does not
+// do: refusing a key written twice, and parsing a scene in slices over frames.
 void BM_ParseScene5000WithNlohmann(benchmark::State& state) {
   std::string text, error;
   sw::ReadTextFile((Root() / "scenes" / "Big.json").string(), text, error);
