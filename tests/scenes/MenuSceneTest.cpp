@@ -36,7 +36,9 @@
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
+#include "game/progress/StatsManager.h"
 #include "game/ui/UIScreen.h"
+#include "game/ui/UpgradeItem.h"
 #include "tests/support/HeadlessRun.h"
 
 namespace starward::test {
@@ -55,12 +57,13 @@ struct ScreenSize {
   int width, height;
 };
 
-class MenuLayout : public ::testing::TestWithParam<ScreenSize> {
- protected:
-  MenuLayout()
+/// The shipped menu loaded in this process and started, with its save file in a fresh folder.
+class LoadedMenu {
+ public:
+  LoadedMenu()
       : platform(sw::HeadlessPlatform::Install(world)),
         scenes(sw::SceneManager::Of(world)),
-        data("starward-menu-layout") {
+        data("starward-menu-loaded") {
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterGameTypes(sw::Registry::Instance());
     world.GetLog().SetEcho(false);
@@ -70,10 +73,6 @@ class MenuLayout : public ::testing::TestWithParam<ScreenSize> {
     scenes.SetAssetRoot(kAssets.string());
     scenes.LoadScene("Menu");
     world.Tick(1.0f / 60);  // starts: level numbers, prices and names are written
-    // The panels that only show on demand are laid out as they will be drawn.
-    At("Dialogs/Panel").SetActive(true);
-    At("Loader/Panel").SetActive(true);
-    sw::Screen::Of(world).SetSize(GetParam().width, GetParam().height);
   }
 
   sw::Entity& At(const std::string& path) {
@@ -81,6 +80,22 @@ class MenuLayout : public ::testing::TestWithParam<ScreenSize> {
     if (!e) throw std::runtime_error("no entity '" + path + "'");
     return *e;
   }
+
+  sw::World world;
+  sw::HeadlessPlatform platform;
+  sw::SceneManager& scenes;
+  TempDir data;
+};
+
+class MenuLayout : public ::testing::TestWithParam<ScreenSize>, protected LoadedMenu {
+ protected:
+  MenuLayout() {
+    // The panels that only show on demand are laid out as they will be drawn.
+    At("Dialogs/Panel").SetActive(true);
+    At("Loader/Panel").SetActive(true);
+    sw::Screen::Of(world).SetSize(GetParam().width, GetParam().height);
+  }
+
   /// The screen, dialog or loader a widget belongs to: the nearest UIScreen, else its canvas.
   static const sw::Entity* Group(const sw::Entity& e) {
     if (auto* screen = e.GetComponentInParent<UIScreen>()) return &screen->GetEntity();
@@ -88,11 +103,6 @@ class MenuLayout : public ::testing::TestWithParam<ScreenSize> {
     while (root->Parent()) root = root->Parent();
     return root;
   }
-
-  sw::World world;
-  sw::HeadlessPlatform platform;
-  sw::SceneManager& scenes;
-  TempDir data;
 };
 
 TEST_P(MenuLayout, ButtonsAreLargeTouchTargetsOnTheScreenAndApart) {
@@ -156,6 +166,86 @@ INSTANTIATE_TEST_SUITE_P(Phones, MenuLayout,
                                            ScreenSize{"Tall9x19_5", 360, 780},
                                            ScreenSize{"Tall1080x2400", 1080, 2400}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The store's tables behind the shop
+
+class ShippedStats : public ::testing::Test, protected LoadedMenu {
+ protected:
+  ShippedStats() : store(*StatsManager::instance.Get()) { world.FindComponents(items); }
+
+  /// How many values the statistic's table holds.
+  size_t TableSize(const std::string& stat) const {
+    if (stat == "Blaster") return store.blasterUpgradeList.size();
+    if (stat == "Missile") return store.missileUpgradeList.size();
+    if (stat == "Health") return store.healthUpgradeList.size();
+    if (stat == "MegaBomb") return store.megaBombUpgradeList.size();
+    if (stat == "Shield") return store.shieldUpgradeList.size();
+    if (stat == "Laser") return store.laserUpgradeList.size();
+    return 0;
+  }
+
+  StatsManager& store;
+  std::vector<UpgradeItem*> items;
+};
+
+// Every level the shop can sell has a value to read, a price and an upgrade time, so neither the
+// shop nor a level meets a level outside its tables.
+TEST_F(ShippedStats, EveryShopItemCanReachEachOfItsLevels) {
+  std::set<std::string> sold;
+  for (const UpgradeItem* item : items) {
+    const std::string& stat = item->statName;
+    sold.insert(stat);
+    const std::vector<int32_t>& prices = item->pricesLevel;
+    const StatsUpgradeInfo* info = store.GetStats(stat);
+    ASSERT_NE(info, nullptr) << stat;
+    EXPECT_GE(info->level, 1) << stat;
+    EXPECT_LE(info->level, static_cast<int>(prices.size())) << stat;
+    EXPECT_GE(TableSize(stat), prices.size()) << stat;
+    ASSERT_TRUE(info->upgrdeTime.has_value()) << stat;
+    const std::vector<float>& minutes = *info->upgrdeTime;
+    for (size_t level = 1; level < prices.size(); ++level) {
+      ASSERT_LT(level, minutes.size()) << stat;
+      EXPECT_GT(minutes[level], 0) << stat << " from level " << level;
+      EXPECT_GT(prices[level], 0) << stat << " from level " << level;
+      if (level > 1) {
+        EXPECT_GT(prices[level], prices[level - 1]) << stat << " from level " << level;
+        EXPECT_GE(minutes[level], minutes[level - 1]) << stat << " from level " << level;
+      }
+    }
+  }
+  EXPECT_EQ(sold,
+            (std::set<std::string>{"Blaster", "Missile", "Health", "MegaBomb", "Shield", "Laser"}));
+}
+
+// A level bought is a level the player feels: every value of every table improves on the one
+// before, and the blaster changes one thing at a time (a bullet more, or a faster rate).
+TEST_F(ShippedStats, EachLevelImprovesOnTheOneBefore) {
+  auto perSecond = [](const ShootProfile& p) {
+    return static_cast<float>(p.amount) / (p.interval + p.fireRate * static_cast<float>(p.amount));
+  };
+  for (size_t i = 1; i < store.blasterUpgradeList.size(); ++i) {
+    const ShootProfile &a = *store.blasterUpgradeList[i - 1], &b = *store.blasterUpgradeList[i];
+    EXPECT_GT(perSecond(b), perSecond(a)) << "blaster level " << i + 1;
+    EXPECT_NE(a.amount != b.amount, a.interval != b.interval) << "blaster level " << i + 1;
+    EXPECT_EQ(a.damage, b.damage) << "blaster level " << i + 1;
+  }
+  for (size_t i = 1; i < store.missileUpgradeList.size(); ++i)
+    EXPECT_EQ(store.missileUpgradeList[i]->amount, store.missileUpgradeList[i - 1]->amount + 1)
+        << "missile level " << i + 1;
+  for (size_t i = 1; i < store.healthUpgradeList.size(); ++i)
+    EXPECT_GT(store.healthUpgradeList[i], store.healthUpgradeList[i - 1]) << "health " << i + 1;
+  for (size_t i = 1; i < store.megaBombUpgradeList.size(); ++i) {
+    EXPECT_GT(store.megaBombUpgradeList[i]->radius, store.megaBombUpgradeList[i - 1]->radius);
+    EXPECT_GT(store.megaBombUpgradeList[i]->damage, store.megaBombUpgradeList[i - 1]->damage);
+  }
+  for (size_t i = 1; i < store.shieldUpgradeList.size(); ++i)
+    EXPECT_GT(store.shieldUpgradeList[i]->shieldDuration,
+              store.shieldUpgradeList[i - 1]->shieldDuration);
+  for (size_t i = 1; i < store.laserUpgradeList.size(); ++i)
+    EXPECT_GT(store.laserUpgradeList[i]->laserDuration,
+              store.laserUpgradeList[i - 1]->laserDuration);
+}
 
 // ---------------------------------------------------------------------------
 // Runs of the headless runner
