@@ -98,7 +98,7 @@ TEST_F(LevelSoundsTest, TheTitleScreensMuteButtonMutesTheGame) {
   // A tap at the middle of the header's left end, where the switch sits.
   platform.input->Tap(world.FrameCount() + 1, 0, 16 + 75, 960 - 44);
   Run(3);
-  EXPECT_EQ(world.FindByPath("Ui/Header/Mute/Label")->GetComponent<sw::TextLabel>()->text,
+  EXPECT_EQ(world.FindByPath("Ui/Safe/Header/Mute/Label")->GetComponent<sw::TextLabel>()->text,
             "Sound off");
   const auto& r = platform.audio->Records();
   ASSERT_GT(r.Size(), 0u);
