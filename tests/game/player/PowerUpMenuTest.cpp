@@ -185,12 +185,26 @@ TEST_F(PowerUpMenuTest, MissingReferencesAreNamedOnceAndTheRestWorks) {
     m.megaBomb = nullptr;
   });
   Tick(5);
-  EXPECT_EQ(Errors(),
-            (Lines{"Error in PowerUpMenu.OnStart on 'Panel': no laserButton, megaBomb set"}));
+  // Start uses the buttons, not the power-ups: a missing one fails only where it is used.
+  EXPECT_EQ(Errors(), (Lines{"Error in PowerUpMenu.OnStart on 'Panel': no laserButton set"}));
   EXPECT_EQ(world.Time().timeScale, 0.25f);
   EXPECT_TRUE(Shown(kShield) && Shown(kBomb));
   EXPECT_TRUE(buttons[kShield]->Click());
   EXPECT_EQ(Labels(), (Lines{"S2", "L3", "M1"}));
+  buttons[kBomb]->Click();
+  EXPECT_EQ(Errors().back(), "Error in PowerUpMenu.EnableMegaBomb on 'Panel': no megaBomb set");
+  EXPECT_EQ(Labels(), (Lines{"S2", "L3", "M1"}));  // nothing fired, nothing spent
+}
+
+TEST_F(PowerUpMenuTest, APanelWithoutItsPowerUpsStartsWithoutAnError) {
+  MakePanel(3, 3, 1, true, [](PowerUpMenu& m) {
+    m.shield = nullptr;
+    m.laser = nullptr;
+    m.megaBomb = nullptr;
+  });
+  Tick(3);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Labels(), (Lines{"S3", "L3", "M1"}));
 }
 
 TEST_F(PowerUpMenuTest, ButtonsThatOutliveThePanelDoNothing) {
