@@ -2,6 +2,7 @@
 // start it: ten seconds headless with a finger held on the screen (so the game runs at full
 // speed, not in bullet time), with no handler failure in the log, the level still running,
 // the ship alive and the singletons it brings (stats store, scene loader) kept as survivors.
+// The level rig that every level file copies ends a level once, by whichever comes first.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,38 @@ TEST_P(ShippedLevel, RunsTenSecondsAloneWithoutAnError) {
   survivors["survivors"] = r.dump.at("survivors");
   EXPECT_NO_THROW(DumpComponent(survivors, "Stats", "StatsManager"));
   EXPECT_NO_THROW(DumpComponent(survivors, "Loader", "SceneLoader"));
+}
+
+// A finish that falls due after the ship was lost must not also report a win: the ship's death
+// closes the gate the finish sits behind.
+TEST(LevelRig, EndsALevelOnceAndTheEndScreenSaysHow) {
+  struct Case {
+    const char* scene;
+    const char* shown;
+    const char* hidden;
+  };
+  for (const Case& c :
+       {Case{"RigFinish", "Cleared", "Lost"}, Case{"RigLostThenFinish", "Lost", "Cleared"}}) {
+    SCOPED_TRACE(c.scene);
+    TempDir dir("starward-rig-");
+    fs::create_directories(dir.Path() / "data");
+    const HeadlessRun r =
+        RunHeadless(dir.Path(), std::string("--scene ") + STARWARD_TEST_DIR + "/scenes/level/" +
+                                    c.scene + ".json --data-dir " + (dir.Path() / "data").string() +
+                                    " --seconds 4 --input " + STARWARD_TEST_DIR +
+                                    "/input/level/HoldCentre.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = r.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 1) << r.log;
+    EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
+    EXPECT_EQ(DumpEntity(r.dump, "Level/EndScreen").at("active"), true);
+    EXPECT_EQ(DumpEntity(r.dump, std::string("Level/EndScreen/Panel/") + c.shown).at("active"),
+              true);
+    EXPECT_EQ(DumpEntity(r.dump, std::string("Level/EndScreen/Panel/") + c.hidden).at("active"),
+              false);
+    // The panel is off either way, so nothing leaves the end screen in bullet time.
+    EXPECT_EQ(DumpEntity(r.dump, "Level/Hud/PowerUps").at("active"), false);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
