@@ -43,7 +43,7 @@ constexpr float kFarSquared = 18;
 // Scoring weights, in one unit: a spot right below a lone enemy earns about kAim.
 constexpr float kDanger = 60;    // a hit predicted now; later hits weigh less
 constexpr float kMargin = 0.3f;  // world units kept between the ship's bounds and a threat's
-constexpr float kAim = 3;
+constexpr float kAim = 5;
 constexpr float kCrowd = 2;  // standing right under an enemy leaves no time for its shots
 constexpr float kBand = 3;   // leaving the preferred height, per view height squared
 constexpr float kRescue = 9;
