@@ -13,19 +13,24 @@
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/scene/Registry.h"
+#include "game/player/Autopilot.h"
 
 namespace starward {
 int RunDesktop(int argc, char** argv) {
   sw::DesktopOptions options;
   std::string error = options.Parse(argc, argv);
   std::string scene = "demo";
+  bool autopilot = false;
   for (size_t i = 0; error.empty() && i < options.rest.size(); ++i) {
     const std::string& arg = options.rest[i];
     if (arg == "--builtin" && i + 1 < options.rest.size()) {
       scene = options.rest[++i];
+    } else if (arg == "--autopilot") {
+      autopilot = true;
     } else if (arg == "--help" || arg == "-h") {
       std::printf(
-          "usage: %s [options]\n%s  --builtin NAME         demo (default) or render-check\n",
+          "usage: %s [options]\n%s  --builtin NAME         demo (default) or render-check\n"
+          "  --autopilot            the autopilot steers in place of a finger\n",
           argv[0], sw::DesktopOptions::Usage());
       return 0;
     } else {
@@ -49,6 +54,7 @@ int RunDesktop(int argc, char** argv) {
       BuildDesktopDemo(world);
     else
       BuildRenderCheckScene(world);
+    if (autopilot) Autopilot::Engage(world);
     const int status = platform.Run();
     std::fflush(stdout);
     return status;

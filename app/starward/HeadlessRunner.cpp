@@ -13,6 +13,7 @@
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
+#include "game/player/Autopilot.h"
 
 namespace sw {
 
@@ -59,6 +60,10 @@ int HeadlessRunner::Run() {
   // The platform's input source writes touches and keys in each frame's
   // pre-frame hooks, where the widgets see them.
   timeline.QueueInput(*platform.input);
+  if (o.autopilot || o.autopilotStill)
+    starward::Autopilot::Engage(
+        world, o.seed,
+        o.autopilotStill ? starward::Autopilot::Policy::Still : starward::Autopilot::Policy::Play);
 
   SeedGameplay(o.seed);
   if (!o.dataDir.empty()) SetPersistentDataDirectory(o.dataDir);

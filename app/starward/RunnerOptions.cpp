@@ -44,6 +44,8 @@ const char* RunnerUsage() {
          "  --dump-every N        also a dump every N frames, all in FILE as a list\n"
          "  --log FILE            platform log, each line with its frame number\n"
          "  --debug-draw          draw debug shapes (no effect without a window)\n"
+         "  --autopilot           the autopilot steers in place of a finger (seeded by --seed)\n"
+         "  --autopilot-still     the autopilot holds the ship where it starts\n"
          "  --schema FILE         write the JSON Schema of scene files and stop\n";
 }
 
@@ -88,6 +90,10 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
       o.log = value();
     } else if (a == "--debug-draw") {
       o.debugDraw = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--autopilot-still") {
+      o.autopilotStill = true;
     } else if (a == "--schema") {
       o.schema = value();
     } else if (a == "--help" || a == "-h") {

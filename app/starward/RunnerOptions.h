@@ -24,6 +24,10 @@ struct RunnerOptions {
   uint64_t dumpEvery = 0;  // also every N frames, all into `dump`
   std::string log;         // platform log with frame numbers
   bool debugDraw = false;
+  /// The autopilot steers in place of a finger.
+  bool autopilot = false;
+  /// The autopilot holds its finger where the ship starts, so the ship never moves.
+  bool autopilotStill = false;
   std::string schema;  // write the scene-data JSON Schema here and stop
   bool help = false;
 

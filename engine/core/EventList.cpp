@@ -20,6 +20,15 @@ void ReportActionFailure(Object* target, const std::string& what, const std::str
 }  // namespace
 
 void EventList::Invoke() const {
+  thread_local int depth = 0;
+  if (depth >= kMaxNesting) {
+    throw EventListNestingError("event lists nested more than " + std::to_string(kMaxNesting) +
+                                " deep: a list calls back into itself");
+  }
+  struct Nesting {
+    Nesting() { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting;
   // Copies keep iteration safe if an action edits this list (a dialog's
   // button clearing its own listeners, for example).
   for (size_t i = 0; i < bound_.size(); ++i) {
@@ -28,6 +37,8 @@ void EventList::Invoke() const {
     if (!target || !action.operation || !action.operation->invoke) continue;
     try {
       action.operation->invoke(*target, action.argument);
+    } catch (const EventListNestingError&) {
+      throw;  // unwinds every nested list; caught where the outermost list was invoked
     } catch (const std::exception& e) {
       ReportActionFailure(target, e.what(), action.operation->name);
     }
@@ -37,6 +48,8 @@ void EventList::Invoke() const {
   for (const Listener& l : listeners) {
     try {
       l();
+    } catch (const EventListNestingError&) {
+      throw;
     } catch (const std::exception& e) {
       World::Current().GetLog().Info(std::string("Error in event listener: ") + e.what());
     }

@@ -7,9 +7,14 @@
 // Listeners are added by code. `RemoveAllListeners` drops only the latter, so
 // a dialog can clear what it added to a button while the scene's bindings stay.
 // Each action runs with its errors isolated: a failing action is logged and
-// the next one still runs.
+// the next one still runs. Lists invoked from inside lists nest at most
+// `kMaxNesting` deep: a list that calls itself (directly or through others)
+// then ends with an EventListNestingError, which no action catches, so the
+// handler that invoked the outermost list ends and the engine logs it.
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,10 +25,11 @@ namespace sw {
 
 class Component;
 
-/// A fixed argument of a bound action.
-using ActionArgument = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
+/// A fixed argument of a bound action; a data asset is held as the shared asset itself.
+using ActionArgument =
+    std::variant<std::monostate, bool, int, float, std::string, Ref<Object>, std::shared_ptr<void>>;
 
-enum class ArgumentKind : uint8_t { None, Bool, Int, Float, Text, Reference };
+enum class ArgumentKind : uint8_t { None, Bool, Int, Float, Text, Reference, DataAsset };
 
 /// An operation that event lists may call, as registered for a component type
 /// or for the engine's own objects.
@@ -32,6 +38,8 @@ struct Operation {
   ArgumentKind argument = ArgumentKind::None;
   /// For references: the C++ type the argument must be (null: any object).
   const std::type_info* referenceType = nullptr;
+  /// For data assets: the asset's C++ type, a registered data asset.
+  const std::type_info* assetType = nullptr;
   /// Holds the registered member or function; target is of the registered type.
   std::function<void(Object& target, const ActionArgument& argument)> invoke;
 };
@@ -42,8 +50,16 @@ struct BoundAction {
   ActionArgument argument;
 };
 
+/// Event lists nested deeper than EventList::kMaxNesting: a list that calls back into itself.
+class EventListNestingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class EventList {
  public:
+  static constexpr int kMaxNesting = 16;
+
   using Listener = std::function<void()>;
 
   void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }

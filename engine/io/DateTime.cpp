@@ -211,7 +211,8 @@ DateTime DateTime::ParseIso(std::string_view text) {
 }
 
 uint64_t DateTime::ToRawBinary() const {
-  return static_cast<uint64_t>(ticks_) | (static_cast<uint64_t>(kind_) << kKindShift);
+  const uint64_t kindBits = repeatedHour_ ? 3 : static_cast<uint64_t>(kind_);
+  return static_cast<uint64_t>(ticks_) | (kindBits << kKindShift);
 }
 
 DateTime DateTime::FromRawBinary(uint64_t raw) {
@@ -223,7 +224,9 @@ DateTime DateTime::FromRawBinary(uint64_t raw) {
   DateTimeKind kind = kindBits == 0   ? DateTimeKind::Unspecified
                       : kindBits == 1 ? DateTimeKind::Utc
                                       : DateTimeKind::Local;
-  return DateTime(static_cast<int64_t>(ticks), kind);
+  DateTime time(static_cast<int64_t>(ticks), kind);
+  time.repeatedHour_ = kindBits == 3;
+  return time;
 }
 
 }  // namespace sw

@@ -79,7 +79,9 @@ class DateTime {
   /// The raw 64-bit form: ticks in the low 62 bits, the kind in the top two.
   uint64_t ToRawBinary() const;
   /// The inverse of ToRawBinary. Kind bits 3 (local time that falls in a repeated
-  /// daylight-saving hour) read as Local. Ticks beyond the range throw std::invalid_argument.
+  /// daylight-saving hour) read as Local, and are kept: ToRawBinary gives back the same 64 bits.
+  /// Arithmetic on such a value gives a plain Local one. Ticks beyond the range throw
+  /// std::invalid_argument.
   static DateTime FromRawBinary(uint64_t raw);
 
  private:
@@ -87,6 +89,8 @@ class DateTime {
 
   int64_t ticks_ = 0;
   DateTimeKind kind_ = DateTimeKind::Unspecified;
+  // Local, read from kind bits 3: the later of two equal wall-clock times when clocks go back.
+  bool repeatedHour_ = false;
 };
 
 }  // namespace sw

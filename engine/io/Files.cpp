@@ -3,11 +3,14 @@
 #include "engine/io/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -26,6 +29,15 @@ fs::path& DataDirectoryOverride() {
 BeforeReplaceHook& ReplaceHook() {
   static BeforeReplaceHook hook;
   return hook;
+}
+
+AfterChangeHook& ChangeHook() {
+  static AfterChangeHook hook;
+  return hook;
+}
+
+void Changed(const fs::path& path) {
+  if (const AfterChangeHook& hook = ChangeHook()) hook(path);
 }
 
 [[noreturn]] void Fail(std::string_view operation, const fs::path& path, int error) {
@@ -49,13 +61,14 @@ class Fd {
   int fd_;
 };
 
-// Reads the whole file, or returns the errno that stopped it.
-int ReadAll(const fs::path& path, std::vector<uint8_t>& out) {
+// Reads the whole file, or returns the errno that stopped it (EFBIG beyond maxBytes).
+int ReadAll(const fs::path& path, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) return errno;
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (static_cast<uintmax_t>(st.st_size) > maxBytes) return EFBIG;
   out.clear();
   out.reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[65536];
@@ -66,7 +79,32 @@ int ReadAll(const fs::path& path, std::vector<uint8_t>& out) {
       return errno;
     }
     if (n == 0) return 0;
+    // The file may grow while it is read.
+    if (static_cast<size_t>(n) > maxBytes - out.size()) return EFBIG;
     out.insert(out.end(), buf, buf + n);
+  }
+}
+
+// Removes `name.tmp-PID-N` files in `dir` whose writing process is gone: a process killed
+// between creating its temporary and renaming it leaves one behind. Once per path and process.
+void RemoveStaleTemporaries(const fs::path& dir, const std::string& name) {
+  static std::set<std::string> cleaned;
+  if (!cleaned.insert((dir / name).string()).second) return;
+  const std::string prefix = name + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (!file.starts_with(prefix)) continue;
+    const std::string rest = file.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos) continue;
+    if (rest.find_first_not_of("0123456789") != dash) continue;
+    if (rest.size() == dash + 1 || rest.find_first_not_of("0123456789", dash + 1) != rest.npos)
+      continue;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running
+    ::unlink(it->path().c_str());
   }
 }
 
@@ -135,9 +173,15 @@ std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path) {
   return bytes;
 }
 
-std::vector<uint8_t> ReadFileOrThrow(const fs::path& path) {
+std::vector<uint8_t> ReadFileOrThrow(const fs::path& path, size_t maxBytes) {
   std::vector<uint8_t> bytes;
-  if (int error = ReadAll(path, bytes); error != 0) Fail("ReadFile: cannot read", path, error);
+  if (int error = ReadAll(path, bytes, maxBytes); error != 0) {
+    if (error == EFBIG) {
+      throw FileError("ReadFile: cannot read: \"" + path.string() + "\": larger than " +
+                      std::to_string(maxBytes) + " bytes");
+    }
+    Fail("ReadFile: cannot read", path, error);
+  }
   return bytes;
 }
 
@@ -147,6 +191,7 @@ void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   }
   fs::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
+  RemoveStaleTemporaries(dir, path.filename().string());
   // Unique per process and call, so a temporary left by a crash never blocks a later write.
   static unsigned counter = 0;
   fs::path temporary = dir / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
@@ -179,10 +224,15 @@ void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   // place, so a filesystem that cannot sync directories is no reason to report failure.
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.Get() >= 0) ::fsync(dirFd.Get());
+  Changed(path);
 }
 
 void SetBeforeReplaceHook(BeforeReplaceHook hook) {
   ReplaceHook() = std::move(hook);
+}
+
+void SetAfterChangeHook(AfterChangeHook hook) {
+  ChangeHook() = std::move(hook);
 }
 
 fs::path MoveAside(const fs::path& path, std::string_view suffix) {
@@ -195,6 +245,7 @@ fs::path MoveAside(const fs::path& path, std::string_view suffix) {
     target = base + "." + std::to_string(i);
   }
   if (::rename(path.c_str(), target.c_str()) != 0) Fail("MoveAside: cannot rename", path, errno);
+  Changed(target);
   return target;
 }
 

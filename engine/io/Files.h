@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,13 +33,16 @@ std::filesystem::path DataFilePath(std::string_view name);
 bool FileExists(const std::filesystem::path& path);
 /// The whole file, or nothing when it is missing, not a regular file or unreadable.
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path);
-/// The whole file; throws FileError with the reason when it cannot be read.
-std::vector<uint8_t> ReadFileOrThrow(const std::filesystem::path& path);
+/// The whole file; throws FileError with the reason when it cannot be read, or when it holds
+/// more than `maxBytes` (checked before anything is read, so a huge file costs nothing).
+std::vector<uint8_t> ReadFileOrThrow(const std::filesystem::path& path, size_t maxBytes = SIZE_MAX);
 
 /// Replaces `path` with `bytes` so that, whatever happens, the path holds either the old
 /// content or the new content whole: the bytes go to a temporary file beside it, are synced to
 /// the disk, and the temporary is renamed over the target. The directory must exist. Throws
-/// FileError on failure, leaving the old file untouched and no temporary behind.
+/// FileError on failure, leaving the old file untouched and no temporary behind. The first
+/// write to a path in a process also removes temporaries of that path left by processes that
+/// were killed mid-write (they are named `NAME.tmp-PID-N`; a live process's are kept).
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 /// Called by WriteFileAtomic once the temporary file is complete and synced, just before it
@@ -48,6 +52,13 @@ using BeforeReplaceHook = std::function<void(const std::filesystem::path& tempor
                                              const std::filesystem::path& target)>;
 /// Installs the hook; an empty function removes it. Main thread.
 void SetBeforeReplaceHook(BeforeReplaceHook hook);
+
+/// Called after each change that WriteFileAtomic or MoveAside has completed in the data files,
+/// with the path changed. A platform whose files live in memory until it copies them to lasting
+/// storage (a browser) copies them from here; a failed write does not call it. Main thread.
+using AfterChangeHook = std::function<void(const std::filesystem::path& changed)>;
+/// Installs the hook; an empty function removes it.
+void SetAfterChangeHook(AfterChangeHook hook);
 
 /// Renames `path` to the same name with `suffix` appended ("save.dat" -> "save.dat.bad"), to
 /// keep a file out of the way without losing it. When that name is taken, ".1", ".2", ... are

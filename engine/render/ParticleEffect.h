@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ActionJournal.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/render/MinMaxFloat.h"
@@ -54,12 +55,15 @@ class ParticleEffect : public Component {
   /// Played and not stopped since; a non-looping effect stops playing once
   /// `duration` of game time has passed.
   bool IsPlaying() const;
+  /// The plays and stops that took effect, with their frames.
+  const ActionJournal& Journal() const { return journal_; }
 
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  ActionJournal journal_;
   bool playing_ = false;
   double startedAt_ = 0;  // game time of the last Play
 };

@@ -21,6 +21,7 @@
 #include "engine/render/MinMaxFloat.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/StateDump.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Control.h"
@@ -76,7 +77,12 @@ void RegisterPlatformTypes(Registry& r) {
       .Operation("Stop", &AudioSource::Stop)
       // Event lists pass no clip: the source plays its own as a one-shot.
       .Operation(
-          "PlayOneShot", +[](AudioSource& a) { a.PlayOneShot(a.clip); });
+          "PlayOneShot", +[](AudioSource& a) { a.PlayOneShot(a.clip); })
+      .Runtime([](const AudioSource& a) {
+        Json out = JournalJson(a.Journal(), true);
+        out["playing"] = a.IsPlaying();
+        return out;
+      });
   r.Component<ParticleEffect>("ParticleEffect")
       .Field("startSize", &ParticleEffect::startSize)
       .Field("duration", &ParticleEffect::duration)
@@ -93,7 +99,12 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("drag", &ParticleEffect::drag)
       .Field("maxParticles", &ParticleEffect::maxParticles)
       .Operation("Play", &ParticleEffect::Play)
-      .Operation("Stop", &ParticleEffect::Stop);
+      .Operation("Stop", &ParticleEffect::Stop)
+      .Runtime([](const ParticleEffect& p) {
+        Json out = JournalJson(p.Journal(), false);
+        out["playing"] = p.IsPlaying();
+        return out;
+      });
 
   r.Component<Collider>("Collider")
       .Field("center", &Collider::center)

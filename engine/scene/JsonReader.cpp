@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+
+#include "engine/io/nrbf/Utf8.h"
 
 namespace sw {
 namespace {
@@ -240,7 +243,14 @@ std::string JsonReader::ParseString() {
       if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) break;
       ++pos_;
     }
-    out.append(text_.data() + run, pos_ - run);
+    const std::string_view raw = text_.substr(run, pos_ - run);
+    if (const size_t bad = nrbf::FirstInvalidUtf8(raw); bad != std::string_view::npos) {
+      pos_ = run + bad;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(raw[bad]));
+      Fail(std::string("text that is not UTF-8 (byte ") + hex + ")");
+    }
+    out.append(raw);
     if (pos_ >= text_.size()) Fail("a string is not closed");
     char c = text_[pos_];
     if (c == '"') {

@@ -53,6 +53,8 @@ const char* ArgumentKindName(ArgumentKind k) {
       return "a string";
     case ArgumentKind::Reference:
       return "a reference";
+    case ArgumentKind::DataAsset:
+      return "a data asset";
   }
   return "?";
 }
@@ -96,7 +98,8 @@ SceneBuilder::SceneBuilder(SceneManager& manager, std::string file, std::vector<
       file_(std::move(file)),
       scene_(scene),
       templateName_(std::move(templateName)) {
-  for (const RootSource& r : roots) queue_.push_back({r.node, nullptr, {}, r.survivor});
+  for (const RootSource& r : roots)
+    queue_.push_back({r.node, nullptr, {}, r.survivor, queue_.size()});
 }
 
 SceneBuilder::~SceneBuilder() = default;
@@ -194,7 +197,9 @@ Entity* SceneBuilder::FindPath(const std::string& path) {
 
 void SceneBuilder::BuildEntity(const Pending& p) {
   const Json& node = *p.node;
-  entityPath_ = p.parentPath.empty() ? "" : p.parentPath + "/?";
+  // Until the entity's name is known, its place: "#3" is the third in its list.
+  entityPath_ =
+      (p.parentPath.empty() ? "" : p.parentPath + "/") + "#" + std::to_string(p.index + 1);
   componentName_.clear();
   fieldName_.clear();
   if (!node.is_object())
@@ -295,7 +300,10 @@ void SceneBuilder::BuildEntity(const Pending& p) {
   Built built{e, path, {}};
   if (auto it = node.find("components"); it != node.end()) {
     if (!it->is_array()) Fail("\"components\" expects a list, got " + JsonExcerpt(*it));
-    std::vector<const Component*> claimed;
+    // Per type, the position in the entity's component list before which every component of
+    // that type is claimed: each entry looks on from there, so matching stays linear in the
+    // number of entries however many share a type.
+    std::unordered_map<const ComponentType*, size_t> nextUnclaimed;
     for (size_t i = 0; i < it->size(); ++i) {
       const Json& entry = (*it)[i];
       componentName_ = "#" + std::to_string(i + 1);
@@ -314,17 +322,15 @@ void SceneBuilder::BuildEntity(const Pending& p) {
       // A component added earlier because another requires it, or copied
       // from the template, takes this entry rather than gaining a twin.
       Component* c = nullptr;
-      for (size_t k = 0; k < e->ComponentCount() && !c; ++k) {
-        Component& existing = e->ComponentAt(k);
-        if (&existing.Type() == info->type &&
-            std::find(claimed.begin(), claimed.end(), &existing) == claimed.end())
-          c = &existing;
-      }
+      size_t& k = nextUnclaimed[info->type];
+      for (; k < e->ComponentCount() && !c; ++k)
+        if (&e->ComponentAt(k).Type() == info->type) c = &e->ComponentAt(k);
       if (!c) {
         if (!info->type->create) Fail("component type " + typeName + " cannot be made from data");
         c = &e->AddComponent(*info->type);
+        // Added at the end, after any it requires: everything of its type is claimed now.
+        k = e->ComponentCount();
       }
-      claimed.push_back(c);
       built.components.push_back({c, info, &entry});
     }
     componentName_.clear();
@@ -333,7 +339,7 @@ void SceneBuilder::BuildEntity(const Pending& p) {
 
   if (auto it = node.find("children"); it != node.end()) {
     if (!it->is_array()) Fail("\"children\" expects a list, got " + JsonExcerpt(*it));
-    for (const Json& child : *it) queue_.push_back({&child, e, path, false});
+    for (size_t i = 0; i < it->size(); ++i) queue_.push_back({&(*it)[i], e, path, false, i});
   }
 }
 
@@ -380,7 +386,8 @@ void SceneBuilder::FillEntity(const Built& b) {
     void* object = static_cast<void*>(entry.component);
     for (auto it = entry.json->begin(); it != entry.json->end(); ++it) {
       const std::string& key = it.key();
-      if (key == "type") continue;
+      // "runtime" is what a state dump shows of the component's own state, for reading only.
+      if (key == "type" || key == "runtime") continue;
       fieldName_ = key;
       if (key == "enabled") {
         if (!it->is_boolean()) Fail("expected true or false, got " + JsonExcerpt(*it));
@@ -529,6 +536,12 @@ ActionArgument SceneBuilder::ReadArgument(const RegisteredOperation& op, const J
       case ArgumentKind::Reference: {
         ReferenceTarget t{op.argumentIsEntity, nullptr, op.acceptsArgument};
         return Ref<Object>(ResolveReference(*value, t));
+      }
+      case ArgumentKind::DataAsset: {
+        const RecordInfo* info = op.assetType ? registry_->FindRecord(*op.assetType) : nullptr;
+        if (!info || !info->dataAsset)
+          throw ValueError("operation '" + op.name + "' takes an unregistered data asset type");
+        return ResolveDataAsset(*value, *info);
       }
       case ArgumentKind::None:
         break;

@@ -83,6 +83,7 @@ class SceneBuilder final : public ValueReader {
     Entity* parent;
     std::string parentPath;
     bool survivor;
+    size_t index;  // in its parent's "children", or among the file's roots
   };
   struct ComponentEntry {
     Component* component;

@@ -157,7 +157,7 @@ void SceneManager::ParseDocument(Parsed& p) {
     // survivors survive again.
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "frame" && it.key() != "time" && it.key() != "scenes" &&
-          it.key() != "survivors" && it.key() != "$schema")
+          it.key() != "survivors" && it.key() != "ads" && it.key() != "$schema")
         throw SceneLoadError(p.file + ": unknown key '" + it.key() + "' in a state dump");
     const Json& scenes = doc["scenes"];
     if (!scenes.is_array()) throw SceneLoadError(p.file + ": \"scenes\" expects a list");
@@ -214,6 +214,22 @@ void SceneManager::Switch(std::unique_ptr<Scene> staging, const std::vector<Enti
 }
 
 void SceneManager::LoadScene(std::string_view nameOrPath) {
+  if (!world_->Time().inFrame) {
+    LoadSceneNow(nameOrPath);
+    return;
+  }
+  // Started by a handler: a failure is a failed load of the run, like an asynchronous one,
+  // and still ends the handler that asked for it.
+  try {
+    LoadSceneNow(nameOrPath);
+  } catch (const std::exception& e) {
+    ++failedLoads_;
+    world_->GetLog().Info(std::string("Scene load failed: ") + e.what());
+    throw;
+  }
+}
+
+void SceneManager::LoadSceneNow(std::string_view nameOrPath) {
   Parsed p;
   p.file = ScenePath(nameOrPath);
   p.sceneName = SceneNameOf(nameOrPath);
@@ -410,6 +426,11 @@ bool SceneManager::IsLoadingTemplate(std::string_view name) const {
 Entity& SceneManager::LoadTemplate(std::string_view name) {
   if (Entity* t = world_->FindTemplate(name)) return *t;
   std::string file = assetRoot_ + "/templates/" + std::string(name) + ".json";
+  // Each template being built waits on the stack for the one it copies.
+  if (loadingTemplates_.size() >= kMaxTemplateNesting) {
+    throw SceneLoadError(file + ": templates copy templates more than " +
+                         std::to_string(kMaxTemplateNesting) + " deep");
+  }
   Json doc = ParseJson(ReadOrThrow(file), file);
   if (!doc.is_object()) throw SceneLoadError(file + ": a template file holds one entity object");
 

@@ -90,10 +90,14 @@ class SceneManager {
   /// Whether a load or a switch is waiting for `Poll` (the freeing after a
   /// load does not count).
   bool IsBusy() const;
-  /// How many asynchronous loads have failed so far.
+  /// How many loads started during frames (asynchronous ones, and synchronous ones called from
+  /// handlers) have failed so far.
   size_t FailedLoads() const { return failedLoads_; }
 
-  /// The template NAME (assets/templates/NAME.json), loaded on first use.
+  /// How deep templates may copy templates that are not loaded yet (a copy of a copy of ...).
+  static constexpr size_t kMaxTemplateNesting = 32;
+  /// The template NAME (assets/templates/NAME.json), loaded on first use. Throws
+  /// SceneLoadError past kMaxTemplateNesting.
   Entity& LoadTemplate(std::string_view name);
   /// The data asset NAME (assets/data/NAME.json) of type `type`, loaded on
   /// first use and shared afterwards.
@@ -119,6 +123,7 @@ class SceneManager {
   void FreeLeftovers();
   void StepJob(Job& job);
   void FailJob(Job& job, const std::string& message);
+  void LoadSceneNow(std::string_view nameOrPath);
   void Rollback(Transaction& tx);
   Transaction* Begin(Transaction& local);
 

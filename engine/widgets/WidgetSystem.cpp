@@ -196,7 +196,8 @@ void WidgetSystem::Update() {
     }
     if (t.phase != TouchPhase::Ended) continue;
     Release(*press);
-    if (auto* button = dynamic_cast<Button*>(pressed); button && target == pressed) button->Click();
+    if (auto* button = dynamic_cast<Button*>(pressed); button && target == pressed)
+      world_->Guard(*button, "Click", [button] { button->Click(); });
   }
 }
 

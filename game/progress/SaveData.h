@@ -15,8 +15,8 @@ namespace starward {
 struct SaveData {
   std::int32_t lives = 0;
   std::int32_t money = 0;
-  /// Medals per level name. Records are shared, never null; one record under two names is
-  /// saved once and loaded back as one record.
+  /// Medals per level name. Records are shared; one record under two names is saved once and
+  /// loaded back as one record. A null record (a file may hold one) means no medals stored.
   std::map<std::string, std::shared_ptr<Medals>> achievementList;
   /// Finishing time of each running upgrade, per statistic name, as the raw 64-bit date-time:
   /// 100 ns ticks since 0001-01-01 in the low 62 bits, kind in the top two (2 = local; 3 =

@@ -58,8 +58,12 @@ Medals ReadMedals(const GraphView& view, const ClassObject& object, const std::s
 }
 
 StatsUpgradeInfo ReadStats(const GraphView& view, const Value& value, const std::string& path) {
-  const ClassObject& object = view.Class(value, path);
   StatsUpgradeInfo info;
+  if (GraphView::IsNull(value)) {
+    info.isNull = true;
+    return info;
+  }
+  const ClassObject& object = view.Class(value, path);
   const std::string* name = view.StringOrNull(view.Member(object, "name", path), path + ".name");
   if (name != nullptr) info.name = *name;
   info.level = view.Primitive<std::int32_t>(view.Member(object, "level", path), path + ".level");
@@ -90,6 +94,10 @@ SaveData DecodeGraph(const sw::nrbf::Graph& graph) {
   std::map<ObjectId, std::shared_ptr<Medals>> medalsById;
   ForEachPair(view, root, "achievementList",
               [&](const std::string& key, const Value& v, const std::string& path) {
+                if (GraphView::IsNull(v)) {
+                  data.achievementList.emplace(key, nullptr);
+                  return;
+                }
                 const ClassObject& object = view.Class(v, path);
                 auto& shared = medalsById[std::get<Ref>(v).id];
                 if (shared == nullptr)
@@ -147,8 +155,10 @@ std::vector<std::uint8_t> Encode(const SaveData& data) {
   std::map<const Medals*, ObjectId> medalsObjects;
   std::vector<std::pair<Value, Value>> achievements;
   for (const auto& [level, medals] : data.achievementList) {
-    if (medals == nullptr)
-      throw std::invalid_argument("save file: achievementList['" + level + "'] is null");
+    if (medals == nullptr) {
+      achievements.emplace_back(b.String(level), sw::nrbf::Null{});
+      continue;
+    }
     auto [it, added] = medalsObjects.emplace(medals.get(), 0);
     if (added)
       it->second = b.AddClass(medalsInfo, {medals->rescue, medals->kill, medals->untouched});
@@ -168,6 +178,10 @@ std::vector<std::uint8_t> Encode(const SaveData& data) {
   std::vector<Value> stats;
   stats.reserve(data.stats.size());
   for (const auto& s : data.stats) {
+    if (s.isNull) {
+      stats.push_back(sw::nrbf::Null{});
+      continue;
+    }
     Value minutes = sw::nrbf::Null{};
     if (s.upgrdeTime.has_value()) {
       minutes = Ref{b.AddArray(TypeRef::Of(PrimitiveType::Single),

@@ -5,8 +5,33 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/io/nrbf/Reader.h"
 
 namespace starward::SaveSystem {
+namespace {
+
+// The save path that must not be written, and why; empty when saving is free.
+struct HeldBack {
+  std::filesystem::path path;
+  std::string reason;
+};
+
+HeldBack& Held() {
+  static HeldBack held;
+  return held;
+}
+
+std::string Reason(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+}  // namespace
 
 std::filesystem::path SavePath() {
   // Plain concatenation of the directory and "/save.dat".
@@ -14,7 +39,12 @@ std::filesystem::path SavePath() {
 }
 
 void WriteBytes(std::span<const std::uint8_t> bytes) {
-  sw::WriteFileAtomic(SavePath(), bytes);
+  std::filesystem::path path = SavePath();
+  if (const HeldBack& held = Held(); !held.path.empty() && held.path == path) {
+    sw::World::Current().GetLog().Info("Save held back: " + held.reason);
+    return;
+  }
+  sw::WriteFileAtomic(path, bytes);
   sw::World::Current().GetLog().Info("Save Successfull");
 }
 
@@ -22,20 +52,34 @@ std::optional<std::vector<std::uint8_t>> ReadBytes() {
   std::filesystem::path path = SavePath();
   if (!sw::FileExists(path)) {
     sw::World::Current().GetLog().Info("Save file not found.");
+    LoadSucceeded();
     return std::nullopt;
   }
   sw::World::Current().GetLog().Info("Load Successfull");
-  return sw::ReadFileOrThrow(path);
+  try {
+    // Refused by size before anything is read: the decoder would refuse it anyway.
+    return sw::ReadFileOrThrow(path, sw::nrbf::ReaderLimits{}.maxInputBytes);
+  } catch (...) {
+    SetAsideAndRethrow();
+  }
 }
 
 void SetAsideAndRethrow() {
   std::exception_ptr error = std::current_exception();
+  std::filesystem::path path = SavePath();
   try {
-    sw::MoveAside(SavePath(), ".corrupt");
+    sw::MoveAside(path, ".corrupt");
   } catch (...) {
-    // Keeping the file aside is a courtesy; the load error is what matters.
+    // The file stays where it is, so the next save would replace it: hold saves back.
+    Held() = {path, "\"" + path.string() + "\" could not be loaded (" + Reason(error) +
+                        ") nor set aside (" + Reason(std::current_exception()) + ")"};
+    sw::World::Current().GetLog().Info("Save held back: " + Held().reason);
   }
   std::rethrow_exception(error);
+}
+
+void LoadSucceeded() {
+  if (Held().path == SavePath()) Held() = {};
 }
 
 }  // namespace starward::SaveSystem

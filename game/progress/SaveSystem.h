@@ -5,8 +5,12 @@
 //
 // A save writes the new file beside the old one, flushes it and only then
 // replaces the old one, so a failure at any moment leaves one of them whole.
-// A file that fails to load is moved aside (".corrupt" suffix) before the
-// error goes on to the caller, so a later save never destroys it.
+// A file that exists but fails to load, because its bytes cannot be read or
+// cannot be decoded, is moved aside (".corrupt" suffix) before the error goes
+// on to the caller, so a later save never destroys it. When it cannot even be
+// moved, saves to that path are held back (logged, nothing written) until a
+// load succeeds. A file larger than the reader takes is refused before it is
+// read.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,11 +29,16 @@ namespace SaveSystem {
 /// The persistent data directory followed by "/save.dat".
 std::filesystem::path SavePath();
 
+/// Writes the save file whole, unless saving is held back for it (then only logged).
 void WriteBytes(std::span<const std::uint8_t> bytes);
-/// The file's bytes, or nothing (after "Save file not found.") when it is missing.
+/// The file's bytes, or nothing (after "Save file not found.") when it is missing. A file that
+/// cannot be read is set aside and the error rethrown.
 std::optional<std::vector<std::uint8_t>> ReadBytes();
-/// Keeps an unreadable save file aside and rethrows the current exception.
+/// Keeps an unreadable save file aside (or, failing that, holds saving back) and rethrows the
+/// current exception.
 [[noreturn]] void SetAsideAndRethrow();
+/// Ends holding back saves: a load that succeeded or found no file.
+void LoadSucceeded();
 
 template <class T>
 void Save(const T& data) {
@@ -41,7 +50,9 @@ std::optional<T> Load() {
   std::optional<std::vector<std::uint8_t>> bytes = ReadBytes();
   if (!bytes) return std::nullopt;
   try {
-    return SaveCodec<T>::Decode(*bytes);
+    T data = SaveCodec<T>::Decode(*bytes);
+    LoadSucceeded();
+    return data;
   } catch (...) {
     SetAsideAndRethrow();
   }

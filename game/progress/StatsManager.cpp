@@ -1,5 +1,8 @@
 #include "game/progress/StatsManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "game/progress/SaveData.h"
@@ -27,14 +30,17 @@ void StatsManager::OnStart() {
 }
 
 void StatsManager::AddMoney(std::int32_t value) {
-  money += value;
+  // A save can hold any 32-bit amount; stop at the limits rather than wrap.
+  const std::int64_t sum = std::int64_t{money} + value;
+  money = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   if (UpdateMoney::instance) UpdateMoney::instance->DisplayMoney(money);
 }
 
 const StatsUpgradeInfo* StatsManager::Find(std::string_view statName) const {
   // The first entry with the name wins; later duplicates are never reached.
   for (const StatsUpgradeInfo& info : stats)
-    if (info.name == statName) return &info;
+    if (!info.isNull && info.name == statName) return &info;
   return nullptr;
 }
 
@@ -57,8 +63,9 @@ StatsUpgradeInfo* StatsManager::GetStats(std::string_view statName) {
 
 void StatsManager::AddMedals(const std::string& levelName, std::shared_ptr<Medals> medal) {
   auto it = achievementList.find(levelName);
-  if (it == achievementList.end()) {
-    achievementList.emplace(levelName, std::move(medal));
+  if (it == achievementList.end() || it->second == nullptr) {
+    // A null record (from a save file) is no medals stored.
+    achievementList.insert_or_assign(levelName, std::move(medal));
     return;
   }
   const Medals& stored = *it->second;

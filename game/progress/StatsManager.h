@@ -50,7 +50,8 @@ class StatsManager : public sw::Component {
   void OnCreate() override;
   void OnStart() override;
 
-  /// Adds `value` (may be negative) to the money and shows the new amount.
+  /// Adds `value` (may be negative) to the money, stopping at the 32-bit limits, and shows the
+  /// new amount.
   void AddMoney(std::int32_t value);
 
   /// The value of the statistic's current level from `statsList`: element

@@ -14,6 +14,9 @@ struct StatsUpgradeInfo {
   /// Minutes an upgrade takes, indexed by the level it starts from; absent is not the same as
   /// empty, and both survive a save.
   std::optional<std::vector<float>> upgrdeTime;
+  /// A null entry of a save file's list: kept in its place so that it is written back as null,
+  /// and never found as a statistic.
+  bool isNull = false;
 
   bool operator==(const StatsUpgradeInfo&) const = default;
 };

@@ -25,15 +25,48 @@ void UIScreen::Show() {
   group.alpha = 0;
   group.interactable = true;
   group.blocksRaycasts = true;
-  StartRoutine(ModifyAlpha(1, appearSpeed, nullptr));
+  StartFade(1, appearSpeed, nullptr);
 }
 
 void UIScreen::Hide() {
+  StopFade();
   if (!IsActiveAndEnabled()) {
     Init(false);
     return;
   }
-  StartRoutine(ModifyAlpha(0, hideSpeed, [](UIScreen& screen) { screen.Init(false); }));
+  StartFade(0, hideSpeed, [](UIScreen& screen) { screen.Init(false); });
+}
+
+void UIScreen::OnDisable() {
+  // The fade's routine ends with the entity; finish what it was doing instead of freezing
+  // the screen half-faded with a switch that never completes.
+  if (!fading_) return;
+  StopFade();
+  canvasGroup->alpha = fadeTarget_;
+  EndFade(fadeCallback_);
+}
+
+void UIScreen::StartFade(float alphaTarget, float speed, FadeCallback callback) {
+  StopFade();
+  fading_ = true;
+  fadeTarget_ = alphaTarget;
+  fadeCallback_ = callback;
+  sw::RoutineHandle handle = StartRoutine(ModifyAlpha(alphaTarget, speed, callback));
+  // A fade that ended within its first step has already cleared `fading_`.
+  if (fading_) fade_ = handle;
+}
+
+void UIScreen::StopFade() {
+  if (fade_) StopRoutine(fade_);
+  fade_ = {};
+  fading_ = false;
+}
+
+void UIScreen::EndFade(FadeCallback callback) {
+  fade_ = {};
+  fading_ = false;
+  if (callback) callback(*this);
+  RaiseDoneChange();
 }
 
 void UIScreen::AddDoneChange(const DoneChangeHandler& handler) {
@@ -56,8 +89,7 @@ sw::Routine UIScreen::ModifyAlpha(float alphaTarget, float speed, FadeCallback c
   for (;;) {
     float alpha = canvasGroup->alpha;
     if (alpha == alphaTarget) {
-      if (callback) callback(*this);
-      RaiseDoneChange();
+      EndFade(callback);
       co_return;
     }
     alpha = sw::lerpClamped(alpha, alphaTarget, speed * Time().deltaTime);

@@ -7,9 +7,11 @@
 // the step after the one that reaches the target ends the fade: the callback
 // (if any) runs, then `DoneChange` is raised. At 60 frames per second a fade
 // at speed 0.5 thus ends 276 frames after it starts, at speed 2 after 68.
-// Show and Hide never stop a fade already running on the screen; both then
-// run side by side. Deactivating the screen's entity ends its fades without
-// any notification.
+// Show and Hide first stop the fade already running on the screen, so an old
+// fade-out can never end after a newer Show and turn the screen's input off.
+// Deactivating the screen mid-fade ends that fade at once as if it had run to
+// its target (opacity, input, callback and `DoneChange`), so the screen is
+// never left half-faded and a manager waiting on it is never left switching.
 
 #include <vector>
 
@@ -41,6 +43,7 @@ class UIScreen : public sw::Component {
   float hideSpeed = 0.5f;
 
   void OnCreate() override;
+  void OnDisable() override;
 
   /// Shown (opacity 1, input on, catches touches) or hidden (all off) at once; no notification.
   void Init(bool show);
@@ -60,11 +63,19 @@ class UIScreen : public sw::Component {
   using FadeCallback = void (*)(UIScreen&);
 
   sw::Routine ModifyAlpha(float alphaTarget, float speed, FadeCallback callback);
+  void StartFade(float alphaTarget, float speed, FadeCallback callback);
+  void StopFade();
+  void EndFade(FadeCallback callback);
   void RaiseDoneChange();
 
   /// Raised each time a fade of this screen ends.
   std::vector<DoneChangeHandler> DoneChange;
   sw::Ref<sw::WidgetGroup> canvasGroup;
+  // The one running fade, if any, and where it was heading.
+  sw::RoutineHandle fade_;
+  bool fading_ = false;
+  float fadeTarget_ = 0;
+  FadeCallback fadeCallback_ = nullptr;
 };
 
 }  // namespace starward

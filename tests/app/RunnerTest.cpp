@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+
+#include "engine/scene/Json.h"
 
 namespace {
 
@@ -159,13 +162,80 @@ TEST_F(Runner, ALoadErrorExitsNonZeroWithTheMessage) {
 }
 
 TEST_F(Runner, AFailedSceneChangeKeepsRunningAndEndsNonZero) {
-  Write("scenes/Start.json", R"({"entities": [{"name": "S", "components": [
-    {"type": "SceneSwitch", "scene": "Missing", "async": true},
-    {"type": "Timer", "delay": 0.1, "onElapsed": [{"target": "S", "operation": "Load"}]}]}]})");
-  RunResult r = Run("--scene " + Path("scenes/Start.json") + " --frames 30");
-  EXPECT_EQ(r.status, 3);
-  EXPECT_NE(r.log.find("Scene load failed: "), std::string::npos) << r.log;
-  EXPECT_NE(r.dump.find("\"name\": \"Start\""), std::string::npos);
+  for (const char* async : {"true", "false"}) {
+    SCOPED_TRACE(async);
+    Write("scenes/Start.json", std::string(R"({"entities": [{"name": "S", "components": [
+      {"type": "SceneSwitch", "scene": "Missing", "async": )") +
+                                   async + R"(},
+      {"type": "Timer", "delay": 0.1, "onElapsed": [{"target": "S", "operation": "Load"}]}]}]})");
+    RunResult r = Run("--scene " + Path("scenes/Start.json") + " --frames 30");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.log.find("Scene load failed: "), std::string::npos) << r.log;
+    EXPECT_NE(r.dump.find("\"name\": \"Start\""), std::string::npos);
+  }
+}
+
+TEST_F(Runner, EventListsThatCallThemselvesEndTheirHandlerAndTheGameGoesOn) {
+  // A list that clicks itself, two that click each other (twice each, so a list that went on
+  // after the error would branch), and a timer that still runs afterwards.
+  Write("scenes/Loops.json", R"({"entities": [
+    {"name": "Self", "components": [{"type": "ClickTarget", "onClick": [
+      {"target": "Self", "operation": "Click"}]}]},
+    {"name": "A", "components": [{"type": "ClickTarget", "onClick": [
+      {"target": "B", "operation": "Click"}, {"target": "B", "operation": "Click"}]}]},
+    {"name": "B", "components": [{"type": "ClickTarget", "onClick": [
+      {"target": "A", "operation": "Click"}, {"target": "A", "operation": "Click"}]}]},
+    {"name": "Later", "components": [{"type": "Logger", "prefix": "Later", "lifecycle": false},
+      {"type": "Timer", "delay": 0.2, "onElapsed": [
+        {"target": "Later", "operation": "Log", "argument": "still running"}]}]}]})");
+  Write("loops.txt", "2 click Self\n3 click A\n");
+  RunResult r =
+      Run("--scene " + Path("scenes/Loops.json") + " --frames 30 --input " + Path("loops.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.log.find("[2] Error in ClickTarget.Click on 'Self': event lists nested more than 16 "
+                       "deep: a list calls back into itself"),
+            std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("[3] Error in ClickTarget.Click on 'A': event lists nested"),
+            std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("Later: still running"), std::string::npos) << r.log;
+  EXPECT_LT(std::count(r.log.begin(), r.log.end(), '\n'), 10) << r.log;  // one line per loop
+}
+
+TEST_F(Runner, TheDumpShowsWhatSoundsEffectsAndTheAdServiceWereAsked) {
+  Write("scenes/Show.json", R"({"entities": [
+    {"name": "Ads", "components": [{"type": "AdsManager", "gameID": "42", "testMode": true,
+      "regularPlacementId": "video", "rewardedvideoPlacementId": "reward"}]},
+    {"name": "Fx", "components": [
+      {"type": "AudioSource", "clip": {"name": "sfx_shot", "length": 0.08}, "pitch": 1.5,
+       "playOnEnable": true},
+      {"type": "ParticleEffect", "playOnEnable": true},
+      {"type": "ClickTarget", "onClick": [
+        {"target": "Fx", "component": "AudioSource", "operation": "Stop"},
+        {"target": "Fx", "component": "ParticleEffect", "operation": "Stop"},
+        {"target": "Ads", "component": "AdsManager", "operation": "ShowRewardedAd"}]}]}]})");
+  Write("show.txt", "5 click Fx\n");
+  RunResult r =
+      Run("--scene " + Path("scenes/Show.json") + " --frames 8 --input " + Path("show.txt"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const sw::Json dump = sw::Json::parse(r.dump);
+  const sw::Json& fx = dump["scenes"][0]["entities"][1]["components"];
+  EXPECT_EQ(fx[0]["runtime"], sw::Json::parse(R"({"total": 2, "actions": [
+    {"frame": 0, "action": "Play", "pitch": 1.5, "clip": "sfx_shot"},
+    {"frame": 5, "action": "Stop", "pitch": 1.5, "clip": ""}], "playing": false})"));
+  EXPECT_EQ(fx[1]["runtime"], sw::Json::parse(R"({"total": 2, "actions": [
+    {"frame": 0, "action": "Play"}, {"frame": 5, "action": "Stop"}], "playing": false})"));
+  EXPECT_EQ(dump["ads"], sw::Json::parse(R"([
+    {"frame": 0, "call": "Initialize", "id": "42", "testMode": true},
+    {"frame": 5, "call": "Ready", "id": "reward", "ready": true},
+    {"frame": 5, "call": "Show", "id": "reward"},
+    {"frame": 5, "call": "Close", "id": "reward"}])"))
+      << dump["ads"];
+  // Read-only: the dump loads back and writes the same again.
+  Write("again.json", r.dump);
+  RunResult again = Run("--scene " + Path("again.json") + " --frames 0", "again");
+  EXPECT_EQ(again.status, 0) << again.err;
 }
 
 TEST_F(Runner, BadOptionsAndTimelinesAreReportedWithTheirPlace) {

@@ -186,7 +186,13 @@ TEST(DateTime, RawBinaryCarriesTicksAndKind) {
     DateTime t = DateTime::FromRawBinary(c.raw);
     EXPECT_EQ(t.Ticks(), ticks);
     EXPECT_EQ(t.Kind(), c.kind);
+    EXPECT_EQ(t.ToRawBinary(), c.raw);  // all 64 bits back, the repeated-hour kind included
   }
+  // Arithmetic leaves the repeated hour: the result is a plain local time.
+  EXPECT_EQ(DateTime::FromRawBinary(static_cast<uint64_t>(ticks) | (3ULL << 62))
+                .AddTicks(1)
+                .ToRawBinary(),
+            static_cast<uint64_t>(ticks + 1) | (2ULL << 62));
   for (DateTimeKind k : {DateTimeKind::Unspecified, DateTimeKind::Utc, DateTimeKind::Local}) {
     DateTime t(DateTime::kMaxTicks, k);
     EXPECT_EQ(DateTime::FromRawBinary(t.ToRawBinary()).Kind(), k);

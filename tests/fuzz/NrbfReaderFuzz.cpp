@@ -26,13 +26,14 @@ bool SameSave(const starward::SaveData& a, const starward::SaveData& b) {
   }
   for (auto i = a.achievementList.begin(), j = b.achievementList.begin();
        i != a.achievementList.end(); ++i, ++j) {
-    if (i->first != j->first || *i->second != *j->second) return false;
+    if (i->first != j->first || (i->second == nullptr) != (j->second == nullptr)) return false;
+    if (i->second != nullptr && *i->second != *j->second) return false;
   }
   if (a.stats.size() != b.stats.size()) return false;
   for (std::size_t i = 0; i < a.stats.size(); ++i) {
     const auto& x = a.stats[i];
     const auto& y = b.stats[i];
-    if (x.name != y.name || x.level != y.level ||
+    if (x.isNull != y.isNull || x.name != y.name || x.level != y.level ||
         x.upgrdeTime.has_value() != y.upgrdeTime.has_value())
       return false;
     if (!x.upgrdeTime) continue;

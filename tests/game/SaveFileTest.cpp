@@ -50,9 +50,6 @@ TEST(SaveFile, SharedMedalsAreWrittenOnceAndReadBackShared) {
 }
 
 TEST(SaveFile, EncodeRefusesWhatCouldNotBeReadBack) {
-  SaveData nullMedals;
-  nullMedals.achievementList["L1"] = nullptr;
-  EXPECT_THROW(SaveFile::Encode(nullMedals), std::invalid_argument);
   SaveData badDate;
   badDate.statsTimer["Laser"] = sw::nrbf::DateTime::kMaxTicks + 1;
   EXPECT_THROW(SaveFile::Encode(badDate), std::invalid_argument);
@@ -213,6 +210,20 @@ TEST(SaveFile, AcceptsAnEmptiedMap) {
   EXPECT_TRUE(DecodeGraph(g).statsTimer.empty());
 }
 
+TEST(SaveFile, NullMedalsAndNullStatisticsAreReadAndWrittenAsNulls) {
+  Graph g = TypicalGraph();
+  PairMember(g, "achievementList", 0, "value") = sw::nrbf::Null{};
+  ArrayAt(g, MemberOf(At(g, MemberOf(Root(g), "stats")), "_items")).elements[0] = sw::nrbf::Null{};
+  const SaveData read = DecodeGraph(g);
+  EXPECT_EQ(read.achievementList.at("Level 1"), nullptr);
+  ASSERT_FALSE(read.stats.empty());
+  EXPECT_TRUE(read.stats[0].isNull);
+  const SaveData again = SaveFile::Decode(SaveFile::Encode(read));
+  EXPECT_EQ(again.achievementList.at("Level 1"), nullptr);
+  EXPECT_EQ(again.stats, read.stats);
+  EXPECT_EQ(again.achievementList.size(), read.achievementList.size());
+}
+
 TEST(SaveFile, RejectsGraphsOfTheWrongShape) {
   struct Case {
     const char* name;
@@ -239,9 +250,6 @@ TEST(SaveFile, RejectsGraphsOfTheWrongShape) {
          PairMember(g, "achievementList", 1, "key") = PairMember(g, "achievementList", 0, "key");
        },
        "SaveData.achievementList: key 'Level 1' appears twice"},
-      {"null medals",
-       [](Graph& g) { PairMember(g, "achievementList", 0, "value") = sw::nrbf::Null{}; },
-       "SaveData.achievementList['Level 1']: expected a class object, found null"},
       {"medal flag of the wrong type",
        [](Graph& g) {
          ClassObject& m = At(g, PairMember(g, "achievementList", 0, "value"));
@@ -258,12 +266,6 @@ TEST(SaveFile, RejectsGraphsOfTheWrongShape) {
          pair.values[1] = std::int64_t{1};
        },
        "SaveData.statsTimer['Blaster']: expected DateTime, found Int64"},
-      {"null statistic",
-       [](Graph& g) {
-         ArrayAt(g, MemberOf(At(g, MemberOf(Root(g), "stats")), "_items")).elements[0] =
-             sw::nrbf::Null{};
-       },
-       "SaveData.stats[0]: expected a class object, found null"},
       {"minutes of doubles",
        [](Graph& g) {
          ClassObject& s =

@@ -6,6 +6,10 @@
 namespace sw::nrbf {
 
 bool IsValidUtf8(std::string_view text) {
+  return FirstInvalidUtf8(text) == std::string_view::npos;
+}
+
+std::size_t FirstInvalidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     // Type names and most level names are ASCII: skip eight plain bytes at a time.
@@ -32,18 +36,18 @@ bool IsValidUtf8(std::string_view text) {
     } else if ((b0 & 0xF8) == 0xF0) {
       extra = 3, cp = b0 & 0x07, min = 0x10000;
     } else {
-      return false;
+      return i;
     }
-    if (text.size() - i <= static_cast<std::size_t>(extra)) return false;
+    if (text.size() - i <= static_cast<std::size_t>(extra)) return i;
     for (int k = 1; k <= extra; ++k) {
       const auto b = static_cast<std::uint8_t>(text[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
+      if ((b & 0xC0) != 0x80) return i;
       cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
     i += static_cast<std::size_t>(extra) + 1;
   }
-  return true;
+  return std::string_view::npos;
 }
 
 }  // namespace sw::nrbf

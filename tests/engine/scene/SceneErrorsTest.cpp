@@ -93,7 +93,22 @@ const ErrorCase kCases[] = {
      {"Bad.json: entity 'A': unknown key 'postion'; did you mean 'position'?"}},
     {"entity without a name",
      R"([{"name": "A", "children": [{"tag": "x"}]}])",
-     {"entity 'A/?': an entity needs a \"name\""}},
+     {"entity 'A/#1': an entity needs a \"name\""}},
+    {"root entity without a name",
+     R"([{"name": "A"}, {"tag": "x"}])",
+     {"Bad.json: entity '#2': an entity needs a \"name\""}},
+    {"name that is not text",
+     R"([{"name": "A", "children": [{"name": "B"}, {"name": 7}]}])",
+     {"Bad.json: entity 'A/#2': \"name\" expects a string, got 7"}},
+    {"entity that is not an object",
+     R"([{"name": "A"}, 5])",
+     {"Bad.json: entity '#2': an entity is an object"}},
+    {"text that is not UTF-8",
+     "[{\"name\": \"A\"}, {\"name\": \"B\xFF\"}]",
+     {"Bad.json:1:", "malformed JSON: text that is not UTF-8 (byte 0xFF)"}},
+    {"overlong UTF-8",
+     "[{\"name\": \"\xC0\xAF\"}]",
+     {"Bad.json:1:", "text that is not UTF-8 (byte 0xC0)"}},
 };
 
 class SceneErrors : public SceneTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -169,6 +184,41 @@ TEST_F(SceneFileErrors, TemplatesAndAssetsFirstLoadedForAFailedSceneAreDropped) 
   scenes.LoadScene("HalfGood");
   EXPECT_NE(world.FindTemplate("Good"), nullptr);
   EXPECT_FLOAT_EQ(world.FindByPath("A")->GetComponent<Health>()->profile->speed, 2);
+}
+
+TEST_F(SceneFileErrors, DeepNestingIsALoadErrorNotACrash) {
+  // A template that copies another, 3,000 deep; within the limit, a chain loads.
+  for (int i = 0; i < 3000; ++i)
+    Write("templates/T" + std::to_string(i) + ".json", R"({"name": "T)" + std::to_string(i) +
+                                                           R"(", "template": "T)" +
+                                                           std::to_string(i + 1) + R"("})");
+  Write("templates/T3000.json", R"({"components": [{"type": "Probe"}]})");
+  WriteScene("Chain", R"({"entities": [{"name": "C", "template": "T0"}]})");
+  EXPECT_THAT(LoadError("Chain"), HasSubstr(": templates copy templates more than 32 deep"));
+  WriteScene("Short", R"({"entities": [{"name": "C", "template": "T2970"}]})");
+  scenes.LoadScene("Short");
+  EXPECT_NE(world.FindByPath("C")->GetComponent<Probe>(), nullptr);
+
+  // Entities nested 3,000 deep: the file's nesting limit, with its place.
+  std::string deep;
+  for (int i = 0; i < 3000; ++i) deep += R"({"name": "E", "children": [)";
+  for (int i = 0; i < 3000; ++i) deep += "]}";
+  WriteScene("Deep", R"({"entities": [)" + deep + "]}");
+  EXPECT_THAT(LoadError("Deep"), AllOf(HasSubstr("Deep.json:1:"), HasSubstr("nests deeper than")));
+}
+
+TEST_F(SceneFileErrors, ManyComponentsOfOneTypeEachFillTheirOwn) {
+  // Entries fill in the components that requirements added, in order, then add their own.
+  std::string components = R"({"type": "Needy"}, {"type": "Probe"})";
+  for (int i = 0; i < 3000; ++i)
+    components += R"(, {"type": "Health", "maxHealth": )" + std::to_string(i) + "}";
+  WriteScene("Many", R"({"entities": [{"name": "M", "components": [)" + components + "]}]}");
+  scenes.LoadScene("Many");
+  Entity& m = *world.FindByPath("M");
+  ASSERT_EQ(m.ComponentCount(), 3002u);  // the Probe entry took the one Needy brought
+  EXPECT_NE(dynamic_cast<Probe*>(&m.ComponentAt(0)), nullptr);
+  for (size_t i = 0; i < 3000; i += 999)
+    EXPECT_EQ(static_cast<Health&>(m.ComponentAt(i + 2)).maxHealth, static_cast<int>(i));
 }
 
 TEST_F(SceneFileErrors, ATemplateCannotContainACopyOfItself) {

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+
+#include <unistd.h>
 
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/progress/DebugScript.h"
+#include "game/progress/SaveFile.h"
 #include "game/progress/StatsManager.h"
 #include "game/ui/UpdateMoney.h"
 
@@ -186,6 +190,122 @@ TEST_F(StatsManagerTest, AnInterruptedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 1);  // the first only
   s.LoadProgress();
   EXPECT_EQ(s.money, 10);
+}
+
+TEST_F(StatsManagerTest, MoneyStopsAtThe32BitLimits) {
+  StatsManager& s = MakeStore();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    std::int32_t money, add, expected;
+  } cases[] = {{kMax, 1, kMax},  {kMax - 1, kMax, kMax}, {kMin, -1, kMin},   {kMin, kMin, kMin},
+               {kMin, kMax, -1}, {kMax, kMin, -1},       {kMax - 5, 5, kMax}};
+  for (const Case& c : cases) {
+    s.money = c.money;
+    s.AddMoney(c.add);
+    EXPECT_EQ(s.money, c.expected) << c.money << " + " << c.add;
+  }
+}
+
+TEST_F(StatsManagerTest, NullsInTheFileAreKeptAndReadAsAbsent) {
+  StatsManager& s = MakeStore();
+  SaveData file;
+  file.money = 9;
+  file.achievementList["Level1"] = nullptr;
+  file.achievementList["Level2"] = std::make_shared<Medals>(Medals{true, false, false});
+  StatsUpgradeInfo none;
+  none.isNull = true;
+  file.stats = {none, {"Blaster", 2, std::nullopt}};
+  sw::WriteFileAtomic(dir / "save.dat", SaveFile::Encode(file));
+
+  s.LoadProgress();
+  EXPECT_EQ(s.money, 9);  // the rest of the file is not lost
+  EXPECT_EQ(s.achievementList.at("Level1"), nullptr);
+  EXPECT_EQ(s.achievementList.at("Level2")->rescue, true);
+  ASSERT_NE(s.GetStats("Blaster"), nullptr);
+  EXPECT_EQ(s.GetStats("Blaster")->level, 2);
+  EXPECT_EQ(s.GetStats(""), nullptr);  // the null entry is no statistic
+
+  s.SaveProgress();  // written back as it came
+  SaveData back = SaveFile::Decode(sw::ReadFileOrThrow(dir / "save.dat"));
+  EXPECT_EQ(back.achievementList.at("Level1"), nullptr);
+  ASSERT_EQ(back.stats.size(), 2u);
+  EXPECT_TRUE(back.stats[0].isNull);
+  EXPECT_EQ(back.stats[1], file.stats[1]);
+
+  // A level with a null record has no medals stored: the next result is stored as given.
+  auto won = std::make_shared<Medals>(Medals{false, true, false});
+  s.AddMedals("Level1", won);
+  EXPECT_EQ(s.achievementList.at("Level1"), won);
+}
+
+TEST_F(StatsManagerTest, ATimerTakenInTheRepeatedHourKeepsItsRawBits) {
+  StatsManager& s = MakeStore();
+  const std::uint64_t raw = 639000000000000000ULL | (3ULL << 62);
+  SaveData file;
+  file.statsTimer["Laser"] = static_cast<std::int64_t>(raw);
+  sw::WriteFileAtomic(dir / "save.dat", SaveFile::Encode(file));
+  s.LoadProgress();
+  s.SaveProgress();
+  SaveData back = SaveFile::Decode(sw::ReadFileOrThrow(dir / "save.dat"));
+  EXPECT_EQ(static_cast<std::uint64_t>(back.statsTimer.at("Laser")), raw);
+}
+
+TEST_F(StatsManagerTest, AFileThatCannotBeReadIsKeptAside) {
+  // A read error (EIO) from a file that exists; and one too large to read at all.
+  std::filesystem::create_symlink("/proc/self/mem", dir / "save.dat");
+  MakeStore().money = 5;
+  EXPECT_THROW(StatsManager::instance->LoadProgress(), sw::FileError);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "save.dat.corrupt"));
+  StatsManager::instance->SaveProgress();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "save.dat.corrupt"));  // untouched
+
+  std::filesystem::remove(dir / "save.dat");
+  { std::ofstream(dir / "save.dat", std::ios::binary) << "x"; }
+  std::filesystem::resize_file(dir / "save.dat", std::uintmax_t{1} << 40);  // sparse, 1 TiB
+  try {
+    StatsManager::instance->LoadProgress();
+    ADD_FAILURE() << "loaded";
+  } catch (const sw::FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("larger than 8388608 bytes"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(StatsManager::instance->money, 5);
+  EXPECT_TRUE(sw::FileExists(dir / "save.dat.corrupt.1"));
+}
+
+TEST_F(StatsManagerTest, AFileThatCannotBeSetAsideHoldsSavesBack) {
+  StatsManager& s = MakeStore();
+  { std::ofstream(dir / "save.dat", std::ios::binary) << "not a save"; }
+  // Every name MoveAside could use is taken.
+  { std::ofstream(dir / "save.dat.corrupt"); }
+  for (int i = 1; i <= 9999; ++i) std::ofstream(dir / ("save.dat.corrupt." + std::to_string(i)));
+  EXPECT_ANY_THROW(s.LoadProgress());
+  s.money = 1;
+  s.SaveProgress();  // held back: the unreadable file stays as it was
+  EXPECT_EQ(sw::ReadFileOrThrow(dir / "save.dat"),
+            (std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}));
+  EXPECT_TRUE(Log().back().starts_with("Save held back: ")) << Log().back();
+
+  std::filesystem::remove(dir / "save.dat");  // gone: a load finds no file, saving resumes
+  s.LoadProgress();
+  s.SaveProgress();
+  EXPECT_EQ(Log().back(), "Save Successfull");
+}
+
+TEST_F(StatsManagerTest, ASaveClearsTemporariesLeftByKilledSaves) {
+  StatsManager& s = MakeStore();
+  const std::string own = "save.dat.tmp-" + std::to_string(::getpid()) + "-999";
+  const char* names[] = {"save.dat.tmp-4194399-1", "save.dat.tmp-1-1", "save.dat.tmp-x-1",
+                         "other.dat.tmp-4194399-1"};
+  for (const char* n : names) std::ofstream(dir / n) << "old";
+  std::ofstream(dir / own) << "mine";
+  s.SaveProgress();
+  EXPECT_FALSE(std::filesystem::exists(dir / names[0]));  // its process is gone
+  EXPECT_TRUE(std::filesystem::exists(dir / names[1]));   // a live process's
+  EXPECT_TRUE(std::filesystem::exists(dir / names[2]));   // not of our naming
+  EXPECT_TRUE(std::filesystem::exists(dir / names[3]));   // another file's
+  EXPECT_TRUE(std::filesystem::exists(dir / own));
 }
 
 }  // namespace

@@ -223,5 +223,39 @@ TEST_F(UIManagerTest, DoneChangeHandlersAreRemovedByValue) {
   EXPECT_TRUE(world.GetLog().Captured().empty());
 }
 
+TEST_F(UIManagerTest, AScreenShownAgainDuringItsOwnFadeOutKeepsItsInput) {
+  for (UIScreen* s : {a, b, c}) {
+    s->appearSpeed = 5;
+    s->hideSpeed = 0.5f;
+  }
+  manager->ChangeScreen(b);
+  EXPECT_EQ(FramesUntilIdle(), 27);  // B's quick fade-in; A is still fading out
+  EXPECT_GT(Group(*a).alpha, 0);
+  manager->ChangeScreen(a);
+  for (int i = 0; i < 400; ++i) world.Tick(kFrame);  // long past A's old fade-out
+  EXPECT_EQ(manager->currentScreen.Get(), a);
+  EXPECT_FALSE(manager->isChanging);
+  ExpectState(*a, 1, true);
+  ExpectState(*b, 0, false);
+  manager->ChangeScreen(c);  // the menu still switches
+  EXPECT_EQ(manager->currentScreen.Get(), c);
+}
+
+TEST_F(UIManagerTest, AScreenDisabledMidFadeEndsTheFadeAndOpensTheGuard) {
+  // Disabled while fading in: shown fully, and the switch is over.
+  manager->ChangeScreen(b);
+  for (int i = 0; i < 10; ++i) world.Tick(kFrame);
+  b->GetEntity().SetActive(false);
+  EXPECT_FALSE(manager->isChanging);
+  b->GetEntity().SetActive(true);
+  ExpectState(*b, 1, true);
+  // Disabled while fading out: hidden fully, no input left on a screen not shown.
+  a->GetEntity().SetActive(false);
+  a->GetEntity().SetActive(true);
+  ExpectState(*a, 0, false);
+  manager->ChangeScreen(c);
+  EXPECT_EQ(manager->currentScreen.Get(), c);
+}
+
 }  // namespace
 }  // namespace starward
