@@ -15,15 +15,6 @@
 namespace sw {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb At(const Texture& t, int x, int y) {  // from the lower-left corner
-  const size_t i = (static_cast<size_t>(t.height - 1 - y) * t.width + x) * 4;
-  return {t.pixels[i], t.pixels[i + 1], t.pixels[i + 2]};
-}
-
 struct Box {
   int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
   void Add(int x, int y) {
@@ -43,7 +34,7 @@ TEST_P(LevelScreenshot, ScoreShowsAndButtonsStayInsideAndBelowTheShip) {
   int ink = 0;
   for (int y = h * 92 / 100; y < h; ++y)
     for (int x = 0; x < w / 2; ++x) {
-      const Rgb p = At(*shot, x, y);
+      const Rgb p = PixelAt(*shot, x, y);
       ink += p.r > 200 && p.g > 200 && p.b > 200;
     }
   EXPECT_GT(ink, 100) << "the score is drawn";
@@ -51,7 +42,7 @@ TEST_P(LevelScreenshot, ScoreShowsAndButtonsStayInsideAndBelowTheShip) {
   Box buttons[3];
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const Rgb p = At(*shot, x, y);
+      const Rgb p = PixelAt(*shot, x, y);
       if (p.r < 80 && p.g > 130 && p.b > 200) buttons[0].Add(x, y);
       if (p.r > 180 && p.g < 100 && p.b > 170) buttons[1].Add(x, y);
       if (p.r > 200 && p.g > 100 && p.g < 140 && p.b < 60) buttons[2].Add(x, y);
