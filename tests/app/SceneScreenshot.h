@@ -19,8 +19,9 @@ inline Rgb PixelAt(const Texture& t, int x, int y) {
 
 /// Draws `frames` frames of the scene file `scene` (a path) at width x height
 /// through the desktop platform under Xvfb and returns the last one; null when
-/// the run fails. STARWARD_KEEP_SHOTS=1 keeps the PNG in the temporary folder.
+/// the run fails. With `autopilot` the autopilot steers in place of a finger.
+/// STARWARD_KEEP_SHOTS=1 keeps the PNG in the temporary folder.
 std::unique_ptr<Texture> SceneScreenshot(const std::string& scene, int width, int height,
-                                         int frames);
+                                         int frames, bool autopilot = false);
 
 }  // namespace sw
