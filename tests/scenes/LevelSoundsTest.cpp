@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/Files.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
+#include "engine/scene/Json.h"
+#include "engine/scene/JsonReader.h"
 #include "engine/widgets/TextLabel.h"
 #include "tests/game/ui/MenuSceneFixture.h"
 
@@ -86,6 +90,44 @@ TEST_F(LevelSoundsTest, TheTitleScreensMuteButtonMutesTheGame) {
   ASSERT_GT(r.Size(), 0u);
   EXPECT_EQ(r.Back().clipName, "sfx_click");
   EXPECT_TRUE(r.Back().muted);
+}
+
+// A misspelt clip is only a log line when it fails to play; every clip that a
+// shipped scene or template names must be a file.
+TEST(ShippedSounds, EveryClipTheScenesNameIsThere) {
+  namespace fs = std::filesystem;
+  const fs::path assets = STARWARD_ASSETS_DIR;
+  std::vector<std::string> missing;
+  int clips = 0;
+  auto check = [&](const sw::Json& clip, const std::string& where) {
+    if (!clip.is_object() || !clip.contains("name")) return;
+    const std::string name = clip.at("name").get<std::string>();
+    ++clips;
+    if (!fs::exists(assets / "audio" / (name + ".wav")) &&
+        !fs::exists(assets / "audio" / (name + ".ogg")))
+      missing.push_back(where + ": " + name);
+  };
+  std::function<void(const sw::Json&, const std::string&)> walk = [&](const sw::Json& v,
+                                                                      const std::string& where) {
+    if (v.is_array())
+      for (const sw::Json& e : v) walk(e, where);
+    if (!v.is_object()) return;
+    for (const auto& [key, value] : v.items()) {
+      if (key == "clip") check(value, where);
+      if (key == "audioClips" && value.is_array())
+        for (const sw::Json& c : value) check(c, where);
+      walk(value, where);
+    }
+  };
+  for (const char* folder : {"scenes", "templates"})
+    for (const auto& entry : fs::directory_iterator(assets / folder)) {
+      if (entry.path().extension() != ".json") continue;
+      std::string text, error;
+      ASSERT_TRUE(sw::ReadTextFile(entry.path().string(), text, error)) << error;
+      walk(sw::JsonReader::Parse(text), entry.path().filename().string());
+    }
+  EXPECT_GT(clips, 10);
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 }  // namespace
