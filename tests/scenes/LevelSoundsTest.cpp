@@ -1,7 +1,8 @@
 // The shipped first level and title screen, run headless, sound as a player
 // expects: the music and nothing else as the level loads (pooled shots and
 // explosions sound when used, not when the pool makes them), then the
-// ship's guns, and the sounds of slow motion when the finger lifts.
+// ship's guns, and the sounds of slow motion when the finger lifts and
+// comes back.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMix.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/Files.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
@@ -76,6 +78,12 @@ TEST_F(LevelSoundsTest, TheLevelLoadsToItsMusicThenTheGunsAndSlowMotionAreHeard)
   Frames(30);
   EXPECT_EQ(Played()["sfx_bullet_time_in"], 1);
   EXPECT_LT(platform.audio->Records().Back().mixPitch, 1.0f);
+
+  platform.input->TouchDown(world.FrameCount() + 1, 0, 270, 300);
+  platform.audio->Clear();
+  Frames(5);
+  EXPECT_EQ(Played()["sfx_bullet_time_out"], 1);
+  EXPECT_EQ(sw::AudioMix::Of(world).Pitch(), 1.0f);  // snapped back
 }
 
 TEST_F(LevelSoundsTest, TheTitleScreensMuteButtonMutesTheGame) {
