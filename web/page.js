@@ -6,6 +6,8 @@
   var params = new URLSearchParams(location.search);
   var args = [];
   if (params.get('scene')) args.push('--scene', params.get('scene'));
+  if (params.get('tests')) args.push('--assets', '/tests/web');
+  if (params.get('demo')) args.push('--builtin', 'demo');
 
   var loading = document.getElementById('loading');
   var progress = document.getElementById('progress');
@@ -34,6 +36,10 @@
     started: function () {
       loading.hidden = true;
       window.starward.ready = true;
+      // When the first frame has been drawn, for the load-time figure.
+      requestAnimationFrame(function () {
+        window.starward.firstFrameMs = performance.now();
+      });
     },
     onAbort: function (what) {
       showError(String(what));
@@ -72,6 +78,11 @@
     });
   } else {
     load('starward.js');
+  }
+
+  // Ask the browser not to clear the saved game when it runs short of space.
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().catch(function () {});
   }
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -1,6 +1,9 @@
 // The game in a browser page. The page (web/index.html) mounts the saved data
 // directory and reads it in before this runs, then passes the URL's choices
-// as arguments: `--scene NAME` picks the first scene (default "Menu"). The
+// as arguments: `--scene NAME` picks the first scene (default "Menu"), and
+// `--assets /tests/web` takes scenes and templates from the browser tests'
+// package instead of the asset folder (meshes, fonts and sounds stay);
+// `--builtin demo` shows the desktop's demo scene, built in code. The
 // page reads a few figures and the state dump through the exported functions
 // below; they change nothing.
 
@@ -13,10 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/starward/DesktopDemo.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/scene/EngineTypes.h"
+#include "engine/scene/Json.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
@@ -31,19 +36,13 @@ std::unique_ptr<sw::World> world;
 std::unique_ptr<sw::WebPlatform> platform;
 std::string dump;
 
-// A scene is a name from the asset folder's scenes, or a packaged scene file
-// under /tests/ (the browser tests' own); anything else from the URL is refused.
-bool IsAcceptedScene(std::string_view s) {
-  auto plainName = [](std::string_view n) {
-    if (n.empty() || n.size() > 64) return false;
-    for (char c : n)
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-    return true;
-  };
-  if (plainName(s)) return true;
-  constexpr std::string_view kTests = "/tests/";
-  if (s.substr(0, kTests.size()) != kTests || s.find("..") != std::string_view::npos) return false;
-  return s.size() > 5 && s.substr(s.size() - 5) == ".json";
+// The URL chooses only among packaged files: a scene by its plain name, and
+// one of the two packaged folders for scenes and templates.
+bool IsSceneName(std::string_view n) {
+  if (n.empty() || n.size() > 64) return false;
+  for (char c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
 }
 
 void ShowError(const std::string& message) {
@@ -68,34 +67,46 @@ EMSCRIPTEN_KEEPALIVE const char* starward_state() {
 /// Frames run, game time, time scale and the frame loop's state, as JSON text.
 EMSCRIPTEN_KEEPALIVE const char* starward_status() {
   if (!world || !platform) return "null";
-  char text[320];
   const sw::TimeState& t = world->Time();
-  std::snprintf(text, sizeof text,
-                "{\"frames\":%llu,\"time\":%.6f,\"timeScale\":%.4f,\"paused\":%s,"
-                "\"workMs\":%.3f,\"lastFrameMs\":%.3f,\"scene\":\"%s\",\"touches\":%d,"
-                "\"overUi\":%s}",
-                static_cast<unsigned long long>(platform->Frames()), t.time, t.timeScale,
-                platform->Paused() ? "true" : "false", platform->WorkMilliseconds(),
-                platform->LastFrameMilliseconds(),
-                world->HasActiveScene() ? world->ActiveSceneName().c_str() : "",
-                world->Input().TouchCount(), world->Input().IsPointerOverUi() ? "true" : "false");
-  dump = text;
+  const sw::InputState& in = world->Input();
+  sw::Json status = {{"frames", platform->Frames()},
+                     {"time", t.time},
+                     {"timeScale", t.timeScale},
+                     {"paused", platform->Paused()},
+                     {"workMs", platform->WorkMilliseconds()},
+                     {"lastFrameMs", platform->LastFrameMilliseconds()},
+                     {"scene", world->HasActiveScene() ? world->ActiveSceneName() : ""},
+                     {"touches", in.TouchCount()},
+                     {"overUi", in.IsPointerOverUi()},
+                     {"audio", sw::WebPlatform::AudioState()}};
+  dump = status.dump();
   return dump.c_str();
 }
 }
 
 int main(int argc, char** argv) {
   std::string scene = "Menu";
+  std::string assets = STARWARD_ASSETS_DIR;
+  bool demo = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--scene" && i + 1 < argc) {
       scene = argv[++i];
+    } else if (a == "--builtin" && i + 1 < argc && std::string_view(argv[i + 1]) == "demo") {
+      demo = true;
+      ++i;
+    } else if (a == "--assets" && i + 1 < argc) {
+      assets = argv[++i];
+      if (assets != STARWARD_ASSETS_DIR && assets != "/tests/web") {
+        ShowError("'" + assets + "' is not a packaged folder");
+        return 1;
+      }
     } else {
       ShowError("unknown argument '" + std::string(a) + "'");
       return 1;
     }
   }
-  if (!IsAcceptedScene(scene)) {
+  if (!IsSceneName(scene)) {
     ShowError("'" + scene + "' is not a scene name");
     return 1;
   }
@@ -114,7 +125,12 @@ int main(int argc, char** argv) {
     world = std::make_unique<sw::World>();
     world->MakeCurrent();
     platform = std::make_unique<sw::WebPlatform>(*world, "#canvas");
-    sw::SceneManager::Of(*world).LoadScene(scene);
+    sw::SceneManager& scenes = sw::SceneManager::Of(*world);
+    scenes.SetAssetRoot(assets);
+    if (demo)
+      starward::BuildDesktopDemo(*world);
+    else
+      scenes.LoadScene(scene);
   } catch (const std::exception& e) {
     ShowError(e.what());
     return 1;

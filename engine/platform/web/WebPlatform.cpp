@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <string>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Services.h"
@@ -180,7 +182,7 @@ void WebPlatform::ResumeAudio() {
   // The OpenAL contexts each own a Web Audio context, created suspended when
   // the page has not been touched yet.
   EM_ASM({
-    if (typeof AL == 'undefined' || !AL.contexts) return;
+    if (typeof AL == 'undefined' || !AL.contexts || Module.audioHeld) return;
     for (var id in AL.contexts) {
       var c = AL.contexts[id];
       if (c && c.audioCtx && c.audioCtx.state == 'suspended') c.audioCtx.resume();
@@ -188,9 +190,36 @@ void WebPlatform::ResumeAudio() {
   });
 }
 
+const char* WebPlatform::AudioState() {
+  static char state[16];
+  EM_ASM(
+      {
+        var s = 'none';
+        if (typeof AL != 'undefined' && AL.contexts)
+          for (var id in AL.contexts)
+            if (AL.contexts[id] && AL.contexts[id].audioCtx) s = AL.contexts[id].audioCtx.state;
+        stringToUTF8(s, $0, 16);
+      },
+      state);
+  return state;
+}
+
 void WebPlatform::SetHidden(bool hidden) {
   if (hidden == paused_ || !started_) return;
   paused_ = hidden;
+  // Sound stops with the game while the page is hidden, and comes back with it.
+  EM_ASM(
+      {
+        Module.audioHeld = $0;
+        if (typeof AL == 'undefined' || !AL.contexts) return;
+        for (var id in AL.contexts) {
+          var c = AL.contexts[id];
+          if (!c || !c.audioCtx) continue;
+          if ($0 && c.audioCtx.state == 'running') c.audioCtx.suspend();
+          if (!$0 && c.audioCtx.state == 'suspended') c.audioCtx.resume();
+        }
+      },
+      hidden);
   if (hidden) {
     emscripten_pause_main_loop();
     input_->ReleaseAll();
@@ -212,11 +241,17 @@ void WebPlatform::Frame() {
   if (lastNow_ != 0) real = std::clamp((now - lastNow_) / 1000.0, 0.0, kLongestFrameSeconds);
   lastNow_ = now;
 
-  UpdateSurface();
-  scenes_->Poll();
-  world_->Tick(static_cast<float>(real));
-  particles_->Update(world_->Time().deltaTime);
-  renderer_->Render();
+  // Handlers' failures are caught inside the tick; anything else is logged
+  // and the next animation frame tries again, as a frame loop would go on.
+  try {
+    UpdateSurface();
+    scenes_->Poll();
+    world_->Tick(static_cast<float>(real));
+    particles_->Update(world_->Time().deltaTime);
+    renderer_->Render();
+  } catch (const std::exception& e) {
+    world_->GetLog().Info(std::string("Error in frame: ") + e.what());
+  }
   ++frames_;
   lastFrameMs_ = emscripten_get_now() - now;
   workMs_ += lastFrameMs_;

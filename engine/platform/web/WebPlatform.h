@@ -55,6 +55,9 @@ class WebPlatform {
   void SetHidden(bool hidden);
   /// Resumes the browser's audio context when it is waiting for a gesture.
   static void ResumeAudio();
+  /// The audio context's state: "suspended" until the first touch, then
+  /// "running"; "none" without sound.
+  static const char* AudioState();
 
   /// A point in the canvas's CSS pixels (from the top-left) in drawable
   /// pixels from the lower-left, as the input takes it.
