@@ -60,11 +60,10 @@ int HeadlessRunner::Run() {
   // The platform's input source writes touches and keys in each frame's
   // pre-frame hooks, where the widgets see them.
   timeline.QueueInput(*platform.input);
-  if (o.pilot != RunnerOptions::Pilot::None)
-    starward::Autopilot::Engage(world, o.seed,
-                                o.pilot == RunnerOptions::Pilot::Still
-                                    ? starward::Autopilot::Policy::Still
-                                    : starward::Autopilot::Policy::Play);
+  if (o.autopilot || o.autopilotStill)
+    starward::Autopilot::Engage(
+        world, o.seed,
+        o.autopilotStill ? starward::Autopilot::Policy::Still : starward::Autopilot::Policy::Play);
 
   SeedGameplay(o.seed);
   if (!o.dataDir.empty()) SetPersistentDataDirectory(o.dataDir);

@@ -44,7 +44,7 @@ const char* RunnerUsage() {
          "  --dump-every N        also a dump every N frames, all in FILE as a list\n"
          "  --log FILE            platform log, each line with its frame number\n"
          "  --debug-draw          draw debug shapes (no effect without a window)\n"
-         "  --autopilot           the autopilot steers the ship (seeded by --seed)\n"
+         "  --autopilot           the autopilot steers in place of a finger (seeded by --seed)\n"
          "  --autopilot-still     the autopilot holds the ship where it starts\n"
          "  --schema FILE         write the JSON Schema of scene files and stop\n";
 }
@@ -91,9 +91,9 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
     } else if (a == "--debug-draw") {
       o.debugDraw = true;
     } else if (a == "--autopilot") {
-      o.pilot = RunnerOptions::Pilot::Play;
+      o.autopilot = true;
     } else if (a == "--autopilot-still") {
-      o.pilot = RunnerOptions::Pilot::Still;
+      o.autopilotStill = true;
     } else if (a == "--schema") {
       o.schema = value();
     } else if (a == "--help" || a == "-h") {

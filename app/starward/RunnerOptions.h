@@ -24,9 +24,10 @@ struct RunnerOptions {
   uint64_t dumpEvery = 0;  // also every N frames, all into `dump`
   std::string log;         // platform log with frame numbers
   bool debugDraw = false;
-  /// --autopilot: the autopilot steers the ship; --autopilot-still: it holds the finger where
-  /// the ship starts, so the ship never moves.
-  enum class Pilot : uint8_t { None, Play, Still } pilot = Pilot::None;
+  /// The autopilot steers in place of a finger.
+  bool autopilot = false;
+  /// The autopilot holds its finger where the ship starts, so the ship never moves.
+  bool autopilotStill = false;
   std::string schema;  // write the scene-data JSON Schema here and stop
   bool help = false;
 

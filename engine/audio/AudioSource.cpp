@@ -27,6 +27,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
   if (!oneShot) throw EngineError("PlayOneShot needs a clip");
   if (!CanPlay()) return;
   mayBeSounding_ = true;
+  journal_.Record(GetWorld().FrameCount(), "PlayOneShot", pitch, oneShot->name);
   if (AudioBackend* backend = BackendOf(*this)) backend->PlayOneShot(*this, *oneShot, volumeScale);
 }
 
@@ -37,12 +38,14 @@ void AudioSource::Play() {
   clipStartedAt_ = Time().unscaledTime;
   const float speed = std::fabs(pitch);
   clipSeconds_ = (loop || speed == 0) ? -1.0f : clip->length / speed;
+  journal_.Record(GetWorld().FrameCount(), "Play", pitch, clip->name);
   if (AudioBackend* backend = BackendOf(*this)) backend->Play(*this);
 }
 
 void AudioSource::Stop() {
   clipPlaying_ = false;
   mayBeSounding_ = false;
+  journal_.Record(GetWorld().FrameCount(), "Stop", pitch);
   if (AudioBackend* backend = BackendOf(*this)) backend->Stop(*this);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ActionJournal.h"
 #include "engine/core/Component.h"
 
 namespace sw {
@@ -36,6 +37,8 @@ class AudioSource : public Component {
   /// counted): until stopped when looping or at pitch 0, else for the clip's
   /// length divided by the pitch.
   bool IsPlaying() const;
+  /// The plays, one-shots and stops that took effect, with their frames, pitch and clip.
+  const ActionJournal& Journal() const { return journal_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -44,6 +47,7 @@ class AudioSource : public Component {
  private:
   bool CanPlay() const;
 
+  ActionJournal journal_;
   bool clipPlaying_ = false;
   bool mayBeSounding_ = false;  // something was started since the last Stop
   double clipStartedAt_ = 0;    // unscaled time of the last Play

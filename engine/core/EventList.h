@@ -13,6 +13,7 @@
 // handler that invoked the outermost list ends and the engine logs it.
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -24,10 +25,11 @@ namespace sw {
 
 class Component;
 
-/// A fixed argument of a bound action.
-using ActionArgument = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
+/// A fixed argument of a bound action; a data asset is held as the shared asset itself.
+using ActionArgument =
+    std::variant<std::monostate, bool, int, float, std::string, Ref<Object>, std::shared_ptr<void>>;
 
-enum class ArgumentKind : uint8_t { None, Bool, Int, Float, Text, Reference };
+enum class ArgumentKind : uint8_t { None, Bool, Int, Float, Text, Reference, DataAsset };
 
 /// An operation that event lists may call, as registered for a component type
 /// or for the engine's own objects.
@@ -36,6 +38,8 @@ struct Operation {
   ArgumentKind argument = ArgumentKind::None;
   /// For references: the C++ type the argument must be (null: any object).
   const std::type_info* referenceType = nullptr;
+  /// For data assets: the asset's C++ type, a registered data asset.
+  const std::type_info* assetType = nullptr;
   /// Holds the registered member or function; target is of the registered type.
   std::function<void(Object& target, const ActionArgument& argument)> invoke;
 };

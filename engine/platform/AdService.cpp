@@ -14,6 +14,7 @@ AdService& AdService::Of(World& world) {
   // The service lives in the world's services, so the world's time outlives it.
   const TimeState* time = &world.Time();
   auto local = std::make_shared<LocalAdService>([time] { return time->unscaledTime; });
+  local->SetFrameClock([&world] { return static_cast<std::uint64_t>(world.FrameCount()); });
   AdService& service = *local;
   services.Set<AdService>(std::move(local));
   return service;

@@ -7,7 +7,7 @@ LocalAdService::LocalAdService(std::function<double()> now, Settings settings)
 
 void LocalAdService::Initialize(std::string_view gameId, bool testMode) {
   double now = Now();
-  events_.push_back({EventKind::Initialize, std::string(gameId), testMode, now});
+  Record({EventKind::Initialize, std::string(gameId), testMode, now});
   if (initialized_ || gameId.empty()) return;
   initialized_ = true;
   gameId_ = gameId;
@@ -21,7 +21,37 @@ double LocalAdService::ReadyAt(std::string_view placementId) const {
   return initializedAt_ + settings_.fillSeconds;
 }
 
+const char* LocalAdService::KindName(EventKind kind) {
+  switch (kind) {
+    case EventKind::Initialize:
+      return "Initialize";
+    case EventKind::Show:
+      return "Show";
+    case EventKind::Refused:
+      return "Refused";
+    case EventKind::Close:
+      return "Close";
+    case EventKind::Ready:
+      return "Ready";
+  }
+  return "?";
+}
+
+void LocalAdService::Record(Event e) const {
+  if (frame_) e.frame = frame_();
+  if (e.kind != EventKind::Ready) events_.push_back(e);
+  journal_.push_back(std::move(e));
+}
+
 bool LocalAdService::IsReady(std::string_view placementId) const {
+  const bool ready = ReadyNow(placementId);
+  Event question{EventKind::Ready, std::string(placementId), testMode_, Now()};
+  question.ready = ready;
+  Record(std::move(question));
+  return ready;
+}
+
+bool LocalAdService::ReadyNow(std::string_view placementId) const {
   if (!initialized_ || placementId.empty() || showing_) return false;
   if (testMode_) return true;
   return Now() >= ReadyAt(placementId);
@@ -29,11 +59,11 @@ bool LocalAdService::IsReady(std::string_view placementId) const {
 
 void LocalAdService::Show(std::string_view placementId) {
   double now = Now();
-  if (!IsReady(placementId)) {
-    events_.push_back({EventKind::Refused, std::string(placementId), testMode_, now});
+  if (!ReadyNow(placementId)) {
+    Record({EventKind::Refused, std::string(placementId), testMode_, now});
     return;
   }
-  events_.push_back({EventKind::Show, std::string(placementId), testMode_, now});
+  Record({EventKind::Show, std::string(placementId), testMode_, now});
   showing_ = true;
   showingPlacement_ = placementId;
   if (settings_.closeAtOnce) Close();
@@ -42,7 +72,7 @@ void LocalAdService::Show(std::string_view placementId) {
 void LocalAdService::Close() {
   if (!showing_) return;
   double now = Now();
-  events_.push_back({EventKind::Close, showingPlacement_, testMode_, now});
+  Record({EventKind::Close, showingPlacement_, testMode_, now});
   double readyAt = now + settings_.refillSeconds;
   bool known = false;
   for (Refill& r : refills_)

@@ -15,6 +15,7 @@
 // the interstitial while `IsShowing()` constructs the service with
 // `closeAtOnce` false and calls `Close()` from its close control.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,14 +33,19 @@ class LocalAdService final : public AdService {
     bool closeAtOnce = true;   // headless: no interstitial to wait for
   };
 
-  enum class EventKind { Initialize, Show, Refused, Close };
-  /// One call or happening, in the order they came; for tests and the headless runner.
+  enum class EventKind { Initialize, Show, Refused, Close, Ready };
+  /// One call or happening, in the order they came; for tests and the headless runner. Ready,
+  /// a readiness question with its answer, is kept in the journal only.
   struct Event {
     EventKind kind;
     std::string id;  // game identifier for Initialize, else the placement
     bool testMode = false;
-    double time = 0;  // seconds on the service's clock
+    double time = 0;          // seconds on the service's clock
+    std::uint64_t frame = 0;  // on the frame clock, when one is set
+    bool ready = false;       // the answer, for Ready
   };
+  /// "Initialize", "Show", "Refused", "Close", "Ready".
+  static const char* KindName(EventKind kind);
 
   /// `now` gives the service's clock in seconds (real time; it must never go back).
   explicit LocalAdService(std::function<double()> now) : LocalAdService(std::move(now), {}) {}
@@ -60,13 +66,20 @@ class LocalAdService final : public AdService {
   void Close();
 
   const std::vector<Event>& Events() const { return events_; }
+  /// Every event and readiness question in order, for state dumps.
+  const std::vector<Event>& Journal() const { return journal_; }
+  /// Gives each event the frame it happened in.
+  void SetFrameClock(std::function<std::uint64_t()> frame) { frame_ = std::move(frame); }
 
  private:
   double Now() const { return now_(); }
   /// The time from which a placement is ready, outside test mode.
   double ReadyAt(std::string_view placementId) const;
 
+  void Record(Event e) const;
+
   std::function<double()> now_;
+  std::function<std::uint64_t()> frame_;
   Settings settings_;
   bool initialized_ = false;
   std::string gameId_;
@@ -79,7 +92,10 @@ class LocalAdService final : public AdService {
     double readyAt;
   };
   std::vector<Refill> refills_;  // one per placement that has closed an advert
-  std::vector<Event> events_;
+  bool ReadyNow(std::string_view placementId) const;
+
+  mutable std::vector<Event> events_;
+  mutable std::vector<Event> journal_;  // readiness questions are recorded too
 };
 
 }  // namespace sw

@@ -20,11 +20,13 @@ void ParticleEffect::Play() {
   if (!Enabled() || !GetEntity().ActiveInHierarchy()) return;
   playing_ = true;
   startedAt_ = Time().time;
+  journal_.Record(GetWorld().FrameCount(), "Play");
   if (ParticleBackend* backend = BackendOf(*this)) backend->Play(*this);
 }
 
 void ParticleEffect::Stop() {
   playing_ = false;
+  journal_.Record(GetWorld().FrameCount(), "Stop");
   if (ParticleBackend* backend = BackendOf(*this)) backend->Stop(*this);
 }
 

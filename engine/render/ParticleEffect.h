@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ActionJournal.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/render/MinMaxFloat.h"
@@ -38,6 +39,12 @@ class ParticleEffect : public Component {
   /// linearly from one to the other over its lifetime.
   Color startColor = Color::White();
   Color endColor{1, 1, 1, 0};
+  /// Each particle's size at the end of its life, as a multiple of its start
+  /// size; it changes linearly over the lifetime (0: shrinks away, 3: a puff).
+  float endSize = 1;
+  /// Fraction of its speed a particle loses per second of game time (0: none),
+  /// so bursts fly out fast and settle.
+  float drag = 0;
   /// At most this many particles of this effect are alive at once.
   int maxParticles = 1000;
 
@@ -48,12 +55,15 @@ class ParticleEffect : public Component {
   /// Played and not stopped since; a non-looping effect stops playing once
   /// `duration` of game time has passed.
   bool IsPlaying() const;
+  /// The plays and stops that took effect, with their frames.
+  const ActionJournal& Journal() const { return journal_; }
 
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  ActionJournal journal_;
   bool playing_ = false;
   double startedAt_ = 0;  // game time of the last Play
 };

@@ -78,14 +78,16 @@ void Renderer::BuildFrame() {
     // A camera whose settings are out of range draws no scene this frame.
     if (!world_->Guard(const_cast<Camera&>(*camera), "Render", [&] {
           const Mat4 projection = camera->ProjectionMatrix();
-          frame_.viewProjection = projection * camera->ViewMatrix();
+          frame_.viewProjection =
+              projection * Mat4::Translation(-camera->pictureOffset) * camera->ViewMatrix();
           // Pixels per world unit at one unit in front of the camera, for the
           // meshes' levels of detail.
           focalPixels = 0.5f * static_cast<float>(frame_.height) * projection(1, 1);
         }))
       frame_.hasCamera = false;
     frame_.clearColor = camera->backgroundColor;
-    frame_.cameraPosition = camera->GetEntity().Position();
+    const Entity& ce = camera->GetEntity();
+    frame_.cameraPosition = ce.Position() + ce.Rotation() * camera->pictureOffset;
   }
 
   if (const DirectionalLight* light = DirectionalLight::Main(*world_)) {
@@ -143,7 +145,7 @@ void Renderer::BuildMeshes(const Camera& camera, float focalPixels) {
     p.instance.color[2] = color.b;
     p.instance.color[3] = color.a;
     sorted_.push_back({depth, mesh->id, material.Id(), static_cast<uint32_t>(pending_.size() - 1),
-                       color.a < 1.0f});
+                       color.a < 1.0f || material.additive});
   }
 
   std::sort(sorted_.begin(), sorted_.end(), [](const SortEntry& a, const SortEntry& b) {
@@ -221,7 +223,8 @@ void Renderer::BuildParticles(const Camera& camera) {
     const ParticleSystem::EffectState& state = effects[ref.effect];
     const Particle& p = state.particles[ref.particle];
     const Color c = p.ColorIn(*state.effect.Get());
-    const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+    const float half = 0.5f * p.SizeIn(*state.effect.Get());
+    const Vec3 r = right * half, u = up * half;
     frame_.particleVertices.push_back({p.position - r - u, 0, 0, c});
     frame_.particleVertices.push_back({p.position + r - u, 1, 0, c});
     frame_.particleVertices.push_back({p.position + r + u, 1, 1, c});

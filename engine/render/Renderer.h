@@ -41,7 +41,8 @@ class Renderer {
   /// Draws the coarser stand-ins of meshes small on the screen; when false,
   /// every mesh at its full detail.
   bool levelsOfDetail = true;
-  /// Lines of text drawn in the top-left corner over everything ("" for none).
+  /// Lines of text drawn at the left edge over everything, below the top band
+  /// where the score sits ("" for none).
   void SetOverlayText(std::string_view text) { overlayText_.assign(text); }
 
  private:

@@ -18,6 +18,9 @@
 #include "engine/widgets/WidgetSystem.h"
 
 namespace sw {
+
+// Share of the screen height, from the top, that the debug overlay stays below.
+constexpr float kOverlayTopBand = 0.15f;
 namespace {
 
 Color Multiply(Color a, Color b) {
@@ -194,7 +197,9 @@ void WidgetRenderer::Item(const WidgetDrawItem& item) {
 
 void WidgetRenderer::Overlay(std::string_view text) {
   constexpr float kPixels = 18, kLine = 22, kMargin = 8;
-  const float top = static_cast<float>(frame_->height) - kMargin;
+  // Below the top band, where a game keeps its score and money, so the
+  // figures never hide them.
+  const float top = static_cast<float>(frame_->height) * (1 - kOverlayTopBand) - kMargin;
   int lines = 1;
   float widest = 0;
   for (std::string_view rest = text; !rest.empty();) {

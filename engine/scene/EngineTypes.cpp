@@ -21,12 +21,14 @@
 #include "engine/render/MinMaxFloat.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/StateDump.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Control.h"
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/SafeArea.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
@@ -47,6 +49,7 @@ void RegisterPlatformTypes(Registry& r) {
 
   r.Component<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("fitAspect", &Camera::fitAspect)
       .Field("nearClip", &Camera::nearClip)
       .Field("farClip", &Camera::farClip)
       .Field("backgroundColor", &Camera::backgroundColor);
@@ -54,7 +57,8 @@ void RegisterPlatformTypes(Registry& r) {
   // name the same one draw in one batch.
   r.DataAsset<Material>("Material")
       .Field("color", &Material::color)
-      .Field("unlit", &Material::unlit);
+      .Field("unlit", &Material::unlit)
+      .Field("additive", &Material::additive);
   r.Component<MeshRenderer>("MeshRenderer")
       .Field("meshName", &MeshRenderer::meshName)
       .Field("color", &MeshRenderer::color)
@@ -73,7 +77,12 @@ void RegisterPlatformTypes(Registry& r) {
       .Operation("Stop", &AudioSource::Stop)
       // Event lists pass no clip: the source plays its own as a one-shot.
       .Operation(
-          "PlayOneShot", +[](AudioSource& a) { a.PlayOneShot(a.clip); });
+          "PlayOneShot", +[](AudioSource& a) { a.PlayOneShot(a.clip); })
+      .Runtime([](const AudioSource& a) {
+        Json out = JournalJson(a.Journal(), true);
+        out["playing"] = a.IsPlaying();
+        return out;
+      });
   r.Component<ParticleEffect>("ParticleEffect")
       .Field("startSize", &ParticleEffect::startSize)
       .Field("duration", &ParticleEffect::duration)
@@ -86,9 +95,16 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("coneAngle", &ParticleEffect::coneAngle)
       .Field("startColor", &ParticleEffect::startColor)
       .Field("endColor", &ParticleEffect::endColor)
+      .Field("endSize", &ParticleEffect::endSize)
+      .Field("drag", &ParticleEffect::drag)
       .Field("maxParticles", &ParticleEffect::maxParticles)
       .Operation("Play", &ParticleEffect::Play)
-      .Operation("Stop", &ParticleEffect::Stop);
+      .Operation("Stop", &ParticleEffect::Stop)
+      .Runtime([](const ParticleEffect& p) {
+        Json out = JournalJson(p.Journal(), false);
+        out["playing"] = p.IsPlaying();
+        return out;
+      });
 
   r.Component<Collider>("Collider")
       .Field("center", &Collider::center)
@@ -102,6 +118,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("isKinematic", &RigidBody::isKinematic);
 
   r.Component<Canvas>("Canvas")
+      .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchHeight", &Canvas::matchHeight)
       .Field("sortOrder", &Canvas::sortOrder);
   r.Component<Widget>("Widget")
@@ -110,6 +127,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("pivot", &Widget::pivot)
       .Field("anchoredPosition", &Widget::anchoredPosition)
       .Field("size", &Widget::size);
+  r.Component<SafeArea>("SafeArea").Field("margin", &SafeArea::margin);
   r.Component<WidgetGroup>("WidgetGroup")
       .Field("alpha", &WidgetGroup::alpha)
       .Field("interactable", &WidgetGroup::interactable)

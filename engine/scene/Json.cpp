@@ -1,22 +1,48 @@
 #include "engine/scene/Json.h"
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace sw {
 
 Json FloatJson(float value) {
-  if (!std::isfinite(value)) return nullptr;
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (std::isnan(value)) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    if (bits == kPlainNaNBits) return "NaN";
+    char text[16];
+    std::snprintf(text, sizeof text, "NaN(0x%08X)", bits);
+    return text;
+  }
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
   if (ec != std::errc()) return static_cast<double>(value);
   *end = '\0';
   return std::strtod(buffer, nullptr);
+}
+
+std::optional<float> NonFiniteFloat(std::string_view text) {
+  if (text == "Infinity") return std::numeric_limits<float>::infinity();
+  if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
+  if (text == "NaN") return std::bit_cast<float>(kPlainNaNBits);
+  uint32_t bits = 0;
+  if (text.size() == 15 && text.starts_with("NaN(0x") && text.ends_with(")")) {
+    auto [end, ec] = std::from_chars(text.data() + 6, text.data() + 14, bits, 16);
+    if (ec == std::errc() && end == text.data() + 14) {
+      const float f = std::bit_cast<float>(bits);
+      if (std::isnan(f)) return f;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string JsonExcerpt(const Json& value, size_t maxLength) {

@@ -4,6 +4,7 @@
 // formatting that keeps them byte-identical from run to run.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,13 @@ using Json = nlohmann::ordered_json;
 
 /// A float as the shortest decimal that reads back to the same float, held as
 /// the double of that decimal so that printing it gives those digits again.
-/// Non-finite values become null (JSON has no spelling for them).
+/// JSON has no spelling for non-finite values, so they are written as text that
+/// reads back bit for bit: "Infinity", "-Infinity", "NaN" (the plain quiet NaN,
+/// bits 0x7FC00000) or "NaN(0xXXXXXXXX)" with the bits of any other NaN.
 Json FloatJson(float value);
+inline constexpr uint32_t kPlainNaNBits = 0x7FC00000u;
+/// The value of one of FloatJson's texts for a non-finite float, or nothing.
+std::optional<float> NonFiniteFloat(std::string_view text);
 
 /// A short, one-line rendering of a value for error messages.
 std::string JsonExcerpt(const Json& value, size_t maxLength = 40);

@@ -70,6 +70,9 @@ struct ComponentInfo {
   std::vector<FieldInfo> fields;  // own fields, in registration order
   std::deque<RegisteredOperation> operations;
   bool (*isInstance)(const Object*) = nullptr;
+  /// State the component keeps apart from its fields, for state dumps to show under
+  /// "runtime"; read-only: a dump loaded back ignores it. Null: nothing to show.
+  std::function<Json(const Component&)> runtime;
 
   /// Base fields first, then own fields.
   void CollectFields(std::vector<const FieldInfo*>& out) const;
@@ -122,6 +125,14 @@ template <class X>
 struct ArgumentTraits<Ref<X>> : ArgumentTraits<X*> {
   static Ref<X> From(const ActionArgument& a) { return Ref<X>(ArgumentTraits<X*>::From(a)); }
 };
+template <class A>
+struct ArgumentTraits<std::shared_ptr<A>> {
+  static constexpr ArgumentKind kind = ArgumentKind::DataAsset;
+  static std::shared_ptr<A> From(const ActionArgument& a) {
+    const auto* asset = std::get_if<std::shared_ptr<void>>(&a);
+    return asset ? std::static_pointer_cast<A>(*asset) : nullptr;
+  }
+};
 
 template <class A>
 using ArgumentOf = ArgumentTraits<std::remove_cvref_t<A>>;
@@ -148,6 +159,8 @@ RegisteredOperation MakeOperationWith(std::string name, F fn) {
     op.acceptsArgument = &A::Accepts;
     op.argumentIsEntity = A::kIsEntity;
   }
+  if constexpr (A::kind == ArgumentKind::DataAsset)
+    op.assetType = &typeid(typename std::remove_cvref_t<Arg>::element_type);
   op.invoke = [fn](Object& target, const ActionArgument& argument) {
     fn(dynamic_cast<Target&>(target), A::From(argument));
   };
@@ -219,6 +232,16 @@ class ComponentBuilder {
   /// Shares the fields and operations registered for base class B.
   template <class B>
   ComponentBuilder& Base();
+
+  /// What state dumps show of the component's state apart from its fields: `write(const T&)`
+  /// returns a JSON object. Never read back.
+  template <class F>
+  ComponentBuilder& Runtime(F write) {
+    info_->runtime = [write](const Component& c) -> Json {
+      return write(static_cast<const T&>(c));
+    };
+    return *this;
+  }
 
   const ComponentInfo& Info() const { return *info_; }
 

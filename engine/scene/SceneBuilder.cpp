@@ -53,6 +53,8 @@ const char* ArgumentKindName(ArgumentKind k) {
       return "a string";
     case ArgumentKind::Reference:
       return "a reference";
+    case ArgumentKind::DataAsset:
+      return "a data asset";
   }
   return "?";
 }
@@ -384,7 +386,8 @@ void SceneBuilder::FillEntity(const Built& b) {
     void* object = static_cast<void*>(entry.component);
     for (auto it = entry.json->begin(); it != entry.json->end(); ++it) {
       const std::string& key = it.key();
-      if (key == "type") continue;
+      // "runtime" is what a state dump shows of the component's own state, for reading only.
+      if (key == "type" || key == "runtime") continue;
       fieldName_ = key;
       if (key == "enabled") {
         if (!it->is_boolean()) Fail("expected true or false, got " + JsonExcerpt(*it));
@@ -533,6 +536,12 @@ ActionArgument SceneBuilder::ReadArgument(const RegisteredOperation& op, const J
       case ArgumentKind::Reference: {
         ReferenceTarget t{op.argumentIsEntity, nullptr, op.acceptsArgument};
         return Ref<Object>(ResolveReference(*value, t));
+      }
+      case ArgumentKind::DataAsset: {
+        const RecordInfo* info = op.assetType ? registry_->FindRecord(*op.assetType) : nullptr;
+        if (!info || !info->dataAsset)
+          throw ValueError("operation '" + op.name + "' takes an unregistered data asset type");
+        return ResolveDataAsset(*value, *info);
       }
       case ArgumentKind::None:
         break;

@@ -157,7 +157,7 @@ void SceneManager::ParseDocument(Parsed& p) {
     // survivors survive again.
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "frame" && it.key() != "time" && it.key() != "scenes" &&
-          it.key() != "survivors" && it.key() != "$schema")
+          it.key() != "survivors" && it.key() != "ads" && it.key() != "$schema")
         throw SceneLoadError(p.file + ": unknown key '" + it.key() + "' in a state dump");
     const Json& scenes = doc["scenes"];
     if (!scenes.is_array()) throw SceneLoadError(p.file + ": \"scenes\" expects a list");

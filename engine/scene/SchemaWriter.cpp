@@ -10,10 +10,8 @@ Json DefRef(const std::string& name) {
 }
 
 Json Numbers(size_t n, const char* description) {
-  Json items = Json::object();
-  items["type"] = "number";
   return Json{{"type", "array"},
-              {"items", items},
+              {"items", DefRef("float")},
               {"minItems", n},
               {"maxItems", n},
               {"description", description}};
@@ -26,7 +24,7 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
     case ValueKind::Int:
       return Json{{"type", "integer"}, {"minimum", -2147483648LL}, {"maximum", 2147483647LL}};
     case ValueKind::Float:
-      return Json{{"type", "number"}};
+      return DefRef("float");
     case ValueKind::Text:
       return Json{{"type", "string"}};
     case ValueKind::Vec2:
@@ -56,8 +54,14 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
       return DefRef("entityRef");
     case ValueKind::ComponentRef:
       return DefRef("componentRef");
-    case ValueKind::DataAsset:
+    case ValueKind::DataAsset: {
+      // A plain record held by pointer is written inline (or null); a data asset by name.
+      const RecordInfo* info = r.FindRecord(*t.target);
+      if (info && !info->dataAsset)
+        return Json{
+            {"oneOf", Json::array({Json{{"type", "null"}}, DefRef("record." + info->name)})}};
       return DefRef("dataAssetRef");
+    }
     case ValueKind::Events:
       return DefRef("eventList");
   }
@@ -75,6 +79,14 @@ Json WriteSchema(const Registry& r) {
   Json defs = Json::object();
   Json string = Json{{"type", "string"}};
 
+  defs["float"] = Json{{"description",
+                        "a number; non-finite values as \"Infinity\", \"-Infinity\", \"NaN\" or "
+                        "\"NaN(0xXXXXXXXX)\" with the bits"},
+                       {"oneOf", Json::array({Json{{"type", "number"}},
+                                              Json{{"type", "string"},
+                                                   {"pattern",
+                                                    "^(Infinity|-Infinity|NaN|NaN\\(0x(?![7F]"
+                                                    "F800000)[7F]F[89A-F][0-9A-F]{5}\\))$"}}})}};
   defs["vec2"] = Numbers(2, "[x, y]");
   defs["vec3"] = Numbers(3, "[x, y, z]");
   defs["rotation"] = Json{{"oneOf", Json::array({Numbers(3, "Euler degrees [x, y, z]"),
@@ -135,6 +147,8 @@ Json WriteSchema(const Registry& r) {
     Json props = Json::object();
     props["type"] = Json{{"const", c->name}};
     props["enabled"] = Json{{"type", "boolean"}};
+    // Written by state dumps for reading; ignored when loaded, whatever it holds.
+    props["runtime"] = Json{{"description", "read-only state from a dump; ignored"}};
     defs["component." + c->name] = FieldsObject(r, fields, props);
     branches.push_back(Json{{"if", {{"properties", {{"type", {{"const", c->name}}}}}}},
                             {"then", DefRef("component." + c->name)}});
@@ -179,6 +193,7 @@ Json WriteSchema(const Registry& r) {
                              {"frame", {{"type", "integer"}}},
                              {"time", {{"type", "number"}}},
                              {"scenes", {{"type", "array"}, {"items", dumpedScene}}},
+                             {"ads", {{"description", "read-only calls from a dump; ignored"}}},
                              {"survivors", entityList}}},
                            {"required", {"scenes"}},
                            {"additionalProperties", false}};

@@ -1,9 +1,12 @@
 #include "engine/scene/StateDump.h"
 
+#include "engine/core/ActionJournal.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 
@@ -49,6 +52,13 @@ class DumpWriter final : public ValueWriter {
     return WriteRecord(asset, type, *this);
   }
 
+  Json AssetArgument(const void* asset, const Operation& op) {
+    const RecordInfo* info = op.assetType ? registry_->FindRecord(*op.assetType) : nullptr;
+    if (!asset || !info) return nullptr;
+    Json name = DataAssetName(asset, *info);
+    return name.is_string() ? Json{{"asset", name}} : name;
+  }
+
   Json Events(const EventList& list) override {
     Json out = Json::array();
     for (const BoundAction& a : list.Bound()) {
@@ -70,6 +80,8 @@ class DumpWriter final : public ValueWriter {
               action["argument"] = FloatJson(v);
             else if constexpr (std::is_same_v<V, Ref<Object>>)
               action["argument"] = ReferenceName(v.Get(), false);
+            else if constexpr (std::is_same_v<V, std::shared_ptr<void>>)
+              action["argument"] = AssetArgument(v.get(), *a.operation);
             else if constexpr (!std::is_same_v<V, std::monostate>)
               action["argument"] = v;
           },
@@ -110,6 +122,11 @@ class DumpWriter final : public ValueWriter {
         info->CollectFields(fields);
         for (const FieldInfo* f : fields)
           entry[f->name] = f->type->write(f->In(static_cast<const void*>(&c)), *this);
+        for (const ComponentInfo* level = info; level; level = level->base)
+          if (level->runtime) {
+            entry["runtime"] = level->runtime(c);
+            break;
+          }
       }
       components.push_back(std::move(entry));
     }
@@ -134,6 +151,24 @@ class DumpWriter final : public ValueWriter {
 
 }  // namespace
 
+Json JournalJson(const ActionJournal& journal, bool audio) {
+  Json actions = Json::array();
+  journal.ForEach([&](const ActionJournal::Entry& e) {
+    Json a = Json::object();
+    a["frame"] = e.frame;
+    a["action"] = e.action;
+    if (audio) {
+      a["pitch"] = FloatJson(e.pitch);
+      a["clip"] = e.clip;
+    }
+    actions.push_back(std::move(a));
+  });
+  Json out = Json::object();
+  out["total"] = journal.Total();
+  out["actions"] = std::move(actions);
+  return out;
+}
+
 Json DumpState(World& world) {
   return DumpState(world, Registry::Instance());
 }
@@ -153,6 +188,20 @@ Json DumpState(World& world, const Registry& registry) {
   }
   out["scenes"] = std::move(scenes);
   out["survivors"] = writer.Roots(world.PersistentScene());
+  // What the game asked of our own advertising service; read-only, like "runtime".
+  if (auto* ads = dynamic_cast<const LocalAdService*>(world.GetServices().Find<AdService>())) {
+    Json calls = Json::array();
+    for (const LocalAdService::Event& e : ads->Journal()) {
+      Json call = Json::object();
+      call["frame"] = e.frame;
+      call["call"] = LocalAdService::KindName(e.kind);
+      call["id"] = e.id;
+      if (e.kind == LocalAdService::EventKind::Initialize) call["testMode"] = e.testMode;
+      if (e.kind == LocalAdService::EventKind::Ready) call["ready"] = e.ready;
+      calls.push_back(std::move(call));
+    }
+    out["ads"] = std::move(calls);
+  }
   return out;
 }
 

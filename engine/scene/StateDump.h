@@ -16,12 +16,18 @@
 
 namespace sw {
 
+class ActionJournal;
 class Component;
 class Registry;
 class World;
 struct FieldInfo;
 
-/// {"frame", "time", "scenes": [{"name", "entities"}], "survivors": [...]}.
+/// {"total": n, "actions": [{"frame", "action", "pitch"?, "clip"?}]}: what a runtime writer shows
+/// of a journal (audio actions carry pitch and clip).
+Json JournalJson(const ActionJournal& journal, bool audio);
+
+/// {"frame", "time", "scenes": [{"name", "entities"}], "survivors": [...]}, and "ads": the calls
+/// to our own advertising service. Components with a runtime writer add "runtime".
 Json DumpState(World& world);
 Json DumpState(World& world, const Registry& registry);
 /// The dump as indented text with a final newline.

@@ -146,6 +146,8 @@ namespace detail {
 }
 
 inline float ReadFloat(const Json& j) {
+  if (j.is_string())
+    if (std::optional<float> f = NonFiniteFloat(j.get_ref<const std::string&>())) return *f;
   if (!j.is_number()) Expected("a number", j);
   double d = j.get<double>();
   if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())

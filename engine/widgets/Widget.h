@@ -9,7 +9,8 @@
 // With both anchors equal, `size` is the rect's size and `anchoredPosition`
 // its offset from the anchor; with anchors apart, the rect stretches with its
 // parent and `size` is what it adds to the span. The entity's transform takes
-// no part in the layout.
+// no part in the layout. A SafeArea on the entity then pulls the rect's edges
+// inside the screen's safe area (SafeArea.h).
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec2.h"
@@ -51,6 +52,9 @@ class Widget : public Component {
 
  private:
   Rect RectIn(const Canvas* canvas) const;
+  Rect UnclampedRectIn(const Canvas* canvas) const;
+  /// `r` pulled inside the screen's safe area when the entity has a SafeArea.
+  Rect KeptSafe(Rect r, const Canvas* canvas) const;
 };
 
 }  // namespace sw

@@ -13,6 +13,7 @@
 #include "game/level/HumanRescue.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Magnet.h"
+#include "game/progress/ProgressTypes.h"
 
 namespace starward {
 
@@ -25,7 +26,15 @@ void RegisterLevelTypes(sw::Registry& r) {
       .Operation("AddRescue", &LevelManager::AddRescue)
       .Operation("PlayerHit", &LevelManager::PlayerHit)
       .Operation("GameEnd", &LevelManager::GameEnd)
-      .Operation("PlayerDied", &LevelManager::PlayerDied);
+      .Operation("PlayerDied", &LevelManager::PlayerDied)
+      .Runtime([](const LevelManager& m) {
+        return sw::Json{{"totalEnemy", m.totalEnemy},
+                        {"enemyKilled", m.enemyKilled},
+                        {"totalRescue", m.totalRescue},
+                        {"humanRescued", m.humanRescued},
+                        {"score", m.score},
+                        {"medals", MedalsJson(m.medals.get())}};
+      });
 
   r.Component<HealthSystem>("HealthSystem")
       .Field("maxHealth", &HealthSystem::maxHealth)
@@ -35,7 +44,10 @@ void RegisterLevelTypes(sw::Registry& r) {
       .Field("isSpawned", &HealthSystem::isSpawned)
       .Field("minScore", &HealthSystem::minScore)
       .Field("maxScore", &HealthSystem::maxScore)
-      .Operation("CheckHealth", &HealthSystem::CheckHealth);
+      .Operation("CheckHealth", &HealthSystem::CheckHealth)
+      .Runtime([](const HealthSystem& h) {
+        return sw::Json{{"currentHealth", sw::FloatJson(h.CurrentHealth())}};
+      });
   r.Component<DamagePlayer>("DamagePlayer").Field("damageValue", &DamagePlayer::damageValue);
   r.Component<CreateObject>("CreateObject")
       .Field("objectToCreate", &CreateObject::objectToCreate)

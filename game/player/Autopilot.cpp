@@ -36,6 +36,9 @@ constexpr int kFinger = 0;
 // Game seconds ahead at which the ship's way and the threats are compared.
 constexpr float kLookAhead[] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.55f, 0.7f, 0.9f};
 constexpr int kLookAheadCount = static_cast<int>(sizeof(kLookAhead) / sizeof(kLookAhead[0]));
+static_assert(kLookAheadCount == Autopilot::kSamples);
+// Beyond this many standard deviations a bell-shaped reward is left out.
+constexpr float kFarSquared = 18;
 
 // Scoring weights, in one unit: a spot right below a lone enemy earns about kAim.
 constexpr float kDanger = 60;    // a hit predicted now; later hits weigh less
@@ -59,6 +62,15 @@ constexpr int kButtonWaitFrames = 12;
 float DistanceXZ2(sw::Vec3 a, sw::Vec3 b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return dx * dx + dz * dz;
+}
+
+// Squared distance in x and z from `p` to the segment from `a` to `b`.
+float SegmentDistanceXZ2(sw::Vec3 p, sw::Vec3 a, sw::Vec3 b) {
+  const float abx = b.x - a.x, abz = b.z - a.z;
+  const float length2 = abx * abx + abz * abz;
+  float t = length2 > 0 ? ((p.x - a.x) * abx + (p.z - a.z) * abz) / length2 : 0;
+  t = std::clamp(t, 0.0f, 1.0f);
+  return DistanceXZ2(p, {a.x + abx * t, 0, a.z + abz * t});
 }
 
 // Half the larger side of the entity's own enabled colliders in x and z, or `fallback`.
@@ -87,7 +99,11 @@ Autopilot::Autopilot(sw::World& world, std::shared_ptr<sw::InputSource> inner, u
 
 Autopilot& Autopilot::Engage(sw::World& world, uint64_t seed, Policy policy) {
   if (Autopilot* installed = Find(world)) {
-    installed->steering_ = true;
+    if (!installed->steering_) {
+      installed->steering_ = true;
+      installed->phase_ = Phase::Steer;
+      installed->haveLastSpot_ = false;
+    }
     return *installed;
   }
   auto pilot = std::make_shared<Autopilot>(world, world.GetServices().Share<sw::InputSource>(),
@@ -123,7 +139,7 @@ void Autopilot::WriteFrame(sw::InputState& state, uint64_t frame) {
     LiftFinger(state);
     return;
   }
-  Act(state, frame);
+  Act(state);
 }
 
 void Autopilot::PutFinger(sw::InputState& state, sw::Vec3 screen) {
@@ -142,7 +158,7 @@ void Autopilot::LiftFinger(sw::InputState& state) {
   state.MutableTouches().push_back({kFinger, finger_.x, finger_.y, sw::TouchPhase::Ended});
 }
 
-void Autopilot::Act(sw::InputState& state, uint64_t /*frame*/) {
+void Autopilot::Act(sw::InputState& state) {
   if (!See()) {
     // Nothing to steer (a menu, a loading scene): no finger on the screen.
     phase_ = Phase::Steer;
@@ -241,14 +257,7 @@ bool Autopilot::See() {
   const Shield* shield = menu_ ? menu_->shield.Get() : nullptr;
   shielded_ = shield && shield->GetEntity().ActiveInHierarchy() &&
               shield->GetEntity().LocalScale().x >= 0.6f;
-  threats_.clear();
-  enemies_.clear();
-  coins_.clear();
-  Gather("EnemyBullet", threats_, false);
-  GatherRammers();
-  Gather("Enemy", enemies_, true);
-  Gather("Coin", coins_, false);
-  GatherHumans();
+  Gather();
   RememberTracks();
   return true;
 }
@@ -268,68 +277,77 @@ sw::Vec3 Autopilot::VelocityOf(const sw::Entity& e, sw::Vec3 position) const {
   return v.SqrLength() > 80.0f * 80.0f ? sw::Vec3{} : v;
 }
 
-void Autopilot::Gather(const char* tag, std::vector<Seen>& out, bool withHealth) {
-  scratch_.clear();
-  world_->FindAllWithTag(tag, scratch_);
-  for (sw::Entity* e : scratch_) {
-    Seen s;
-    s.position = e->Position();
-    s.velocity = VelocityOf(*e, s.position);
-    s.radius = RadiusOf(*e, 0.3f);
-    s.id = e->InstanceId();
-    if (withHealth)
-      if (const HealthSystem* health = e->GetComponent<HealthSystem>())
-        s.health = health->CurrentHealth();
-    out.push_back(s);
-    nextTracks_.push_back({s.id, s.position});
-  }
+Autopilot::Seen Autopilot::Observe(const sw::Entity& e, float fallbackRadius) {
+  Seen s;
+  s.position = e.Position();
+  s.velocity = VelocityOf(e, s.position);
+  s.radius = RadiusOf(e, fallbackRadius);
+  s.id = e.InstanceId();
+  nextTracks_.push_back({s.id, s.position});
+  return s;
 }
 
-void Autopilot::GatherRammers() {
-  rammers_.clear();
-  world_->FindComponents(rammers_);
-  for (DamagePlayer* r : rammers_) {
-    if (!r->Enabled()) continue;
-    const sw::Entity& e = r->GetEntity();
-    Seen s;
-    s.position = e.Position();
-    s.velocity = VelocityOf(e, s.position);
-    s.radius = RadiusOf(e, 0.5f);
-    s.id = e.InstanceId();
-    threats_.push_back(s);
-    nextTracks_.push_back({s.id, s.position});
-  }
-}
-
-void Autopilot::GatherHumans() {
+void Autopilot::Gather() {
+  threats_.clear();
+  enemies_.clear();
+  coins_.clear();
   humans_.clear();
   humanHalfSizes_.clear();
   currentHuman_ = 0;
-  humanScan_.clear();
-  world_->FindComponents(humanScan_);
-  for (HumanRescue* h : humanScan_) {
-    const sw::Entity& e = h->GetEntity();
-    const int64_t id = e.InstanceId();
-    if (std::find(rescued_.begin(), rescued_.end(), id) != rescued_.end()) continue;
-    Seen s;
-    s.position = e.Position();
-    s.velocity = VelocityOf(e, s.position);
-    s.id = id;
-    sw::Vec3 half{0.5f, 0.5f, 0.5f};
-    for (size_t i = 0, n = e.ComponentCount(); i < n; ++i)
-      if (const auto* c = dynamic_cast<const sw::Collider*>(&e.ComponentAt(i));
-          c && c->Enabled() && c->isTrigger) {
-        half = c->Bounds().Size() * 0.5f;
-        s.position = c->Bounds().Center();
-        break;
-      }
-    if (std::fabs(shipAt_.x - s.position.x) <= half.x + shipRadius_ &&
-        std::fabs(shipAt_.z - s.position.z) <= half.z + shipRadius_)
-      currentHuman_ = id;
-    humans_.push_back(s);
-    humanHalfSizes_.push_back(half);
-    nextTracks_.push_back({id, e.Position()});
+  // Everything the autopilot heeds has a collider, so one walk over the scene finds it all;
+  // an entity's colliders come one after another.
+  colliders_.clear();
+  world_->FindComponents(colliders_);
+  const sw::Entity* previous = nullptr;
+  for (const sw::Collider* collider : colliders_) {
+    const sw::Entity& e = collider->GetEntity();
+    if (&e == previous) continue;
+    previous = &e;
+    const std::string& tag = e.Tag();
+    // The ship's own bullets are the most of what flies; nothing to heed there.
+    if (tag == "Bullet" || tag == "Player") continue;
+    if (tag == "EnemyBullet") {
+      threats_.push_back(Observe(e, 0.3f));
+      continue;
+    }
+    if (tag == "Coin") {
+      coins_.push_back(Observe(e, 0.3f));
+      continue;
+    }
+    if (tag == "Enemy") {
+      Seen s = Observe(e, 0.5f);
+      if (const HealthSystem* health = e.GetComponent<HealthSystem>())
+        s.health = health->CurrentHealth();
+      enemies_.push_back(s);
+    }
+    // A rammer hurts by contact, whether or not it is live yet.
+    if (const DamagePlayer* rammer = e.GetComponent<DamagePlayer>(); rammer && rammer->Enabled()) {
+      Seen s = Observe(e, 0.5f);
+      threats_.push_back(s);
+      continue;
+    }
+    if (const HumanRescue* human = e.GetComponent<HumanRescue>(); human && human->Enabled())
+      AddHuman(e);
   }
+}
+
+void Autopilot::AddHuman(const sw::Entity& e) {
+  const int64_t id = e.InstanceId();
+  if (std::find(rescued_.begin(), rescued_.end(), id) != rescued_.end()) return;
+  Seen s = Observe(e, 0.5f);
+  sw::Vec3 half{0.5f, 0.5f, 0.5f};
+  for (size_t i = 0, n = e.ComponentCount(); i < n; ++i)
+    if (const auto* c = dynamic_cast<const sw::Collider*>(&e.ComponentAt(i));
+        c && c->Enabled() && c->isTrigger) {
+      half = c->Bounds().Size() * 0.5f;
+      s.position = c->Bounds().Center();
+      break;
+    }
+  if (std::fabs(shipAt_.x - s.position.x) <= half.x + shipRadius_ &&
+      std::fabs(shipAt_.z - s.position.z) <= half.z + shipRadius_)
+    currentHuman_ = id;
+  humans_.push_back(s);
+  humanHalfSizes_.push_back(half);
 }
 
 void Autopilot::RememberTracks() {
@@ -341,6 +359,8 @@ void Autopilot::RememberTracks() {
 }
 
 Autopilot::Choice Autopilot::Choose() {
+  // Where the ship is along its way at each look-ahead time: the way left shrinks by this.
+  for (int i = 0; i < kLookAheadCount; ++i) decay_[i] = std::exp(-approachRate_ * kLookAhead[i]);
   candidates_.clear();
   const float width = maxX_ - minX_, height = maxZ_ - minZ_;
   // The lower part of the view, kept clear of its edges; enemies come in from the top.
@@ -392,9 +412,12 @@ float Autopilot::Score(sw::Vec3 spot, float* firstHit) const {
   // A grown shield takes whatever touches it.
   for (const Seen& t : shielded_ ? std::span<const Seen>() : std::span<const Seen>(threats_)) {
     const float reach = t.radius + shipRadius_ + kMargin;
+    // The ship stays on the segment to the spot; a threat that cannot get near it is no threat.
+    const float range = reach + t.velocity.Length() * kLookAhead[kLookAheadCount - 1];
+    if (SegmentDistanceXZ2(t.position, shipAt_, spot) > range * range) continue;
     for (int i = 0; i < kLookAheadCount; ++i) {
       const float at = kLookAhead[i];
-      const sw::Vec3 ship = spot + (shipAt_ - spot) * std::exp(-approachRate_ * at);
+      const sw::Vec3 ship = spot + (shipAt_ - spot) * decay_[i];
       const float d2 = DistanceXZ2(ship, t.position + t.velocity * at);
       if (d2 < reach * reach) {
         score -= kDanger * (1.5f - std::sqrt(d2) / reach) / (1 + 6 * at);
@@ -409,7 +432,8 @@ float Autopilot::Score(sw::Vec3 spot, float* firstHit) const {
     const float flight = dz / kShotSpeed + 0.2f;
     const float dx = spot.x - (e.position.x + e.velocity.x * flight);
     const float sigma = 0.5f + e.radius;
-    score += kAim / (1 + dz / 8) * std::exp(-dx * dx / (2 * sigma * sigma));
+    if (dx * dx < kFarSquared * sigma * sigma)
+      score += kAim / (1 + dz / 8) * std::exp(-dx * dx / (2 * sigma * sigma));
     if (dz < 1.5f + e.radius && std::fabs(dx) < 1 + e.radius) score -= kCrowd;
   }
   const float height = std::max(maxZ_ - minZ_, 1.0f);
@@ -426,9 +450,10 @@ float Autopilot::Score(sw::Vec3 spot, float* firstHit) const {
     const float d2 = DistanceXZ2(spot, at);
     score += over ? kRescue : kRescue * 0.6f * std::exp(-d2 / 32);
   }
-  const float coinReach = std::max(magnetRange_, 1.0f);
+  const float coinReach2 = std::max(magnetRange_ * magnetRange_, 1.0f);
   for (const Seen& c : coins_)
-    score += kCoin * std::exp(-DistanceXZ2(spot, c.position) / (2 * coinReach * coinReach));
+    if (const float d2 = DistanceXZ2(spot, c.position); d2 < kFarSquared * coinReach2)
+      score += kCoin * std::exp(-d2 / (2 * coinReach2));
   if (haveLastSpot_) score -= kStick * std::sqrt(DistanceXZ2(spot, lastSpot_));
   if (firstHit) *firstHit = earliest;
   return score;

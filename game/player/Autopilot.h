@@ -28,6 +28,7 @@
 // Everything it reads comes from the world in frame order, and its only random
 // draws come from its own seeded generator, so a run stays reproducible.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,14 +42,13 @@
 namespace sw {
 class Button;
 class Camera;
+class Collider;
 class Entity;
 class World;
 }  // namespace sw
 
 namespace starward {
 
-class DamagePlayer;
-class HumanRescue;
 class LevelManager;
 class PowerUpMenu;
 
@@ -57,6 +57,8 @@ class Autopilot : public sw::InputSource {
   /// Play: fights, dodges, rescues and collects. Still: holds the finger where the ship
   /// stands when it is first seen, so the ship never moves (a baseline for balancing).
   enum class Policy : uint8_t { Play, Still };
+  /// Times ahead at which the ship's way is checked against the threats.
+  static constexpr int kSamples = 10;
 
   Autopilot(sw::World& world, std::shared_ptr<sw::InputSource> inner, uint64_t seed, Policy policy);
 
@@ -96,13 +98,14 @@ class Autopilot : public sw::InputSource {
     float firstHit = 1e9f;  // game seconds to the earliest predicted hit on the way there
   };
 
-  void Act(sw::InputState& state, uint64_t frame);
+  void Act(sw::InputState& state);
   /// Looks up what lives per level and gathers this frame's view; false without a ship and a
   /// camera.
   bool See();
-  void Gather(const char* tag, std::vector<Seen>& out, bool withHealth);
-  void GatherRammers();
-  void GatherHumans();
+  /// Sorts what this frame shows into threats, enemies, coins and humans.
+  void Gather();
+  Seen Observe(const sw::Entity& e, float fallbackRadius);
+  void AddHuman(const sw::Entity& e);
   sw::Vec3 VelocityOf(const sw::Entity& e, sw::Vec3 position) const;
   void RememberTracks();
 
@@ -157,15 +160,14 @@ class Autopilot : public sw::InputSource {
   float depth_ = 10;
   float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
   float magnetRange_ = 2;
+  std::array<float, kSamples> decay_{};  // the ship's way left at each look-ahead time
   bool shielded_ = false;
   sw::Vec3 lastSpot_;
   bool haveLastSpot_ = false;
   std::vector<Seen> threats_, enemies_, coins_, humans_;
   std::vector<sw::Vec3> humanHalfSizes_;
   std::vector<Choice> candidates_;
-  std::vector<sw::Entity*> scratch_;
-  std::vector<DamagePlayer*> rammers_;
-  std::vector<HumanRescue*> humanScan_;
+  std::vector<sw::Collider*> colliders_;
   std::vector<Track> tracks_, nextTracks_;
   double trackTime_ = 0;
 };

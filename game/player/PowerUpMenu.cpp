@@ -37,8 +37,9 @@ void Spend(int32_t& uses, char letter, const sw::Ref<sw::TextLabel>& text,
 }  // namespace
 
 void PowerUpMenu::OnStart() {
-  // What is missing is named once, here; the panel does what it can without it, so that a
-  // missing button does not cost a log line every frame.
+  // What start uses and is missing is named once, here; the panel does what it can without
+  // it, so that a missing button does not cost a log line every frame. The power-ups
+  // themselves are first used by a click, which names one that is missing.
   std::string missing;
   auto need = [&missing](bool present, const char* field) {
     if (!present) missing += (missing.empty() ? "" : ", ") + std::string(field);
@@ -49,33 +50,34 @@ void PowerUpMenu::OnStart() {
   need(shieldText.Get(), "shieldText");
   need(laserText.Get(), "laserText");
   need(megaBombText.Get(), "megaBombText");
-  need(shield.Get(), "shield");
-  need(laser.Get(), "laser");
-  need(megaBomb.Get(), "megaBomb");
 
   ShowUses(shieldText, 'S', shieldAmount);
   ShowUses(laserText, 'L', laserAmount);
   ShowUses(megaBombText, 'M', megaBombAmount);
   // The buttons may outlive the panel: a listener of a panel that is gone does nothing.
   const sw::Ref<PowerUpMenu> self(this);
-  if (sw::Button* b = shieldButton.Get())
-    b->onClick.AddListener([self] {
-      if (PowerUpMenu* menu = self.Get()) menu->EnableShield();
-    });
-  if (sw::Button* b = laserButton.Get())
-    b->onClick.AddListener([self] {
-      if (PowerUpMenu* menu = self.Get()) menu->EnableLaser();
-    });
-  if (sw::Button* b = megaBombButton.Get())
-    b->onClick.AddListener([self] {
-      if (PowerUpMenu* menu = self.Get()) menu->EnableMegaBomb();
-    });
+  // A failing click is reported as the panel's, with its entity.
+  auto listen = [&self](const sw::Ref<sw::Button>& button, const char* name,
+                        void (PowerUpMenu::*action)()) {
+    if (sw::Button* b = button.Get())
+      b->onClick.AddListener([self, name, action] {
+        if (PowerUpMenu* menu = self.Get())
+          menu->GetWorld().Guard(*menu, name, [menu, action] { (menu->*action)(); });
+      });
+  };
+  listen(shieldButton, "EnableShield", &PowerUpMenu::EnableShield);
+  listen(laserButton, "EnableLaser", &PowerUpMenu::EnableLaser);
+  listen(megaBombButton, "EnableMegaBomb", &PowerUpMenu::EnableMegaBomb);
   if (!missing.empty()) throw sw::EngineError("no " + missing + " set");
 }
 
 void PowerUpMenu::OnFrame() {
   const sw::InputState& input = GetWorld().Input();
   BulletTime(input.TouchCount() == 0 || input.IsPointerOverUi());
+}
+
+void PowerUpMenu::OnDisable() {
+  GetWorld().Time().timeScale = kNormalTimeScale;
 }
 
 void PowerUpMenu::BulletTime(bool slow) {
@@ -90,6 +92,7 @@ void PowerUpMenu::BulletTime(bool slow) {
 
 void PowerUpMenu::EnableShield() {
   if (shieldAmount <= 0) return;
+  if (!shield) throw sw::EngineError("no shield set");
   Shield& target = *shield;
   target.StartRoutine(target.EngageShield());
   Spend(shieldAmount, 'S', shieldText, shieldButton);
@@ -97,6 +100,7 @@ void PowerUpMenu::EnableShield() {
 
 void PowerUpMenu::EnableLaser() {
   if (laserAmount <= 0) return;
+  if (!laser) throw sw::EngineError("no laser set");
   // Counted even when a firing runs already and the request is ignored.
   laser->ShootLaser();
   Spend(laserAmount, 'L', laserText, laserButton);
@@ -104,6 +108,7 @@ void PowerUpMenu::EnableLaser() {
 
 void PowerUpMenu::EnableMegaBomb() {
   if (megaBombAmount <= 0) return;
+  if (!megaBomb) throw sw::EngineError("no megaBomb set");
   megaBomb->DeployBomb();
   Spend(megaBombAmount, 'M', megaBombText, megaBombButton);
 }

@@ -9,13 +9,13 @@
 namespace starward {
 
 void RegisterWeaponTypes(sw::Registry& r) {
-  // SwitchProfile takes a data asset, which event lists cannot pass as an argument yet.
   r.Component<AutoShoot>("AutoShoot")
       .Field("shootProfile", &AutoShoot::shootProfile)
       .Field("bulletTemplate", &AutoShoot::bulletTemplate)
       .Field("firePoint", &AutoShoot::firePoint)
       .Field("totalSpread", &AutoShoot::totalSpread)
-      .Operation("SetIntervalValue", &AutoShoot::SetIntervalValue);
+      .Operation("SetIntervalValue", &AutoShoot::SetIntervalValue)
+      .Operation("SwitchProfile", &AutoShoot::SwitchProfile);
   r.Component<BulletMove>("BulletMove").Field("speed", &BulletMove::speed);
   r.Component<MissileMove>("MissileMove")
       .Base<BulletMove>()

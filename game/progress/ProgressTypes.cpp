@@ -1,10 +1,25 @@
 #include "game/progress/ProgressTypes.h"
 
+#include <cstdio>
+
+#include "engine/io/DateTime.h"
 #include "engine/scene/Registry.h"
 #include "game/progress/DebugScript.h"
 #include "game/progress/StatsManager.h"
 
 namespace starward {
+
+sw::Json MedalsJson(const Medals* medals) {
+  if (!medals) return nullptr;
+  return sw::Json{
+      {"rescue", medals->rescue}, {"kill", medals->kill}, {"untouched", medals->untouched}};
+}
+
+sw::Json DateTimeJson(const sw::DateTime& time) {
+  char raw[24];
+  std::snprintf(raw, sizeof raw, "0x%016llX", static_cast<unsigned long long>(time.ToRawBinary()));
+  return sw::Json{{"time", time.ToIsoString()}, {"raw", raw}};
+}
 
 void RegisterProgressTypes(sw::Registry& r) {
   r.Record<Medals>("Medals")
@@ -41,7 +56,17 @@ void RegisterProgressTypes(sw::Registry& r) {
       .Field("stats", &StatsManager::stats)
       .Operation("AddMoney", &StatsManager::AddMoney)
       .Operation("SaveProgress", &StatsManager::SaveProgress)
-      .Operation("LoadProgress", &StatsManager::LoadProgress);
+      .Operation("LoadProgress", &StatsManager::LoadProgress)
+      .Runtime([](const StatsManager& s) {
+        sw::Json medals = sw::Json::object();
+        for (const auto& [level, m] : s.achievementList) medals[level] = MedalsJson(m.get());
+        sw::Json completed = sw::Json::object();
+        for (const auto& [level, done] : s.levelCompleted) completed[level] = done;
+        sw::Json timers = sw::Json::object();
+        for (const auto& [stat, time] : s.statsTimer) timers[stat] = DateTimeJson(time);
+        return sw::Json{
+            {"achievementList", medals}, {"levelCompleted", completed}, {"statsTimer", timers}};
+      });
   r.Component<DebugScript>("DebugScript")
       .Operation("Save", &DebugScript::Save)
       .Operation("Load", &DebugScript::Load);

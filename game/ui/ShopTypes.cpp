@@ -4,6 +4,8 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
+#include "game/progress/ProgressTypes.h"
+#include "game/progress/StatsManager.h"
 #include "game/ui/GameEnd.h"
 #include "game/ui/LevelMenu.h"
 #include "game/ui/UpgradeItem.h"
@@ -32,7 +34,14 @@ void RegisterShopTypes(sw::Registry& r) {
       .Field("pricesLevel", &UpgradeItem::pricesLevel)
       .Operation("BuyUpgrade", &UpgradeItem::BuyUpgrade)
       .Operation("UpdateItemDisplay", &UpgradeItem::UpdateItemDisplay)
-      .Operation("CheckForUpgradeStatus", &UpgradeItem::CheckForUpgradeStatus);
+      .Operation("CheckForUpgradeStatus", &UpgradeItem::CheckForUpgradeStatus)
+      .Runtime([](const UpgradeItem& item) {
+        sw::Json finishes = nullptr;
+        if (const StatsManager* store = StatsManager::instance.Get())
+          if (auto it = store->statsTimer.find(item.statName); it != store->statsTimer.end())
+            finishes = DateTimeJson(it->second);
+        return sw::Json{{"upgrading", item.IsUpgrading()}, {"finishesAt", finishes}};
+      });
   r.Component<GameEnd>("GameEnd")
       .Field("killText", &GameEnd::killText)
       .Field("rescueText", &GameEnd::rescueText)

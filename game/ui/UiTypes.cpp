@@ -5,6 +5,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "game/ui/AttractMode.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/MuteToggle.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "game/ui/SceneLoader.h"
 #include "game/ui/UIManager.h"
@@ -51,6 +52,11 @@ void RegisterUiTypes(sw::Registry& r) {
       .Field("maxPitch", &PlayRandomAudio::maxPitch)
       .Field("playOnAwake", &PlayRandomAudio::playOnAwake)
       .Operation("PlayAudio", &PlayRandomAudio::PlayAudio);
+  r.Component<MuteToggle>("MuteToggle")
+      .Field("label", &MuteToggle::label)
+      .Field("onText", &MuteToggle::onText)
+      .Field("offText", &MuteToggle::offText)
+      .Operation("Toggle", &MuteToggle::Toggle);
 }
 
 }  // namespace starward

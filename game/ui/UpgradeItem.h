@@ -59,6 +59,9 @@ class UpgradeItem : public sw::Component {
   /// a span at or below zero shows "00:00".
   static void FormatCountdown(sw::TimeSpan remaining, std::string& out);
 
+  /// Whether the item's countdown is running.
+  bool IsUpgrading() const { return isUpgrading; }
+
  private:
   sw::Routine DoUpgrade();
   void IncreaseStat();

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/scene/Json.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,6 +201,41 @@ TEST_F(Runner, EventListsThatCallThemselvesEndTheirHandlerAndTheGameGoesOn) {
       << r.log;
   EXPECT_NE(r.log.find("Later: still running"), std::string::npos) << r.log;
   EXPECT_LT(std::count(r.log.begin(), r.log.end(), '\n'), 10) << r.log;  // one line per loop
+}
+
+TEST_F(Runner, TheDumpShowsWhatSoundsEffectsAndTheAdServiceWereAsked) {
+  Write("scenes/Show.json", R"({"entities": [
+    {"name": "Ads", "components": [{"type": "AdsManager", "gameID": "42", "testMode": true,
+      "regularPlacementId": "video", "rewardedvideoPlacementId": "reward"}]},
+    {"name": "Fx", "components": [
+      {"type": "AudioSource", "clip": {"name": "sfx_shot", "length": 0.08}, "pitch": 1.5,
+       "playOnEnable": true},
+      {"type": "ParticleEffect", "playOnEnable": true},
+      {"type": "ClickTarget", "onClick": [
+        {"target": "Fx", "component": "AudioSource", "operation": "Stop"},
+        {"target": "Fx", "component": "ParticleEffect", "operation": "Stop"},
+        {"target": "Ads", "component": "AdsManager", "operation": "ShowRewardedAd"}]}]}]})");
+  Write("show.txt", "5 click Fx\n");
+  RunResult r =
+      Run("--scene " + Path("scenes/Show.json") + " --frames 8 --input " + Path("show.txt"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const sw::Json dump = sw::Json::parse(r.dump);
+  const sw::Json& fx = dump["scenes"][0]["entities"][1]["components"];
+  EXPECT_EQ(fx[0]["runtime"], sw::Json::parse(R"({"total": 2, "actions": [
+    {"frame": 0, "action": "Play", "pitch": 1.5, "clip": "sfx_shot"},
+    {"frame": 5, "action": "Stop", "pitch": 1.5, "clip": ""}], "playing": false})"));
+  EXPECT_EQ(fx[1]["runtime"], sw::Json::parse(R"({"total": 2, "actions": [
+    {"frame": 0, "action": "Play"}, {"frame": 5, "action": "Stop"}], "playing": false})"));
+  EXPECT_EQ(dump["ads"], sw::Json::parse(R"([
+    {"frame": 0, "call": "Initialize", "id": "42", "testMode": true},
+    {"frame": 5, "call": "Ready", "id": "reward", "ready": true},
+    {"frame": 5, "call": "Show", "id": "reward"},
+    {"frame": 5, "call": "Close", "id": "reward"}])"))
+      << dump["ads"];
+  // Read-only: the dump loads back and writes the same again.
+  Write("again.json", r.dump);
+  RunResult again = Run("--scene " + Path("again.json") + " --frames 0", "again");
+  EXPECT_EQ(again.status, 0) << again.err;
 }
 
 TEST_F(Runner, BadOptionsAndTimelinesAreReportedWithTheirPlace) {

@@ -147,6 +147,14 @@ TEST_F(LevelScenes, ThreeBulletsOfFourKillAnEnemyOfTenAndTheScoreLabelShowsTheKi
   ASSERT_EQ(score.size(), 8u) << score;
   EXPECT_GE(std::stoi(score), 25);
   EXPECT_LT(std::stoi(score), 50);
+  // The dump shows the state the log cannot: counts, score and medals, and health left.
+  const Json& level = r.Component("Level", "LevelManager").at("runtime");
+  EXPECT_EQ(level.at("enemyKilled"), 1);
+  EXPECT_EQ(level.at("totalEnemy"), 1);
+  EXPECT_EQ(level.at("score"), std::stoi(score));
+  EXPECT_EQ(level.at("medals"),
+            Json::parse(R"({"rescue": false, "kill": false, "untouched": true})"));
+  EXPECT_EQ(r.Component("Raider", "HealthSystem").at("runtime").at("currentHealth"), -2);
 
   // Three hit effects, each shown for a second; the wreck left at height 0.
   const Json& sparks = r.Entity("Pool Group/Spark Group")->at("children");

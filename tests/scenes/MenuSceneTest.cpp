@@ -6,8 +6,9 @@
 // text fits its rect in the game's own font (the dialog with its longest
 // message). ShippedMenu runs each screen for 10 s in the headless runner and
 // accepts only the save file's own log lines. MenuWalkthrough plays the game
-// from the title through a level and the shop, then starts it again on the
-// same data directory.
+// from the title through the first level (the autopilot steering), its end
+// screen and advert, back to the menu and the shop, then starts it again on
+// the same data directory.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,9 @@ TEST_P(ShippedMenu, RunsTenSecondsWithoutAnError) {
   ExpectOnlySaveLines(run);
   for (const char* screen : {"Title", "Levels", "Shop"})
     EXPECT_EQ(Alpha(run.dump, screen), std::string(screen) == c.screen ? 1.0f : 0.0f) << screen;
+  // The demo only counts idle time while the title is shown.
+  EXPECT_EQ(DumpEntity(run.dump, "Attract").at("active").get<bool>(),
+            std::string(c.screen) == "Title");
   const bool open = DumpEntity(run.dump, "Dialogs/Panel").at("active").get<bool>();
   EXPECT_EQ(open, *c.message != '\0');
   if (open) {
@@ -231,62 +236,96 @@ INSTANTIATE_TEST_SUITE_P(
                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A folder of assets with the shipped menu and a short stand-in first level: coins that pay
-// for one upgrade, a won end after 3 s, the end screen and an advert that is ready.
+// Left alone on the title, the game plays its demo level; a player reading the shop is not
+// interrupted.
+TEST(ShippedMenuDemo, StartsFromTheTitleLeftAloneButNotFromTheShop) {
+  struct Case {
+    const char* input;
+    const char* scene;
+  };
+  for (const Case& c : {Case{"", "Level3"}, Case{"30 click Ui/Screens/Title/Shop\n", "Menu"}}) {
+    TempDir dir("starward-menu-demo");
+    WriteText(dir.Path() / "input.txt", c.input);
+    HeadlessRun run =
+        RunHeadless(dir.Path(), "--scene Menu --assets " + kAssets.string() + " --data-dir " +
+                                    dir.Path().string() + " --seconds 24 --input " +
+                                    (dir.Path() / "input.txt").string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump.at("scenes")[0].at("name"), c.scene) << "input: " << c.input;
+  }
+}
+
+// The game as shipped, played by the autopilot in the level. Runs are deterministic, so a first
+// run finds the frame at which Level1 is won and the walkthrough clicks its end screen's exit
+// after the reveal; later runs start the game again on the same data directory.
 class MenuWalkthrough : public ::testing::Test {
  protected:
   MenuWalkthrough() : dir("starward-walkthrough") {
-    const fs::path assets = dir.Path() / "assets";
-    fs::create_directories(assets / "scenes");
-    for (const char* sub : {"templates", "data", "meshes", "audio", "fonts"})
-      fs::create_directory_symlink(fs::absolute(kAssets / sub), assets / sub);
-    fs::create_symlink(fs::absolute(kAssets / "scenes" / "Menu.json"),
-                       assets / "scenes" / "Menu.json");
-    fs::create_symlink(fs::absolute(fs::path(STARWARD_TEST_DIR) / "scenes/menu/Level1.json"),
-                       assets / "scenes" / "Level1.json");
     fs::create_directories(dir.Path() / "data");
+    fs::create_directories(dir.Path() / "probe");
   }
 
-  HeadlessRun Run(const std::string& clock, const std::string& input, const std::string& args) {
+  HeadlessRun Run(const std::string& data, const std::string& clock, const std::string& input,
+                  const std::string& args) {
     WriteText(dir.Path() / "input.txt", input);
-    return RunHeadless(dir.Path(), "--scene Menu --assets " + (dir.Path() / "assets").string() +
-                                       " --data-dir " + (dir.Path() / "data").string() +
-                                       " --clock " + clock + " --input " +
-                                       (dir.Path() / "input.txt").string() + " " + args);
+    return RunHeadless(dir.Path(), "--scene Menu --assets " + kAssets.string() + " --data-dir " +
+                                       (dir.Path() / data).string() + " --clock " + clock +
+                                       " --input " + (dir.Path() / "input.txt").string() + " " +
+                                       args);
+  }
+
+  /// The frame of the log line that starts with `prefix`, or -1.
+  static int FrameOf(const HeadlessRun& run, const std::string& prefix) {
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);) {
+      const size_t close = line.find("] ");
+      if (close != std::string::npos && line.compare(close + 2, prefix.size(), prefix) == 0)
+        return std::stoi(line.substr(1, close - 1));
+    }
+    return -1;
   }
 
   TempDir dir;
 };
 
+/// A level's own lines (kills, waves, power-ups, the autopilot's summary) besides the save file's.
+void ExpectOnlyPlayLines(const HeadlessRun& run) {
+  static const std::set<std::string> ordinary = {"Save file not found.", "Save Successfull",
+                                                 "Load Successfull",     "Wave killed",
+                                                 "Wave chain lost",      "treff",
+                                                 "Bombe sluppet"};
+  for (const std::string& line : run.Lines()) {
+    const bool known = ordinary.count(line) || line.rfind("Pang ", 0) == 0 ||
+                       line.rfind("Autopilot: ", 0) == 0 || line.ends_with(" is hit by the bomb.");
+    EXPECT_TRUE(known) << "unexpected log line: " << line;
+  }
+}
+
 TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
-  HeadlessRun first = Run("2026-12-25T10:00:00",
-                          "30 click Ui/Screens/Title/Play\n"
-                          "90 click " +
-                              kLevels +
-                              "Level1/Play\n"
-                              "8s click EndScreen/Exit\n"
-                              "11s click Ui/Screens/Title/Shop\n"
-                              "12s click " +
-                              kShop +
-                              "Blaster/Buy\n"
-                              "12.5s click Dialogs/Panel/Box/Yes\n"
-                              "13s advance-clock 70s\n"
-                              "14s click Dialogs/Panel/Box/Yes\n",
-                          "--seconds 15 --dump-every 30");
-  ASSERT_EQ(first.status, 0) << first.err;
-  ExpectOnlySaveLines(first);  // no "Ad not ready": the exit showed its advert
+  const std::string toLevel1 =
+      "30 click Ui/Screens/Title/Play\n90 click " + kLevels + "Level1/Play\n";
+  HeadlessRun probe = Run("probe", "2026-12-25T10:00:00", toLevel1, "--autopilot --seconds 150");
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  ExpectOnlyPlayLines(probe);
+  const int won = FrameOf(probe, "Autopilot: Level1 won");
+  ASSERT_GT(won, 0) << probe.log;
+  // Left alone, the end screen has revealed its medals and offers its exit.
+  ASSERT_EQ(probe.dump.at("scenes")[0].at("name"), "Level1");
+  EXPECT_TRUE(DumpEntity(probe.dump, "Level/EndScreen").at("active").get<bool>());
+  EXPECT_TRUE(Interactable(probe.dump, "Level/EndScreen/Panel/Exit"));
 
-  // The level was played and won: its end screen revealed all three medals.
-  const Json& end = DumpAt(first, 420);
-  ASSERT_EQ(end.at("scenes")[0].at("name"), "Level1");
-  EXPECT_TRUE(DumpEntity(end, "EndScreen").at("active").get<bool>());
-  EXPECT_TRUE(Interactable(end, "EndScreen/Exit"));
-
-  // Back in the menu with the coins: the next level is open and the first shows its medals.
-  const Json& back = DumpAt(first, 630);
+  // The same play, leaving through the exit once its reveal is over: an advert, then the menu.
+  const int exit = won + 130;
+  HeadlessRun level = Run("data", "2026-12-25T10:00:00",
+                          toLevel1 + std::to_string(exit) + " click Level/EndScreen/Panel/Exit\n",
+                          "--autopilot --frames " + std::to_string(exit + 240));
+  ASSERT_EQ(level.status, 0) << level.err;
+  ExpectOnlyPlayLines(level);  // no "Ad not ready": the advert was shown
+  const Json& back = level.dump;
   ASSERT_EQ(back.at("scenes")[0].at("name"), "Menu");
   EXPECT_EQ(Alpha(back, "Title"), 1.0f);
-  EXPECT_EQ(Text(back, "Ui/Header/Money/Label"), "$ 45");
+  const int earned = DumpComponent(back, "Stats", "StatsManager").at("money").get<int>();
+  EXPECT_EQ(Text(back, "Ui/Header/Money/Label"), "$ " + std::to_string(earned));
   EXPECT_TRUE(Interactable(back, kLevels + "Level2/Play"));
   EXPECT_FALSE(Interactable(back, kLevels + "Level3/Play"));
   const Json gold = Json::array({1.0, 0.8, 0.25, 1.0});
@@ -294,35 +333,44 @@ TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
     EXPECT_EQ(DumpComponent(back, kLevels + "Level1/Play/" + medal, "TextLabel").at("color"), gold)
         << medal;
 
-  // Bought: the price is paid at once and the label counts the minute down.
-  const Json& buying = DumpAt(first, 771);
-  EXPECT_EQ(Text(buying, "Ui/Header/Money/Label"), "$ 5");
-  EXPECT_TRUE(std::regex_match(Text(buying, kShop + "Blaster/Buy/Text"), std::regex("00:[0-5]\\d")))
-      << Text(buying, kShop + "Blaster/Buy/Text");
-  EXPECT_EQ(Stat(buying, "Blaster").at("level"), 1);
-
-  // The clock moved past the end of the upgrade: the level rose and the shop said so.
-  const Json& done = first.dump;
-  EXPECT_EQ(Stat(done, "Blaster").at("level"), 2);
-  EXPECT_EQ(DumpComponent(done, kShop + "Blaster/Bar", "Slider").at("value"), 2.0);
-  EXPECT_EQ(Text(done, kShop + "Blaster/Buy/Text"), "100");
-  EXPECT_EQ(Text(done, "Dialogs/Panel/Box/Message"), "Finish upgrading Blaster");
+  // Later, the money earned buys the shield's next level, which takes a minute of real time.
+  const int price = 25;
+  ASSERT_GE(earned, price) << "the first level must pay for the cheapest upgrade";
+  HeadlessRun shop = Run("data", "2026-12-25T10:30:00",
+                         "30 click Ui/Screens/Title/Shop\n"
+                         "90 click " +
+                             kShop +
+                             "Shield/Buy\n"
+                             "120 click Dialogs/Panel/Box/Yes\n"
+                             "181 advance-clock 70s\n"
+                             "240 click Dialogs/Panel/Box/Yes\n",
+                         "--frames 270 --dump-every 30");
+  ASSERT_EQ(shop.status, 0) << shop.err;
+  ExpectOnlySaveLines(shop);
+  const Json& buying = DumpAt(shop, 180);
+  EXPECT_EQ(Text(buying, kShop + "Shield/Buy/Text"), "00:59");
+  EXPECT_EQ(Text(buying, "Ui/Header/Money/Label"), "$ " + std::to_string(earned - price));
+  EXPECT_EQ(Stat(buying, "Shield").at("level"), 1);
+  const Json& done = shop.dump;  // the clock went past the finish
+  EXPECT_EQ(Stat(done, "Shield").at("level"), 2);
+  EXPECT_EQ(DumpComponent(done, kShop + "Shield/Bar", "Slider").at("value"), 2.0);
+  EXPECT_EQ(Text(done, kShop + "Shield/Buy/Text"), "90");
+  EXPECT_EQ(Text(done, "Dialogs/Panel/Box/Message"), "Finish upgrading Shield");
   EXPECT_FALSE(DumpEntity(done, "Dialogs/Panel").at("active").get<bool>());
 
-  // The game started again later on the same data directory.
-  HeadlessRun second =
-      Run("2026-12-25T12:00:00", "30 click Ui/Screens/Title/Shop\n", "--seconds 2");
-  ASSERT_EQ(second.status, 0) << second.err;
-  ExpectOnlySaveLines(second);
-  EXPECT_TRUE(second.Logged("Load Successfull"));
-  EXPECT_FALSE(second.Logged("Save file not found."));
-  const Json& again = second.dump;
-  EXPECT_EQ(Text(again, "Ui/Header/Money/Label"), "$ 5");
-  EXPECT_EQ(Stat(again, "Blaster").at("level"), 2);
-  EXPECT_EQ(Text(again, kShop + "Blaster/Buy/Text"), "100");
-  EXPECT_TRUE(Interactable(again, kLevels + "Level2/Play"));
-  EXPECT_FALSE(Interactable(again, kLevels + "Level3/Play"));
-  EXPECT_EQ(DumpComponent(again, kLevels + "Level1/Play/Kill", "TextLabel").at("color"), gold);
+  // The next start on the same data directory finds all of it.
+  HeadlessRun again =
+      Run("data", "2026-12-25T12:00:00", "30 click Ui/Screens/Title/Shop\n", "--seconds 2");
+  ASSERT_EQ(again.status, 0) << again.err;
+  ExpectOnlySaveLines(again);
+  EXPECT_TRUE(again.Logged("Load Successfull"));
+  EXPECT_FALSE(again.Logged("Save file not found."));
+  EXPECT_EQ(Text(again.dump, "Ui/Header/Money/Label"), "$ " + std::to_string(earned - price));
+  EXPECT_EQ(Stat(again.dump, "Shield").at("level"), 2);
+  EXPECT_EQ(Text(again.dump, kShop + "Shield/Buy/Text"), "90");
+  EXPECT_TRUE(Interactable(again.dump, kLevels + "Level2/Play"));
+  EXPECT_FALSE(Interactable(again.dump, kLevels + "Level3/Play"));
+  EXPECT_EQ(DumpComponent(again.dump, kLevels + "Level1/Play/Kill", "TextLabel").at("color"), gold);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/diagnostics/ClickTarget.h"
 #include "engine/io/Files.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/scene/EngineTypes.h"
@@ -137,6 +138,15 @@ TEST_F(WeaponScenes, AGunFiresFlatFansOfThreeEveryHalfSecondAndTheEdgeTakesThemB
   // no more than two fans are ever in flight.
   EXPECT_EQ(mostInFlight, 6u);
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(WeaponScenes, AClickListSwitchesTheGunsProfileToANamedAsset) {
+  Load("GunSwitch");
+  auto& gun = *world.FindByPath("Gun")->GetComponent<AutoShoot>();
+  EXPECT_EQ(*scenes.DataAssetName(gun.Profile().get()), "FanBlaster");
+  world.FindByPath("Switch")->GetComponent<sw::ClickTarget>()->Click();
+  EXPECT_EQ(*scenes.DataAssetName(gun.Profile().get()), "SlowMissile");
+  EXPECT_FLOAT_EQ(gun.Profile()->interval, 5);
 }
 
 TEST_F(WeaponScenes, TheUpgradedMissileTurnsOntoTheNearestEnemy) {

@@ -339,6 +339,22 @@ def human():
     return [head, body] + pair(arm) + pair(hand) + pair(leg)
 
 
+def ring():
+    # A flat ring of radius 1 in the ship's plane, built of segments so every part stays convex.
+    parts, n, r0, r1 = [], 24, 0.86, 1.0
+    for i in range(n):
+        a, b = 2 * math.pi * i / n, 2 * math.pi * (i + 1) / n
+        outline = [(r0 * math.sin(a), r0 * math.cos(a)), (r1 * math.sin(a), r1 * math.cos(a)),
+                   (r1 * math.sin(b), r1 * math.cos(b)), (r0 * math.sin(b), r0 * math.cos(b))]
+        parts.append(plate(outline, 0.0, 0.01))
+    return parts
+
+
+def beam():
+    # A unit beam along +Z (z from -0.5 to 0.5, 1 across), as a unit box collider reaches.
+    return [loft([(-0.5, ngon(6, 0.5)), (0.5, ngon(6, 0.5))])]
+
+
 MODELS = [
     ("ship", "the player's ship: swept wings, glass canopy, twin engines", ship),
     ("dart", "fodder enemy: a thin arrow with two fins", dart),
@@ -353,6 +369,8 @@ MODELS = [
     ("missile", "a homing missile with four fins", missile),
     ("coin", "a coin: a disc flat on the ship's plane", coin),
     ("human", "a human to rescue, waving, seen from above", human),
+    ("ring", "a flat ring for blast and rescue waves", ring),
+    ("beam", "a six-sided beam for the laser", beam),
 ]
 
 

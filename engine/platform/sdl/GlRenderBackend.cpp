@@ -445,7 +445,7 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
          frame.instances.size() * sizeof(MeshInstance), instanceCapacity_);
   ExpandMerged(frame);
 
-  bool blending = false;
+  bool blending = false, adding = false;
   const Program* current = nullptr;
   size_t mergedBase = 0, mergedFirstIndex = 0;  // the batch's start in the merged buffers
   for (const MeshBatch& b : frame.batches) {
@@ -453,6 +453,10 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
       Enable(GL_BLEND);
       DepthMask(GL_FALSE);
       blending = true;
+    }
+    if (const bool add = b.transparent && b.material && b.material->additive; add != adding) {
+      BlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      adding = add;
     }
     const bool merged = Merges(b);
     const Program* program = merged ? &mergedProgram_ : &meshProgram_;
@@ -495,6 +499,7 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
     ++drawCalls_;
     if (flushBetweenBatches_) Flush();
   }
+  if (adding) BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   Disable(GL_CULL_FACE);
   DepthMask(GL_TRUE);
 }

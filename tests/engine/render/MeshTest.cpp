@@ -196,7 +196,7 @@ TEST(ObjMeshLoaderTest, ShippedMeshesAreClosedFacingOutwardsAndSized) {
       {"gunship", 0.9f, 1.4f},       {"turret", 0.9f, 1.4f},   {"missileboat", 0.9f, 1.6f},
       {"carrier", 1.6f, 2.6f},       {"boss", 2.6f, 3.4f},     {"bullet_player", 0.1f, 0.25f},
       {"bullet_enemy", 0.1f, 0.25f}, {"missile", 0.2f, 0.35f}, {"coin", 0.25f, 0.45f},
-      {"human", 0.3f, 0.7f},
+      {"human", 0.3f, 0.7f},         {"ring", 0.99f, 1.01f},   {"beam", 0.7f, 0.75f},
   };
   RenderAssets assets(STARWARD_ASSETS_DIR);
   for (const Case& c : cases) {

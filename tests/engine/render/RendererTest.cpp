@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -119,7 +120,9 @@ TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndDrawsTransparentBackToFront) 
 // kind: each kind's instances far to near, the kinds in the order of their
 // farthest instance, and the same frame from the same scene every time.
 TEST_F(RendererTest, TransparentMeshesBatchByKindInDepthOrder) {
-  auto glow = std::make_shared<Material>("Glow", Color{1, 0.8f, 0.3f, 0.6f}, true);
+  // Additive glows count as transparent even when opaque in colour.
+  auto glow = std::make_shared<Material>("Glow", Color{1, 0.8f, 0.3f, 1}, true);
+  glow->additive = true;
   const char* kinds[] = {"Box", "Sphere", "Cone"};
   for (int i = 0; i < 2000; ++i) {
     const Vec3 at{0.4f * static_cast<float>(i % 20 - 10),
@@ -269,6 +272,38 @@ TEST_F(RendererParticleTest, QuadsFaceTheCameraAndTakeTheColourOfTheirAge) {
   EXPECT_EQ(f.DrawCalls(), 1);
 }
 
+// Sizes grow (or shrink) linearly to endSize over a life; drag slows a
+// burst so it settles instead of flying on at its start speed.
+TEST_F(RendererParticleTest, SizesFollowTheirAgeAndDragSlowsTheFlight) {
+  struct Case {
+    float endSize, drag;
+    float width;     // quad width at half its life
+    float distance;  // distance flown in that time
+  } cases[] = {
+      {1, 0, 0.4f, 0.5f},   // 2 units/s for 0.25 s
+      {3, 0, 0.8f, 0.5f},   // halfway from 1x to 3x
+      {0, 0, 0.2f, 0.5f},   // shrinking away
+      {1, 4, 0.4f, 0.32f},  // losing 4 % of its speed per 0.01 s frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endSize * 10 + c.drag);
+    ParticleEffect& fx = Effect();
+    fx.emissionRate = 0;
+    fx.burstCount = 1;
+    fx.coneAngle = 0;  // straight along +Z, away from the camera
+    fx.endSize = c.endSize;
+    fx.drag = c.drag;
+    fx.Play();
+    Step(25);
+    const RenderFrame& f = Build();
+    ASSERT_EQ(f.ParticleQuadCount(), 1u);
+    const ParticleVertex* q = f.particleVertices.data();
+    EXPECT_NEAR(q[2].position.x - q[0].position.x, c.width, 1e-3f);
+    EXPECT_NEAR(q[0].position.z - 5, c.distance, 0.02f);
+    world.DestroyImmediate(fx.GetEntity());
+  }
+}
+
 TEST_F(RendererParticleTest, StopEndsEmissionButLiveParticlesRunOut) {
   ParticleEffect& fx = Effect();
   fx.looping = true;
@@ -308,6 +343,17 @@ class RendererWidgetTest : public RendererTest {
 
   Entity* canvas = nullptr;
 };
+
+// The debug overlay stays below the top band, where the score is drawn.
+TEST_F(RendererWidgetTest, TheOverlayLeavesTheTopBandToTheScore) {
+  renderer.SetOverlayText("60 fps\n12 draw calls\n500 particles");
+  const RenderFrame& f = Build();
+  ASSERT_FALSE(f.uiVertices.empty());
+  float highest = 0;
+  for (const UiVertex& v : f.uiVertices) highest = std::max(highest, v.y);
+  EXPECT_LE(highest, 0.85f * static_cast<float>(f.height));
+  EXPECT_GT(highest, 0.6f * static_cast<float>(f.height)) << "still near the top";
+}
 
 TEST_F(RendererWidgetTest, GroupOpacityAndControlLooksMultiplyTheColour) {
   Entity& panel = world.CreateEntity("Panel", canvas);

@@ -119,11 +119,14 @@ TEST_F(SceneLoad, EventListsCallComponentAndEntityOperationsWithTheirArguments) 
       {"target": "Boss", "component": "Health", "operation": "SetLevel", "argument": 4},
       {"target": "Boss", "component": "Health", "operation": "invulnerable", "argument": true},
       {"target": "Bell", "operation": "Ping"},
-      {"target": "Bell", "component": "Probe", "operation": "SetEnabled", "argument": false}
+      {"target": "Bell", "component": "Probe", "operation": "SetEnabled", "argument": false},
+      {"target": "Boss", "component": "Health", "operation": "SwitchProfile",
+       "argument": {"asset": "Fast"}}
     ]}]},
     {"name": "Door"},
     {"name": "Bell", "components": [{"type": "Probe"}]}
   ]})json");
+  Write("data/Fast.json", R"({"type": "Profile", "speed": 4})");
   scenes.LoadScene("Events");
   Entity* boss = world.FindByPath("Boss");
   Entity* door = world.FindByPath("Door");
@@ -138,6 +141,8 @@ TEST_F(SceneLoad, EventListsCallComponentAndEntityOperationsWithTheirArguments) 
   EXPECT_TRUE(h->invulnerable);
   EXPECT_EQ(bell->pings, 1);
   EXPECT_FALSE(bell->Enabled());
+  ASSERT_NE(h->profile, nullptr);
+  EXPECT_FLOAT_EQ(h->profile->speed, 4);
   EXPECT_TRUE(world.GetLog().Captured().empty());
 }
 

@@ -51,6 +51,7 @@ void RegisterSceneTestTypes() {
       .Operation("Rename", &Health::Rename)
       .Operation("Follow", &Health::Follow)
       .Operation("SetLevel", &Health::SetLevel)
+      .Operation("SwitchProfile", &Health::SwitchProfile)
       .Operation("invulnerable", &Health::invulnerable);
   r.Component<Needy>("Needy").Field("want", &Needy::want);
   r.Validate();

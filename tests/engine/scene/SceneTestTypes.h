@@ -43,6 +43,7 @@ class Health : public Component {
   void Rename(const std::string& name) { GetEntity().SetName(name); }
   void Follow(Ref<Entity> e) { followed = e; }
   void SetLevel(int l) { level = l; }
+  void SwitchProfile(std::shared_ptr<Profile> p) { profile = std::move(p); }
 
   bool invulnerable = false;
   int32_t maxHealth = 10;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/StateDump.h"
@@ -14,7 +17,8 @@ constexpr const char* kScene = R"json({"entities": [
   {"name": "Ship", "tag": "Player", "position": [1.1, -2, 3], "rotation": [10, 20, 30],
    "scale": [1, 2, 0.3],
    "components": [
-    {"type": "Health", "maxHealth": 7, "regen": 0.1, "turn": [0, 45, 0], "steps": [0.2, 1e-7],
+    {"type": "Health", "maxHealth": 7, "regen": 0.1, "turn": [0, 45, 0],
+     "steps": [0.2, 1e-7, "Infinity", "-Infinity", "NaN", "NaN(0xFFC00001)"],
      "table": {"z": 1, "a": 2}, "weights": {"q": 1, "b": 2},
      "stats": {"owner": "Ship/Gun"}, "history": [{"hits": 2, "names": ["x"]}],
      "hitEffect": {"template": "Spark"}, "probe": "Ship/Gun",
@@ -23,7 +27,9 @@ constexpr const char* kScene = R"json({"entities": [
                  {"target": "Ship", "component": "Health", "operation": "TakeDamage",
                   "argument": 0.3},
                  {"target": "Ship", "component": "Health", "operation": "Follow",
-                  "argument": "Ship/Gun"}]},
+                  "argument": "Ship/Gun"},
+                 {"target": "Ship", "component": "Health", "operation": "SwitchProfile",
+                  "argument": {"asset": "Fast"}}]},
     {"type": "Probe", "enabled": false, "health": "Ship"}],
    "children": [{"name": "Gun", "active": false,
                  "components": [{"type": "Probe"}, {"type": "Health"}]}]},
@@ -46,6 +52,13 @@ TEST_F(StateDump, ADumpLoadsBackToTheSameDump) {
   again.LoadScene(Root() + "/dump.json");
   EXPECT_EQ(other.ActiveSceneName(), "Full");
   EXPECT_EQ(DumpStateText(other), first);
+  // Non-finite numbers come back bit for bit.
+  const auto& steps = other.FindByPath("Ship")->GetComponent<Health>()->steps;
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[2], std::numeric_limits<float>::infinity());
+  EXPECT_EQ(steps[3], -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(std::bit_cast<uint32_t>(steps[4]), 0x7FC00000u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(steps[5]), 0xFFC00001u);
   world.MakeCurrent();
 }
 
@@ -72,18 +85,20 @@ TEST_F(StateDump, WritesPathsFlagsPosesAndFieldsInRegistrationOrder) {
   EXPECT_EQ(health.begin().key(), "type");
   EXPECT_EQ((++ ++health.begin()).key(), "invulnerable");  // then fields, as registered
   EXPECT_EQ(health["regen"].dump(), "0.1");
-  EXPECT_EQ(health["steps"].dump(), "[0.2,1e-07]");
+  EXPECT_EQ(health["steps"].dump(),
+            R"x([0.2,1e-07,"Infinity","-Infinity","NaN","NaN(0xFFC00001)"])x");
   EXPECT_EQ(health["table"].dump(), R"({"a":2,"z":1})");
   EXPECT_EQ(health["weights"].dump(), R"({"b":2.0,"q":1.0})");
   EXPECT_EQ(health["hitEffect"].dump(), R"({"template":"Spark"})");
   EXPECT_EQ(health["probe"].dump(), R"({"entity":"Ship/Gun","component":"Probe"})");
   EXPECT_EQ(health["profile"], "Fast");
   EXPECT_EQ(health["stats"]["owner"], "Ship/Gun");
-  EXPECT_EQ(
-      health["onDeath"].dump(),
-      R"([{"target":"Ship/Gun","operation":"SetActive","argument":false},)"
-      R"({"target":"Ship","component":"Health","operation":"TakeDamage","argument":0.3},)"
-      R"({"target":"Ship","component":"Health","operation":"Follow","argument":"Ship/Gun"}])");
+  EXPECT_EQ(health["onDeath"].dump(),
+            R"([{"target":"Ship/Gun","operation":"SetActive","argument":false},)"
+            R"({"target":"Ship","component":"Health","operation":"TakeDamage","argument":0.3},)"
+            R"({"target":"Ship","component":"Health","operation":"Follow","argument":"Ship/Gun"},)"
+            R"({"target":"Ship","component":"Health","operation":"SwitchProfile",)"
+            R"("argument":{"asset":"Fast"}}])");
   EXPECT_EQ(ship["components"][1]["enabled"], false);
 
   // A reference whose target is gone is written as null.

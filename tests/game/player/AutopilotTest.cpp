@@ -20,10 +20,12 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "game/level/CoinPickup.h"
 #include "game/level/HealthSystem.h"
 #include "game/level/HumanRescue.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PowerUpMenu.h"
+#include "game/progress/StatsManager.h"
 #include "tests/game/level/LevelTestFixture.h"
 
 namespace starward {
@@ -123,6 +125,22 @@ TEST(Autopilot, DodgesAShotAimedAtTheShipWhereAShipHeldStillIsHit) {
   }
 }
 
+// A coin lies off to the side, out of any magnet's pull; the ship takes coins in itself.
+TEST(Autopilot, FetchesACoinThatAShipHeldStillLeaves) {
+  for (const auto policy : {Autopilot::Policy::Play, Autopilot::Policy::Still}) {
+    Arena a;
+    a.shot->SetActive(false);
+    a.ship->AddComponent<CoinPickup>();
+    sw::Entity& coin = a.world.CreateEntity("Coin");
+    coin.SetTag("Coin");
+    coin.SetPosition(a.ship->Position() + sw::Vec3{2.5f, 0, 0.5f});
+    coin.AddComponent<sw::SphereCollider>()->isTrigger = true;
+    Autopilot::Engage(a.world, 4, policy);
+    a.Run(2);
+    EXPECT_EQ(StatsManager::instance->money, policy == Autopilot::Policy::Play ? 1 : 0);
+  }
+}
+
 TEST(Autopilot, StaysOverAHumanUntilTheRescueCountsThoughAnEnemyCallsElsewhere) {
   Arena a;
   sw::World& world = a.world;
@@ -177,7 +195,9 @@ TEST(Autopilot, LiftsTheFingerAndTapsThePowerUpThatHelps) {
     EXPECT_EQ(t.menu->shieldAmount, c.shield);
     EXPECT_EQ(t.menu->laserAmount, c.laser);
     EXPECT_EQ(t.menu->megaBombAmount, c.bomb);
-    if (c.what == kWall) EXPECT_TRUE(t.Untouched()) << "the shield took the wall";
+    if (c.what == kWall) {
+      EXPECT_TRUE(t.Untouched()) << "the shield took the wall";
+    }
     // Back to steering at full speed.
     EXPECT_EQ(t.world.Time().timeScale, 1);
     EXPECT_EQ(t.world.Input().TouchCount(), 1);

@@ -163,18 +163,48 @@ TEST_F(PowerUpMenuTest, TheDebugKeysFireWithoutSpendingUses) {
   for (sw::Button* b : buttons) EXPECT_TRUE(b->interactable);
 }
 
+// A level that ends in bullet time turns its panel off; a scene change destroys it. Either way
+// what comes next (the end screen, the menu) runs at normal speed.
+TEST_F(PowerUpMenuTest, APanelThatStopsInBulletTimePutsNormalSpeedBack) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "disabled");
+    PowerUpMenu& menu = MakePanel();
+    ASSERT_EQ(world.Time().timeScale, 0.25f);
+    if (destroy)
+      world.Destroy(menu.GetEntity());
+    else
+      menu.SetEnabled(false);
+    Tick();
+    EXPECT_EQ(world.Time().timeScale, 1);
+  }
+}
+
 TEST_F(PowerUpMenuTest, MissingReferencesAreNamedOnceAndTheRestWorks) {
   MakePanel(3, 3, 1, false, [](PowerUpMenu& m) {
     m.laserButton = nullptr;
     m.megaBomb = nullptr;
   });
   Tick(5);
-  EXPECT_EQ(Errors(),
-            (Lines{"Error in PowerUpMenu.OnStart on 'Panel': no laserButton, megaBomb set"}));
+  // Start uses the buttons, not the power-ups: a missing one fails only where it is used.
+  EXPECT_EQ(Errors(), (Lines{"Error in PowerUpMenu.OnStart on 'Panel': no laserButton set"}));
   EXPECT_EQ(world.Time().timeScale, 0.25f);
   EXPECT_TRUE(Shown(kShield) && Shown(kBomb));
   EXPECT_TRUE(buttons[kShield]->Click());
   EXPECT_EQ(Labels(), (Lines{"S2", "L3", "M1"}));
+  buttons[kBomb]->Click();
+  EXPECT_EQ(Errors().back(), "Error in PowerUpMenu.EnableMegaBomb on 'Panel': no megaBomb set");
+  EXPECT_EQ(Labels(), (Lines{"S2", "L3", "M1"}));  // nothing fired, nothing spent
+}
+
+TEST_F(PowerUpMenuTest, APanelWithoutItsPowerUpsStartsWithoutAnError) {
+  MakePanel(3, 3, 1, true, [](PowerUpMenu& m) {
+    m.shield = nullptr;
+    m.laser = nullptr;
+    m.megaBomb = nullptr;
+  });
+  Tick(3);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Labels(), (Lines{"S3", "L3", "M1"}));
 }
 
 TEST_F(PowerUpMenuTest, ButtonsThatOutliveThePanelDoNothing) {

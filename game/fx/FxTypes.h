@@ -1,0 +1,12 @@
+#pragma once
+
+namespace sw {
+class Registry;
+}
+
+namespace starward {
+
+/// Registers the visual helpers: `HitFlash`, `CameraShake`, `Starfield`, `GlowPulse`, `BlastRing`.
+void RegisterFxTypes(sw::Registry& r);
+
+}  // namespace starward
