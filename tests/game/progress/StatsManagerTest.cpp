@@ -396,5 +396,30 @@ TEST_F(StatsManagerTest, CorruptSaveMatrixNeverLosesTheFileNorCrashes) {
   EXPECT_TRUE(std::filesystem::exists(dir / "save.dat" / "inside"));
 }
 
+TEST_F(StatsManagerTest, ASaveOfUnchangedProgressDoesNoFileWork) {
+  StatsManager& s = MakeStore();
+  int writes = 0;
+  sw::SetBeforeReplaceHook(
+      [&writes](const std::filesystem::path&, const std::filesystem::path&) { ++writes; });
+  s.money = 1;
+  s.SaveProgress();
+  s.SaveProgress();  // the same bytes, the same file
+  EXPECT_EQ(writes, 1);
+  s.money = 2;
+  s.SaveProgress();
+  EXPECT_EQ(writes, 2);
+  std::filesystem::remove(dir / "save.dat");  // gone: written again
+  s.SaveProgress();
+  EXPECT_EQ(writes, 3);
+  { std::ofstream(dir / "save.dat", std::ios::binary) << "edited"; }  // changed: written again
+  s.SaveProgress();
+  EXPECT_EQ(writes, 4);
+  sw::SetBeforeReplaceHook(nullptr);
+  auto lines = Log();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 5);
+  s.LoadProgress();
+  EXPECT_EQ(s.money, 2);
+}
+
 }  // namespace
 }  // namespace starward
