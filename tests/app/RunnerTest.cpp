@@ -245,6 +245,77 @@ TEST_F(Runner, TheDumpShowsWhatSoundsEffectsAndTheAdServiceWereAsked) {
   EXPECT_EQ(again.status, 0) << again.err;
 }
 
+// Hostile and broken scene files: each is refused with exit 2 and one message that names the
+// file and the place, without a sanitizer report and without hanging.
+TEST_F(Runner, BadScenesAreRefusedWithOneMessageNamingFileAndPlace) {
+  std::string events = Read(Scene("Events"));
+  std::string deepEntities, deepTemplates;
+  for (int i = 0; i < 2000; ++i) deepEntities += R"({"name": "E", "children": [)";
+  for (int i = 0; i < 2000; ++i) deepEntities += "]}";
+  for (int i = 0; i < 40; ++i)
+    Write("templates/C" + std::to_string(i) + ".json", R"({"name": "C)" + std::to_string(i) +
+                                                           R"(", "template": "C)" +
+                                                           std::to_string(i + 1) + R"("})");
+  Write("templates/C40.json", "{}");
+  Write("templates/Loop.json", R"({"children": [{"name": "Inner", "template": "Loop"}]})");
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* place;  // expected after "Bad.json"
+  } cases[] = {
+      {"empty file", "", ":1:1: malformed JSON"},
+      {"truncated", events.substr(0, events.size() / 2), ": malformed JSON"},
+      {"cut in a string", R"({"entities": [{"name": "A)", ":1:"},
+      {"not an object", "[1, 2]", ": a scene file is an object"},
+      {"deep arrays", std::string(5000, '['), ":1:258: malformed JSON: the document nests deeper"},
+      {"deep entities", R"({"entities": [)" + deepEntities + "]}",
+       ": malformed JSON: the document nests"},
+      {"template chain", R"({"entities": [{"name": "T", "template": "C0"}]})",
+       "templates copy templates more than 32 deep"},
+      {"template cycle", R"({"entities": [{"name": "L", "template": "Loop"}]})",
+       "entity 'Loop/Inner': template 'Loop' would contain a copy of itself"},
+      {
+          "huge number",
+          R"({"entities": [{"name": "A", "position": [1e400, 0, 0]}]})",
+          ":1:",
+      },
+      {"huge count", R"({"entities": [{"name": "A", "components": [{"type": "PoolingManager",
+        "poolItems": [{"poolAmount": 99999999999}]}]}]})",
+       ": entity 'A', component PoolingManager"},
+      {"wrong type", R"({"entities": [{"name": "A", "tag": 5}]})", ": entity 'A', field 'tag'"},
+      {"name not text", R"({"entities": [{"name": "A"}, {"name": false}]})",
+       ": entity '#2': \"name\" expects a string"},
+      {"no name", R"({"entities": [{"tag": "x"}]})", ": entity '#1': an entity needs a \"name\""},
+      {"not UTF-8", "{\"entities\": [{\"name\": \"\xC3\x28\"}]}",
+       ":1:25: malformed JSON: text that is not UTF-8"},
+      {"control character", "{\"entities\": [{\"name\": \"a\x01\"}]}",
+       ":1:26: malformed JSON: a control"},
+      {"key twice", R"({"entities": [{"name": "A", "name": "B"}]})",
+       ":1:29: malformed JSON: the key"},
+      {"unknown component", R"({"entities": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       ": entity 'A', component Nope: unknown component type"},
+      {"dangling reference", R"({"entities": [{"name": "A", "components": [{"type": "ClickTarget",
+        "onClick": [{"target": "Nowhere", "operation": "SetActive", "argument": true}]}]}]})",
+       ": entity 'A', component ClickTarget, field 'onClick[0].target'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("scenes/Bad.json", c.text);
+    const std::string err = Path("bad.err");
+    const std::string command = "timeout 60 " + std::string(STARWARD_RUNNER) + " --scene " +
+                                Path("scenes/Bad.json") + " --frames 5 >/dev/null 2>" + err;
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);  // 124 would be a hang
+    const std::string message = Read(err);
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find("Bad.json"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.place), std::string::npos) << message;
+    EXPECT_EQ(message.find("Sanitizer"), std::string::npos) << message;
+    EXPECT_EQ(message.find("runtime error"), std::string::npos) << message;
+  }
+}
+
 TEST_F(Runner, BadOptionsAndTimelinesAreReportedWithTheirPlace) {
   EXPECT_EQ(Run("--headless --scene X --frames many").status, 1);
   Write("bad.txt", "10 click A\n12 jump 3\n");
