@@ -302,8 +302,9 @@ TEST_F(Runner, BadScenesAreRefusedWithOneMessageNamingFileAndPlace) {
     SCOPED_TRACE(c.what);
     Write("scenes/Bad.json", c.text);
     const std::string err = Path("bad.err");
-    const std::string command = "timeout 60 " + std::string(STARWARD_RUNNER) + " --scene " +
-                                Path("scenes/Bad.json") + " --frames 5 >/dev/null 2>" + err;
+    const std::string command = "timeout 60 " + std::string(STARWARD_RUNNER) +
+                                " --headless --scene " + Path("scenes/Bad.json") +
+                                " --frames 5 >/dev/null 2>" + err;
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2);  // 124 would be a hang
