@@ -149,11 +149,11 @@ describe('the web build on a phone', () => {
     assert.deepEqual(size, [720, 1280]);
     const dump = await state(page);
     const background = rgb(findComponent(dump, 'Camera').component.backgroundColor);
-    const play = find(dump, 'Ui/Screens/Title/Play').components.find((c) => c.type === 'Image');
+    const play = find(dump, 'Ui/Safe/Screens/Title/Play').components.find((c) => c.type === 'Image');
     const img = await pixels(page);
     near(img, 0.02, 0.5, background);
     // The Play button, beside its label, in its own colour where the layout puts it.
-    const p = await spot(page, 'Ui/Screens/Title/Play', 0.08, 0.5);
+    const p = await spot(page, 'Ui/Safe/Screens/Title/Play', 0.08, 0.5);
     near(img, p.x / 360, p.y / 640, rgb(play.color));
     // The title's letters: many light pixels in the top third, above the ship.
     let light = 0;
@@ -166,7 +166,7 @@ describe('the web build on a phone', () => {
     await frames(page, 3);
     const turned = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(turned, [1280, 720]);
-    const q = await spot(page, 'Ui/Screens/Title/Play');
+    const q = await spot(page, 'Ui/Safe/Screens/Title/Play');
     assert.ok(Math.abs(q.x - 320) < 1, `Play centred at ${q.x} on a 640-pixel-wide page`);
     assert.deepEqual(problems, []);
     await ctx.close();
@@ -188,7 +188,7 @@ describe('the web build on a phone', () => {
     const { page, problems, touch } = await open('', ctx);
     await until(page, (s) => s.audio === 'suspended');
     await frames(page, 60);
-    const play = await spot(page, 'Ui/Screens/Title/Play');
+    const play = await spot(page, 'Ui/Safe/Screens/Title/Play');
     await tap(touch, page, play.x, play.y);
     await until(page, (s) => s.audio === 'running');
     await frames(page, 60); // the level list fades in
