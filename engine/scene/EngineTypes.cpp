@@ -120,6 +120,7 @@ void RegisterPlatformTypes(Registry& r) {
   r.Component<Canvas>("Canvas")
       .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchHeight", &Canvas::matchHeight)
+      .Field("expand", &Canvas::expand)
       .Field("sortOrder", &Canvas::sortOrder);
   r.Component<Widget>("Widget")
       .Field("anchorMin", &Widget::anchorMin)

@@ -6,6 +6,7 @@
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
+#include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
 
 namespace starward {
@@ -20,6 +21,10 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("frequency", &CameraShake::frequency)
       .Field("maxAmplitude", &CameraShake::maxAmplitude)
       .Operation("Shake", &CameraShake::Shake);
+  r.Component<ShakeCamera>("ShakeCamera")
+      .Field("amplitude", &ShakeCamera::amplitude)
+      .Field("shakeOnEnable", &ShakeCamera::shakeOnEnable)
+      .Operation("Shake", &ShakeCamera::Shake);
   r.Component<Starfield>("Starfield")
       .Field("layerCount", &Starfield::layerCount)
       .Field("starsPerLayer", &Starfield::starsPerLayer)

@@ -6,7 +6,8 @@ class Registry;
 
 namespace starward {
 
-/// Registers the visual helpers: `HitFlash`, `CameraShake`, `Starfield`, `GlowPulse`, `BlastRing`.
+/// Registers the visual helpers: `HitFlash`, `CameraShake`, `ShakeCamera`, `Starfield`,
+/// `GlowPulse`, `BlastRing`.
 void RegisterFxTypes(sw::Registry& r);
 
 }  // namespace starward

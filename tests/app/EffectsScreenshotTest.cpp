@@ -9,15 +9,6 @@
 namespace sw {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb At(const Texture& t, int x, int y) {  // from the lower-left corner
-  const size_t i = (static_cast<size_t>(t.height - 1 - y) * t.width + x) * 4;
-  return {t.pixels[i], t.pixels[i + 1], t.pixels[i + 2]};
-}
-
 class EffectsScreenshot : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(EffectsScreenshot, ShipStarsAndExplosionShow) {
@@ -29,7 +20,7 @@ TEST_P(EffectsScreenshot, ShipStarsAndExplosionShow) {
   int stars = 0, fire = 0;
   for (int y = 0; y < h; y += 2)
     for (int x = 0; x < w; x += 2) {
-      const Rgb p = At(*shot, x, y);
+      const Rgb p = PixelAt(*shot, x, y);
       stars += p.b > 120 && p.r > 100 && p.g > 100;
       fire += p.r > 200 && p.g > 80 && p.b < 120;
     }

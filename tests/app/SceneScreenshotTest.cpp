@@ -22,19 +22,21 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameTypes.h"
+#include "game/player/Autopilot.h"
 #include "tests/app/SceneScreenshot.h"
 
 namespace sw {
 namespace {
 
-// The inner run: STARWARD_SHOT="SCENE WIDTH HEIGHT FRAMES PNG".
+// The inner run: STARWARD_SHOT="SCENE WIDTH HEIGHT FRAMES PNG [autopilot]".
 TEST(SceneShot, DISABLED_Render) {
   const char* spec = std::getenv("STARWARD_SHOT");
   ASSERT_TRUE(spec);
   std::istringstream in(spec);
   std::string scene, png;
   DesktopOptions options;
-  in >> scene >> options.width >> options.height >> options.frames >> png;
+  std::string steering;
+  in >> scene >> options.width >> options.height >> options.frames >> png >> steering;
   options.screenshot = png;
   options.dataDir = std::filesystem::path(png).parent_path().string();
   RegisterEngineTypes(Registry::Instance());
@@ -43,13 +45,14 @@ TEST(SceneShot, DISABLED_Render) {
   DesktopPlatform platform(world, options);
   SceneManager scenes(world, STARWARD_ASSETS_DIR, Registry::Instance());
   scenes.LoadScene(scene);
+  if (steering == "autopilot") starward::Autopilot::Engage(world);
   EXPECT_EQ(platform.Run(), 0);
 }
 
 }  // namespace
 
 std::unique_ptr<Texture> SceneScreenshot(const std::string& scene, int width, int height,
-                                         int frames) {
+                                         int frames, bool autopilot) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("starward-shot-" + std::to_string(getpid()) + "-" +
                                      std::to_string(width) + "x" + std::to_string(height));
@@ -61,7 +64,7 @@ std::unique_ptr<Texture> SceneScreenshot(const std::string& scene, int width, in
   // keeps two Xvfb servers from racing for one display number.
   const std::string command =
       "STARWARD_SHOT=\"" + scene + " " + std::to_string(width) + " " + std::to_string(height) +
-      " " + std::to_string(frames) + " " + png.string() +
+      " " + std::to_string(frames) + " " + png.string() + (autopilot ? " autopilot" : "") +
       "\" ASAN_OPTIONS=detect_leaks=0 flock /tmp/starward-xvfb.lock xvfb-run -a -s \"-screen 0 "
       "1920x1920x24\" \"" +
       self + "\" --gtest_also_run_disabled_tests --gtest_filter=SceneShot.DISABLED_Render > \"" +

@@ -340,14 +340,22 @@ def human():
 
 
 def ring():
-    # A flat ring of radius 1 in the ship's plane, built of segments so every part stays convex.
-    parts, n, r0, r1 = [], 24, 0.86, 1.0
+    # A flat ring of radius 1 in the ship's plane, seen only from above: one
+    # face up per segment, so a sky full of them stays cheap to draw.
+    n, r0, r1 = 16, 0.86, 1.0
+    points, faces = [], []
     for i in range(n):
-        a, b = 2 * math.pi * i / n, 2 * math.pi * (i + 1) / n
-        outline = [(r0 * math.sin(a), r0 * math.cos(a)), (r1 * math.sin(a), r1 * math.cos(a)),
-                   (r1 * math.sin(b), r1 * math.cos(b)), (r0 * math.sin(b), r0 * math.cos(b))]
-        parts.append(plate(outline, 0.0, 0.01))
-    return parts
+        a = 2 * math.pi * i / n
+        points += [(r0 * math.sin(a), 0.0, r0 * math.cos(a)), (r1 * math.sin(a), 0.0, r1 * math.cos(a))]
+    for i in range(n):
+        j = (i + 1) % n
+        # Counter-clockwise seen from above (+Y) in the file's right-handed space.
+        faces.append([2 * i, 2 * j, 2 * j + 1, 2 * i + 1])
+    part = Part(points, faces, BODY)
+    for f in part.faces:
+        if _newell([part.points[k] for k in f])[1] < 0:
+            f.reverse()
+    return [part]
 
 
 def beam():

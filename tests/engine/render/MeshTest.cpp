@@ -183,7 +183,7 @@ TEST(ObjMeshLoaderTest, VertexColoursFollowTheirPositionsAndDefaultToWhite) {
   EXPECT_EQ(white.r + white.g + white.b + white.a, 4);
 }
 
-// The shipped models are unions of closed convex parts: every edge is met
+// The shipped models (but the flat ring) are unions of closed convex parts: every edge is met
 // once in each direction (no holes for the background to show through), the
 // enclosed volume is positive (faces outwards after the loader's mirror) and
 // the size is what the game's colliders expect.
@@ -191,12 +191,13 @@ TEST(ObjMeshLoaderTest, ShippedMeshesAreClosedFacingOutwardsAndSized) {
   struct Case {
     const char* name;
     float minRadius, maxRadius;
+    bool flat = false;  // one-sided, seen from above: every face up instead of closed
   } cases[] = {
-      {"ship", 0.9f, 1.4f},          {"dart", 0.9f, 1.4f},     {"rammer", 0.9f, 1.4f},
-      {"gunship", 0.9f, 1.4f},       {"turret", 0.9f, 1.4f},   {"missileboat", 0.9f, 1.6f},
-      {"carrier", 1.6f, 2.6f},       {"boss", 2.6f, 3.4f},     {"bullet_player", 0.1f, 0.25f},
-      {"bullet_enemy", 0.1f, 0.25f}, {"missile", 0.2f, 0.35f}, {"coin", 0.25f, 0.45f},
-      {"human", 0.3f, 0.7f},         {"ring", 0.99f, 1.01f},   {"beam", 0.7f, 0.75f},
+      {"ship", 0.9f, 1.4f},          {"dart", 0.9f, 1.4f},         {"rammer", 0.9f, 1.4f},
+      {"gunship", 0.9f, 1.4f},       {"turret", 0.9f, 1.4f},       {"missileboat", 0.9f, 1.6f},
+      {"carrier", 1.6f, 2.6f},       {"boss", 2.6f, 3.4f},         {"bullet_player", 0.1f, 0.25f},
+      {"bullet_enemy", 0.1f, 0.25f}, {"missile", 0.2f, 0.35f},     {"coin", 0.25f, 0.45f},
+      {"human", 0.3f, 0.7f},         {"ring", 0.99f, 1.01f, true}, {"beam", 0.7f, 0.75f},
   };
   RenderAssets assets(STARWARD_ASSETS_DIR);
   for (const Case& c : cases) {
@@ -216,14 +217,19 @@ TEST(ObjMeshLoaderTest, ShippedMeshesAreClosedFacingOutwardsAndSized) {
                          mesh->vertices[mesh->indices[i + 1]].position,
                          mesh->vertices[mesh->indices[i + 2]].position};
       volume += Dot(p[0], Cross(p[1], p[2])) / 6.0;
+      if (c.flat) {
+        EXPECT_GT(Cross(p[1] - p[0], p[2] - p[0]).y, 0) << "a face of a flat mesh looks up";
+      }
       for (int k = 0; k < 3; ++k) {
         ++edges[{key(p[k]), key(p[(k + 1) % 3])}];
         --edges[{key(p[(k + 1) % 3]), key(p[k])}];
         radius = std::max(radius, p[k].Length());
       }
     }
-    for (const auto& [edge, count] : edges) ASSERT_EQ(count, 0) << "an open or doubled edge";
-    EXPECT_GT(volume, 0);
+    if (!c.flat) {
+      for (const auto& [edge, count] : edges) ASSERT_EQ(count, 0) << "an open or doubled edge";
+      EXPECT_GT(volume, 0);
+    }
     EXPECT_GE(radius, c.minRadius);
     EXPECT_LE(radius, c.maxRadius);
   }

@@ -115,6 +115,7 @@ TEST_F(WidgetLayoutTest, FilledImageDrawsTheClampedFillFromItsEdge) {
 // score anchored to the top and a button to the bottom, on tall and wide
 // screens, with and without a device's notch and home bar.
 TEST_F(WidgetLayoutTest, ASafeAreaKeepsAnchoredWidgetsInsideEveryScreen) {
+  canvas->expand = true;
   Widget* area = MakeWidget("Safe");
   area->StretchToParent();
   area->GetEntity().AddComponent<SafeArea>()->margin = 10;
@@ -146,6 +147,10 @@ TEST_F(WidgetLayoutTest, ASafeAreaKeepsAnchoredWidgetsInsideEveryScreen) {
     EXPECT_NEAR(corner.max.x, c.width - c.insets.right - margin, 1e-2f);
     EXPECT_GE(area->ScreenRect().min.x, c.insets.left + margin - 1e-2f);
     EXPECT_NEAR(corner.Size().x, 90 * s, 1e-2f) << "sizes stay in canvas units";
+    // The whole 540x960 reference fits: a row of buttons designed at that
+    // width never runs off the sides of a taller phone.
+    EXPECT_LE(540 * s, c.width + 1e-2f);
+    EXPECT_LE(960 * s, c.height + 1e-2f);
   }
   EXPECT_THROW(Screen::Of(world).SetSafeInsets({-1, 0, 0, 0}), EngineError);
 }

@@ -13,6 +13,7 @@
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
+#include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
 #include "game/level/HealthSystem.h"
 #include "game/player/CameraScript.h"
@@ -150,6 +151,19 @@ TEST_F(CameraShakeTest, AtTheFollowBoundThePictureNeverLooksPastIt) {
     movedLeft = movedLeft || o.x < -0.05f;
   }
   EXPECT_TRUE(movedLeft) << "it still shakes inwards";
+}
+
+// A big explosion's copy shakes the main camera when it is set off, and only then.
+TEST_F(CameraShakeTest, AnExplosionShakesTheMainCameraWhenItGoesOff) {
+  Entity& boom = world.CreateEntity("Boom");
+  boom.SetActive(false);
+  boom.AddComponent<ShakeCamera>()->amplitude = 0.4f;
+  Run(2);
+  EXPECT_EQ(shake->CurrentStrength(), 0);
+  boom.SetActive(true);
+  EXPECT_NEAR(shake->CurrentStrength(), 0.4f, 1e-6f);
+  Run(1);
+  EXPECT_NE(camera->pictureOffset, Vec3{});
 }
 
 class VisualsTest : public ::testing::Test {
