@@ -1,9 +1,21 @@
 // Encode and decode of a typical progress: six statistics, a dozen levels with medals, two
 // running upgrades. A save happens at the end of each level and once per shop item shown.
+// The SaveToDisk cases time the real save path, SaveSystem::Save into save.dat of a data
+// directory under the system's temporary folder (TMPDIR): encode, then the atomic replace with
+// its two syncs when the progress changed, or no file work when it did not (the shop's case).
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+#include "game/progress/SaveDataCodec.h"
 #include "game/progress/SaveFile.h"
+#include "game/progress/SaveSystem.h"
 
 namespace {
 
@@ -55,6 +67,45 @@ void BM_SaveFileEncodeDecode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveFileEncodeDecode)->Unit(benchmark::kMicrosecond);
+
+// A world for the log, and a data directory of its own, for the lifetime of one case.
+class DiskFixture {
+ public:
+  DiskFixture()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("starward-save-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    sw::SetDataDirectory(dir_);
+    world_.GetLog().SetEcho(false);
+    world_.MakeCurrent();
+  }
+  ~DiskFixture() {
+    sw::SetDataDirectory({});
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path dir_;
+  sw::World world_;
+};
+
+void BM_SaveToDiskChanged(benchmark::State& state) {
+  DiskFixture disk;
+  starward::SaveData data = TypicalProgress();
+  for (auto _ : state) {
+    ++data.money;
+    starward::SaveSystem::Save(data);
+  }
+}
+BENCHMARK(BM_SaveToDiskChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveToDiskUnchanged(benchmark::State& state) {
+  DiskFixture disk;
+  const starward::SaveData data = TypicalProgress();
+  starward::SaveSystem::Save(data);
+  for (auto _ : state) starward::SaveSystem::Save(data);
+}
+BENCHMARK(BM_SaveToDiskUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -88,6 +88,18 @@ void BM_ParseScene5000(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScene5000)->Unit(benchmark::kMillisecond);
 
+// The same text through nlohmann's own parser into the same document type,
+// to compare with the one above: our reader (engine/scene/JsonReader.h) has to
+// be no slower to stay, since it is kept for what nlohmann's parser does not
+// do: refusing a key written twice, and parsing a scene in slices over frames.
+void BM_ParseScene5000WithNlohmann(benchmark::State& state) {
+  std::string text, error;
+  sw::ReadTextFile((Root() / "scenes" / "Big.json").string(), text, error);
+  for (auto _ : state) benchmark::DoNotOptimize(sw::Json::parse(text));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseScene5000WithNlohmann)->Unit(benchmark::kMillisecond);
+
 // The switch alone, without files: a staging scene of 5,000 entities (1,000
 // roots of four children, two components each) replaces a running one of
 // the same shape; timed are the switch (the old scene's ending, the new one's

@@ -6,8 +6,8 @@
   var params = new URLSearchParams(location.search);
   var args = [];
   if (params.get('scene')) args.push('--scene', params.get('scene'));
-  if (params.get('tests')) args.push('--assets', '/tests/web');
   if (params.get('demo')) args.push('--builtin', 'demo');
+  if (params.get('autopilot')) args.push('--autopilot');
 
   var loading = document.getElementById('loading');
   var progress = document.getElementById('progress');
@@ -55,6 +55,10 @@
     state: function () {
       return JSON.parse(Module.UTF8ToString(Module._starward_state()));
     },
+    // [left, bottom, right, top] in canvas pixels from the lower-left, or null.
+    widgetRect: function (path) {
+      return JSON.parse(Module.UTF8ToString(Module.ccall('starward_widget_rect', 'number', ['string'], [path])));
+    },
   };
 
   if (!window.WebGL2RenderingContext) {
@@ -71,14 +75,7 @@
     };
     document.body.appendChild(s);
   }
-  // The browser tests' own scenes come in a package of their own, first.
-  if (params.get('tests')) {
-    load('tests.js', function () {
-      load('starward.js');
-    });
-  } else {
-    load('starward.js');
-  }
+  load('starward.js');
 
   // Ask the browser not to clear the saved game when it runs short of space.
   if (navigator.storage && navigator.storage.persist) {

@@ -1,9 +1,8 @@
 // The game in a browser page. The page (web/index.html) mounts the saved data
 // directory and reads it in before this runs, then passes the URL's choices
-// as arguments: `--scene NAME` picks the first scene (default "Menu"), and
-// `--assets /tests/web` takes scenes and templates from the browser tests'
-// package instead of the asset folder (meshes, fonts and sounds stay);
-// `--builtin demo` shows the desktop's demo scene, built in code. The
+// as arguments: `--scene NAME` picks the first scene (default "Menu"),
+// `--builtin demo` shows the desktop's demo scene, built in code, and
+// `--autopilot` lets the autopilot steer in place of a finger. The
 // page reads a few figures and the state dump through the exported functions
 // below; they change nothing.
 
@@ -17,6 +16,7 @@
 #include <string_view>
 
 #include "app/starward/DesktopDemo.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -25,7 +25,9 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
+#include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
+#include "game/player/Autopilot.h"
 
 namespace {
 
@@ -36,8 +38,7 @@ std::unique_ptr<sw::World> world;
 std::unique_ptr<sw::WebPlatform> platform;
 std::string dump;
 
-// The URL chooses only among packaged files: a scene by its plain name, and
-// one of the two packaged folders for scenes and templates.
+// The URL chooses only among the packaged scenes, by plain name.
 bool IsSceneName(std::string_view n) {
   if (n.empty() || n.size() > 64) return false;
   for (char c : n)
@@ -82,12 +83,23 @@ EMSCRIPTEN_KEEPALIVE const char* starward_status() {
   dump = status.dump();
   return dump.c_str();
 }
+
+/// The screen rect of the widget at `path`, in drawable pixels from the
+/// lower-left corner ([left, bottom, right, top]), or null without one.
+EMSCRIPTEN_KEEPALIVE const char* starward_widget_rect(const char* path) {
+  sw::Entity* e = world ? world->FindByPath(path) : nullptr;
+  const sw::Widget* w = e ? e->GetComponent<sw::Widget>() : nullptr;
+  if (!w) return "null";
+  const sw::Rect r = w->ScreenRect();
+  dump = sw::Json::array({r.min.x, r.min.y, r.max.x, r.max.y}).dump();
+  return dump.c_str();
+}
 }
 
 int main(int argc, char** argv) {
   std::string scene = "Menu";
-  std::string assets = STARWARD_ASSETS_DIR;
   bool demo = false;
+  bool autopilot = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--scene" && i + 1 < argc) {
@@ -95,12 +107,8 @@ int main(int argc, char** argv) {
     } else if (a == "--builtin" && i + 1 < argc && std::string_view(argv[i + 1]) == "demo") {
       demo = true;
       ++i;
-    } else if (a == "--assets" && i + 1 < argc) {
-      assets = argv[++i];
-      if (assets != STARWARD_ASSETS_DIR && assets != "/tests/web") {
-        ShowError("'" + assets + "' is not a packaged folder");
-        return 1;
-      }
+    } else if (a == "--autopilot") {
+      autopilot = true;
     } else {
       ShowError("unknown argument '" + std::string(a) + "'");
       return 1;
@@ -125,12 +133,11 @@ int main(int argc, char** argv) {
     world = std::make_unique<sw::World>();
     world->MakeCurrent();
     platform = std::make_unique<sw::WebPlatform>(*world, "#canvas");
-    sw::SceneManager& scenes = sw::SceneManager::Of(*world);
-    scenes.SetAssetRoot(assets);
+    if (autopilot) starward::Autopilot::Engage(*world);
     if (demo)
       starward::BuildDesktopDemo(*world);
     else
-      scenes.LoadScene(scene);
+      sw::SceneManager::Of(*world).LoadScene(scene);
   } catch (const std::exception& e) {
     ShowError(e.what());
     return 1;

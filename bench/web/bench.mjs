@@ -5,7 +5,10 @@
 //   - the frame time of the demo scene at 540x960 in headless Chromium
 //     (SwiftShader's software WebGL, the frame-rate limit off) next to the
 //     desktop build drawing the same scene at the same size under Xvfb
-//     (Mesa's software GL), in the same run, and their ratio.
+//     (Mesa's software GL), in the same run, and their ratio (the desktop
+//     window shows only the built-in scenes, so the demo is the one both draw);
+//   - the frame time of the busiest level (Level8, the autopilot playing) in
+//     the browser at the same size.
 // The desktop's figure is the difference of two fixed-frame runs divided by
 // the difference in frames, so start-up is left out. Both figures move with
 // the machine's load; the ratio is the one to compare. Run bench/web/run.
@@ -43,38 +46,45 @@ const browser = await chromium.launch({
 const phone = { isMobile: true, hasTouch: true, viewport: { width: 360, height: 640 } };
 
 // Time to the menu's first frame.
-const menuQuery = existsSync('assets/scenes/Menu.json') ? '' : '?tests=1&scene=WebMenu';
 const loads = [];
 for (let i = 0; i < 3; ++i) {
   const ctx = await browser.newContext({ ...phone, deviceScaleFactor: 2 });
   const page = await ctx.newPage();
-  await page.goto(base + menuQuery);
+  await page.goto(base);
   await page.waitForFunction(() => window.starward?.firstFrameMs, null, { timeout: 60000 });
   loads.push(await page.evaluate(() => window.starward.firstFrameMs));
   await ctx.close();
 }
 loads.sort((a, b) => a - b);
-row(`first menu frame${menuQuery ? ' (test menu)' : ''}`, loads[1].toFixed(0), 'ms from navigation');
+row('first menu frame', loads[1].toFixed(0), 'ms from navigation');
 
-// The demo's frames in the browser.
-const ctx = await browser.newContext({ ...phone, deviceScaleFactor: 1.5 });
-const page = await ctx.newPage();
-await page.goto(base + '?demo=1');
-await page.waitForFunction(() => window.starward?.ready);
-const status = () => page.evaluate(() => ({ ...window.starward.status(), now: performance.now() }));
-const waitFrames = async (n) => {
-  const target = (await status()).frames + n;
-  await page.waitForFunction((t) => window.starward.status().frames >= t, target, { timeout: 120000, polling: 50 });
-};
-await waitFrames(60);
-const a = await status();
-await waitFrames(frames);
-const b = await status();
+/** Wall and main-thread milliseconds per frame of `query` at 540x960, after a warm-up. */
+async function browserFrames(query) {
+  const ctx = await browser.newContext({ ...phone, deviceScaleFactor: 1.5 });
+  const page = await ctx.newPage();
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.starward?.ready);
+  const status = () => page.evaluate(() => ({ ...window.starward.status(), now: performance.now() }));
+  const waitFrames = async (n) => {
+    const target = (await status()).frames + n;
+    await page.waitForFunction((t) => window.starward.status().frames >= t, target, { timeout: 120000, polling: 50 });
+  };
+  await waitFrames(60);
+  const a = await status();
+  await waitFrames(frames);
+  const b = await status();
+  await ctx.close();
+  return { wall: (b.now - a.now) / (b.frames - a.frames), work: (b.workMs - a.workMs) / (b.frames - a.frames) };
+}
+
+const demo = await browserFrames('?demo=1');
+const level = await browserFrames('?scene=Level8&autopilot=1');
 await browser.close();
-const webFrame = (b.now - a.now) / (b.frames - a.frames);
-const webWork = (b.workMs - a.workMs) / (b.frames - a.frames);
-row('web demo frame (540x960, wall)', webFrame.toFixed(2), 'ms');
-row('web demo frame, main-thread work', webWork.toFixed(2), 'ms');
+const webFrame = demo.wall;
+row('web demo frame (540x960, wall)', demo.wall.toFixed(2), 'ms');
+row('web demo frame, main-thread work', demo.work.toFixed(2), 'ms');
+row('web Level8 frame (540x960, wall)', level.wall.toFixed(2), 'ms');
+row('web Level8 frame, main-thread work', level.work.toFixed(2), 'ms');
 
 // The same scene on the desktop build.
 function desktopSeconds(n) {

@@ -10,6 +10,8 @@
 // A pre-frame hook, added with the mix, moves the feel towards the time scale
 // of the frame before and hands the mix to the installed `AudioBackend`.
 
+#include "engine/math/Random.h"
+
 namespace sw {
 
 class World;
@@ -42,9 +44,15 @@ class AudioMix {
   /// `timeScale` is below 1, straight back to 0 otherwise.
   void Advance(float timeScale, float realSeconds);
 
+  /// The draws that give sounds their variety (a random pitch, a clip out of
+  /// several): a generator of their own, seeded the same in every run, so what
+  /// the game plays never shifts the draws of the game itself.
+  Random& Chance() { return chance_; }
+
  private:
   bool muted_ = false;
   float slow_ = 0;
+  Random chance_;
 };
 
 }  // namespace sw

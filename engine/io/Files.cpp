@@ -227,6 +227,14 @@ void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   Changed(path);
 }
 
+std::optional<FileIdentity> IdentifyFile(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                      static_cast<uint64_t>(st.st_size),
+                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 void SetBeforeReplaceHook(BeforeReplaceHook hook) {
   ReplaceHook() = std::move(hook);
 }

@@ -60,6 +60,16 @@ using AfterChangeHook = std::function<void(const std::filesystem::path& changed)
 /// Installs the hook; an empty function removes it.
 void SetAfterChangeHook(AfterChangeHook hook);
 
+/// What tells one version of a file from another without reading it: device, inode, size and
+/// modification time. A file replaced or touched since has another identity.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+/// The identity of the regular file at `path`, or nothing when there is none.
+std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& path);
+
 /// Renames `path` to the same name with `suffix` appended ("save.dat" -> "save.dat.bad"), to
 /// keep a file out of the way without losing it. When that name is taken, ".1", ".2", ... are
 /// added after the suffix, so an earlier set-aside file is never overwritten. Returns the new

@@ -36,7 +36,7 @@ void WidgetRenderer::Build(RenderFrame& frame, std::string_view overlayText) {
     font_ = &RenderAssets::Of(*world_).Font();
   } catch (const std::exception& e) {
     // Without the font nothing of the UI can draw, not even solid quads.
-    if (!fontReported_) world_->GetLog().Info(std::string("Widgets not drawn: ") + e.what());
+    if (!fontReported_) world_->GetLog().Error(std::string("Widgets not drawn: ") + e.what());
     fontReported_ = true;
     return;
   }

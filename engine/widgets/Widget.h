@@ -43,6 +43,11 @@ class Widget : public Component {
 
   /// This rect laid out in `parent`, in the same units.
   Rect LayoutIn(const Rect& parent) const;
+  /// `LayoutIn` in `canvas` units, pulled inside the screen's safe area when the entity has a
+  /// SafeArea: the rect that is drawn and touched.
+  Rect LayoutInSafe(const Rect& parent, const Canvas* canvas) const {
+    return KeptSafe(LayoutIn(parent), canvas);
+  }
   /// The outermost canvas above (or on) this entity, or null.
   Canvas* GetCanvas() const;
   /// The rect in canvas units; outside any canvas, in pixels against the screen.

@@ -43,7 +43,7 @@ constexpr float kFarSquared = 18;
 // Scoring weights, in one unit: a spot right below a lone enemy earns about kAim.
 constexpr float kDanger = 60;    // a hit predicted now; later hits weigh less
 constexpr float kMargin = 0.3f;  // world units kept between the ship's bounds and a threat's
-constexpr float kAim = 3;
+constexpr float kAim = 5;
 constexpr float kCrowd = 2;  // standing right under an enemy leaves no time for its shots
 constexpr float kBand = 3;   // leaving the preferred height, per view height squared
 constexpr float kRescue = 9;
@@ -393,15 +393,13 @@ Autopilot::Choice Autopilot::Choose() {
     c.score = Score(c.spot, &c.firstHit);
     if (c.score > best.score) best = c;
   }
-  // Over a widget the finger would stop steering; the next best spot then serves.
+  // Over a widget the finger would stop steering; the next best spot serves then, looked at in
+  // order, so that mostly one or two walks over the widgets settle it.
   if (OverWidget(camera_->WorldToScreenPoint(best.spot))) {
-    Choice alternative;
-    alternative.score = -1e30f;
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const Choice& a, const Choice& b) { return a.score > b.score; });
     for (const Choice& c : candidates_)
-      if (c.score > alternative.score && !OverWidget(camera_->WorldToScreenPoint(c.spot)) &&
-          c.score < best.score)
-        alternative = c;
-    if (alternative.score > -1e30f) best = alternative;
+      if (!OverWidget(camera_->WorldToScreenPoint(c.spot))) return c;
   }
   return best;
 }

@@ -1,5 +1,6 @@
 #include "game/progress/SaveSystem.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -19,6 +20,19 @@ struct HeldBack {
 HeldBack& Held() {
   static HeldBack held;
   return held;
+}
+
+// The last bytes this process wrote, and the file they became: a save of the same bytes to a
+// file still as it was then does no file work (the shop saves once per item it shows).
+struct LastWrite {
+  std::filesystem::path path;
+  std::vector<std::uint8_t> bytes;
+  sw::FileIdentity file;
+};
+
+LastWrite& Last() {
+  static LastWrite last;
+  return last;
 }
 
 std::string Reason(const std::exception_ptr& error) {
@@ -44,7 +58,18 @@ void WriteBytes(std::span<const std::uint8_t> bytes) {
     sw::World::Current().GetLog().Info("Save held back: " + held.reason);
     return;
   }
-  sw::WriteFileAtomic(path, bytes);
+  LastWrite& last = Last();
+  const bool same = last.path == path &&
+                    std::equal(bytes.begin(), bytes.end(), last.bytes.begin(), last.bytes.end());
+  if (!same || sw::IdentifyFile(path) != last.file) {
+    last.path.clear();  // until the new file is in place
+    sw::WriteFileAtomic(path, bytes);
+    if (std::optional<sw::FileIdentity> written = sw::IdentifyFile(path)) {
+      last.bytes.assign(bytes.begin(), bytes.end());
+      last.file = *written;
+      last.path = path;
+    }
+  }
   sw::World::Current().GetLog().Info("Save Successfull");
 }
 

@@ -29,7 +29,9 @@ namespace SaveSystem {
 /// The persistent data directory followed by "/save.dat".
 std::filesystem::path SavePath();
 
-/// Writes the save file whole, unless saving is held back for it (then only logged).
+/// Writes the save file whole, unless saving is held back for it (then only logged). Bytes
+/// equal to the last ones this process wrote, to a file unchanged since, are not written again;
+/// the save is logged all the same.
 void WriteBytes(std::span<const std::uint8_t> bytes);
 /// The file's bytes, or nothing (after "Save file not found.") when it is missing. A file that
 /// cannot be read is set aside and the error rethrown.

@@ -8,6 +8,7 @@
 #include "game/ui/MuteToggle.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "game/ui/SceneLoader.h"
+#include "game/ui/SlowMotionSound.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
 
@@ -57,6 +58,9 @@ void RegisterUiTypes(sw::Registry& r) {
       .Field("onText", &MuteToggle::onText)
       .Field("offText", &MuteToggle::offText)
       .Operation("Toggle", &MuteToggle::Toggle);
+  r.Component<SlowMotionSound>("SlowMotionSound")
+      .Field("slowDown", &SlowMotionSound::slowDown)
+      .Field("speedUp", &SlowMotionSound::speedUp);
 }
 
 }  // namespace starward

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace sw {
 namespace {
@@ -186,6 +191,38 @@ TEST_F(FilesTest, TheChangeHookSeesEachCompletedChangeOnly) {
   EXPECT_EQ(seen[0].second, Bytes("first"));
   EXPECT_EQ(seen[1].first, aside);
   EXPECT_EQ(seen[1].second, Bytes("first"));
+}
+
+TEST_F(FilesTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
+  // A child process saves two contents in turn, as fast as it can, until it is killed at a
+  // moment drawn from a fixed sequence; the file must then be one of the two, whole.
+  const fs::path path = dir / "save.dat";
+  const std::vector<uint8_t> a(48 * 1024, 'a'), b(32 * 1024, 'b');
+  // Written by hand: this process's first save of the path is the one after the kills.
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(a.data()), a.size());
+  uint32_t seed = 2026;
+  int oldOrNew = 0;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (uint64_t i = 0;; ++i) WriteFileAtomic(path, i % 2 ? a : b);
+    }
+    seed = seed * 1664525u + 1013904223u;
+    ::usleep(200 + (seed >> 8) % 20000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<uint8_t> now = ReadFileOrThrow(path);
+    ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    ++oldOrNew;
+  }
+  EXPECT_EQ(oldOrNew, 40);
+  // The temporaries the killed writers left are cleared by the next save of this process.
+  WriteFileAtomic(path, a);
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename(), "save.dat") << entry.path();
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_P(SaveFileInterop, GameReadsWhatBinaryFormatterWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, SaveFileInterop,
                          ::testing::Values("empty", "typical", "shared", "capacity", "unicode",
-                                           "extremes", "emptied"),
+                                           "extremes", "emptied", "nulls"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

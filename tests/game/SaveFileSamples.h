@@ -113,6 +113,17 @@ inline std::vector<SaveSampleCase> SaveSamples() {
     d.lives = 1;
     samples.push_back({"emptied", std::move(d)});
   }
+  {
+    // A null record and a null list entry, as BinaryFormatter writes them for C# nulls.
+    SaveData d;
+    d.money = 3;
+    d.achievementList["Level 1"] = nullptr;
+    d.achievementList["Level 2"] = std::make_shared<Medals>(Medals{true, false, true});
+    StatsUpgradeInfo none;
+    none.isNull = true;
+    d.stats = {none, {"Laser", 2, std::nullopt}};
+    samples.push_back({"nulls", std::move(d)});
+  }
   return samples;
 }
 
@@ -133,6 +144,10 @@ inline std::string Dump(const SaveData& d) {
   out += "money " + std::to_string(d.money) + "\n";
   std::map<const Medals*, int> numbers;
   for (const auto& [key, m] : d.achievementList) {
+    if (m == nullptr) {
+      out += "medals \"" + key + "\" null\n";
+      continue;
+    }
     const int n = numbers.emplace(m.get(), static_cast<int>(numbers.size())).first->second;
     out += "medals \"" + key + "\" #" + std::to_string(n) + " " + (m->rescue ? "1" : "0") + " " +
            (m->kill ? "1" : "0") + " " + (m->untouched ? "1" : "0") + "\n";
@@ -145,6 +160,10 @@ inline std::string Dump(const SaveData& d) {
     out += "completed \"" + key + "\" " + (done ? "1" : "0") + "\n";
   }
   for (const auto& s : d.stats) {
+    if (s.isNull) {
+      out += "stat null\n";
+      continue;
+    }
     out += "stat \"" + s.name + "\" " + std::to_string(s.level);
     if (!s.upgrdeTime.has_value()) {
       out += " null\n";

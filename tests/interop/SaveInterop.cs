@@ -164,6 +164,13 @@ static class Program {
         d.statsTimer["Laser"] = Raw(0, 2);
         d.statsTimer.Clear();
         break;
+      case "nulls":
+        d.money = 3;
+        d.achievementList["Level 1"] = null;
+        d.achievementList["Level 2"] = new Medals(true, false, true);
+        d.stats.Add(null);
+        d.stats.Add(new StatsUpgradeInfo("Laser", 2, null));
+        break;
       default:
         throw new ArgumentException("no sample " + name);
     }
@@ -182,6 +189,10 @@ static class Program {
     keys.Sort(order);
     foreach (var k in keys) {
       Medals m = d.achievementList[k];
+      if (m == null) {
+        o.Append("medals ").Append(Quote(k)).Append(" null\n");
+        continue;
+      }
       int n = numbers.FindIndex(x => ReferenceEquals(x, m));
       if (n < 0) {
         n = numbers.Count;
@@ -202,6 +213,10 @@ static class Program {
       o.Append("completed ").Append(Quote(k)).Append(d.levelCompleted[k] ? " 1" : " 0").Append('\n');
     }
     foreach (var s in d.stats) {
+      if (s == null) {
+        o.Append("stat null\n");
+        continue;
+      }
       o.Append("stat ").Append(Quote(s.name)).Append(' ').Append(s.level.ToString(CultureInfo.InvariantCulture));
       if (s.upgrdeTime == null) {
         o.Append(" null\n");

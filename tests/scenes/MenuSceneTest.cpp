@@ -36,7 +36,9 @@
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
+#include "game/progress/StatsManager.h"
 #include "game/ui/UIScreen.h"
+#include "game/ui/UpgradeItem.h"
 #include "tests/support/HeadlessRun.h"
 
 namespace starward::test {
@@ -53,14 +55,16 @@ const fs::path kAssets = fs::path(STARWARD_TEST_DIR) / ".." / "assets";
 struct ScreenSize {
   const char* name;
   int width, height;
+  float notch = 0, homeBar = 0;  // pixels the device covers at the top and the bottom
 };
 
-class MenuLayout : public ::testing::TestWithParam<ScreenSize> {
- protected:
-  MenuLayout()
+/// The shipped menu loaded in this process and started, with its save file in a fresh folder.
+class LoadedMenu {
+ public:
+  LoadedMenu()
       : platform(sw::HeadlessPlatform::Install(world)),
         scenes(sw::SceneManager::Of(world)),
-        data("starward-menu-layout") {
+        data("starward-menu-loaded") {
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterGameTypes(sw::Registry::Instance());
     world.GetLog().SetEcho(false);
@@ -70,10 +74,6 @@ class MenuLayout : public ::testing::TestWithParam<ScreenSize> {
     scenes.SetAssetRoot(kAssets.string());
     scenes.LoadScene("Menu");
     world.Tick(1.0f / 60);  // starts: level numbers, prices and names are written
-    // The panels that only show on demand are laid out as they will be drawn.
-    At("Dialogs/Panel").SetActive(true);
-    At("Loader/Panel").SetActive(true);
-    sw::Screen::Of(world).SetSize(GetParam().width, GetParam().height);
   }
 
   sw::Entity& At(const std::string& path) {
@@ -81,6 +81,34 @@ class MenuLayout : public ::testing::TestWithParam<ScreenSize> {
     if (!e) throw std::runtime_error("no entity '" + path + "'");
     return *e;
   }
+
+  sw::World world;
+  sw::HeadlessPlatform platform;
+  sw::SceneManager& scenes;
+  TempDir data;
+};
+
+class MenuLayout : public ::testing::TestWithParam<ScreenSize>, protected LoadedMenu {
+ protected:
+  MenuLayout() {
+    // The panels that only show on demand are laid out as they will be drawn.
+    At("Dialogs/Panel").SetActive(true);
+    At("Loader/Panel").SetActive(true);
+    sw::Screen& screen = sw::Screen::Of(world);
+    screen.SetSize(GetParam().width, GetParam().height);
+    screen.SetSafeInsets({.top = GetParam().notch, .bottom = GetParam().homeBar});
+  }
+
+  /// Whether `r` lies on the screen and clear of the device's notch and home bar.
+  static ::testing::AssertionResult Reachable(const sw::Rect& r) {
+    const ScreenSize s = GetParam();
+    if (r.min.x >= -0.5f && r.min.y >= s.homeBar - 0.5f && r.max.x <= s.width + 0.5f &&
+        r.max.y <= s.height - s.notch + 0.5f)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "rect (" << r.min.x << ", " << r.min.y << ")-(" << r.max.x << ", " << r.max.y << ")";
+  }
+
   /// The screen, dialog or loader a widget belongs to: the nearest UIScreen, else its canvas.
   static const sw::Entity* Group(const sw::Entity& e) {
     if (auto* screen = e.GetComponentInParent<UIScreen>()) return &screen->GetEntity();
@@ -88,11 +116,6 @@ class MenuLayout : public ::testing::TestWithParam<ScreenSize> {
     while (root->Parent()) root = root->Parent();
     return root;
   }
-
-  sw::World world;
-  sw::HeadlessPlatform platform;
-  sw::SceneManager& scenes;
-  TempDir data;
 };
 
 TEST_P(MenuLayout, ButtonsAreLargeTouchTargetsOnTheScreenAndApart) {
@@ -106,10 +129,7 @@ TEST_P(MenuLayout, ButtonsAreLargeTouchTargetsOnTheScreenAndApart) {
     const std::string path = b->GetEntity().Path();
     const sw::Rect r = b->GetEntity().GetComponent<sw::Widget>()->ScreenRect();
     EXPECT_GE(r.Size().y, minHeight) << path;
-    EXPECT_GE(r.min.x, -0.5f) << path;
-    EXPECT_GE(r.min.y, -0.5f) << path;
-    EXPECT_LE(r.max.x, s.width + 0.5f) << path;
-    EXPECT_LE(r.max.y, s.height + 0.5f) << path;
+    EXPECT_TRUE(Reachable(r)) << path;
     for (const sw::Button* other : buttons) {
       if (other == b || Group(other->GetEntity()) != Group(b->GetEntity())) continue;
       const sw::Rect o = other->GetEntity().GetComponent<sw::Widget>()->ScreenRect();
@@ -121,15 +141,15 @@ TEST_P(MenuLayout, ButtonsAreLargeTouchTargetsOnTheScreenAndApart) {
 }
 
 TEST_P(MenuLayout, EveryLabelFitsItsRectOnTheScreen) {
-  const ScreenSize s = GetParam();
   std::unique_ptr<sw::FontAtlas> font = sw::FontAtlas::Load(kAssets / "fonts" / "DejaVuSans.ttf");
   // The widest texts the game writes into labels that start out empty or short.
   auto* message = At("Dialogs/Panel/Box/Message").GetComponent<sw::TextLabel>();
   std::vector<std::pair<sw::TextLabel*, std::string>> written = {
       {message, "You don't have enough money to upgrade MegaBomb"},
       {message, "Do you really want to upgrade MegaBomb ?"},
-      {At("Ui/Header/Money/Label").GetComponent<sw::TextLabel>(), "$ 9999999"},
-      {At("Ui/Screens/Shop/Content/List/Blaster/Buy/Text").GetComponent<sw::TextLabel>(), "00:00"},
+      {At("Ui/Safe/Header/Money/Label").GetComponent<sw::TextLabel>(), "$ 9999999"},
+      {At("Ui/Safe/Screens/Shop/Content/List/Blaster/Buy/Text").GetComponent<sw::TextLabel>(),
+       "00:00"},
   };
   std::vector<sw::TextLabel*> labels;
   world.FindComponents(labels);
@@ -143,19 +163,96 @@ TEST_P(MenuLayout, EveryLabelFitsItsRectOnTheScreen) {
     EXPECT_LE(font->MeasureWidth(text, label->fontSize * scale), r.Size().x + 0.5f)
         << path << " '" << text << "'";
     EXPECT_GE(r.Size().y + 0.5f, label->fontSize * scale) << path;
-    EXPECT_GE(r.min.x, -0.5f) << path;
-    EXPECT_LE(r.max.x, s.width + 0.5f) << path;
-    EXPECT_GE(r.min.y, -0.5f) << path;
-    EXPECT_LE(r.max.y, s.height + 0.5f) << path;
+    EXPECT_TRUE(Reachable(r)) << path;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, MenuLayout,
-                         ::testing::Values(ScreenSize{"Narrow9x16", 360, 640},
-                                           ScreenSize{"Reference540x960", 540, 960},
-                                           ScreenSize{"Tall9x19_5", 360, 780},
-                                           ScreenSize{"Tall1080x2400", 1080, 2400}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Phones, MenuLayout,
+    ::testing::Values(ScreenSize{"Narrow9x16", 360, 640}, ScreenSize{"Reference540x960", 540, 960},
+                      ScreenSize{"Tall9x19_5", 360, 780}, ScreenSize{"Tall1080x2400", 1080, 2400},
+                      ScreenSize{"NotchAndHomeBar1080x2400", 1080, 2400, 90, 60}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The store's tables behind the shop
+
+class ShippedStats : public ::testing::Test, protected LoadedMenu {
+ protected:
+  ShippedStats() : store(*StatsManager::instance.Get()) { world.FindComponents(items); }
+
+  /// How many values the statistic's table holds.
+  size_t TableSize(const std::string& stat) const {
+    if (stat == "Blaster") return store.blasterUpgradeList.size();
+    if (stat == "Missile") return store.missileUpgradeList.size();
+    if (stat == "Health") return store.healthUpgradeList.size();
+    if (stat == "MegaBomb") return store.megaBombUpgradeList.size();
+    if (stat == "Shield") return store.shieldUpgradeList.size();
+    if (stat == "Laser") return store.laserUpgradeList.size();
+    return 0;
+  }
+
+  StatsManager& store;
+  std::vector<UpgradeItem*> items;
+};
+
+// Every level the shop can sell has a value to read, a price and an upgrade time, so neither the
+// shop nor a level meets a level outside its tables.
+TEST_F(ShippedStats, EveryShopItemCanReachEachOfItsLevels) {
+  std::set<std::string> sold;
+  for (const UpgradeItem* item : items) {
+    const std::string& stat = item->statName;
+    sold.insert(stat);
+    const std::vector<int32_t>& prices = item->pricesLevel;
+    const StatsUpgradeInfo* info = store.GetStats(stat);
+    ASSERT_NE(info, nullptr) << stat;
+    EXPECT_GE(info->level, 1) << stat;
+    EXPECT_LE(info->level, static_cast<int>(prices.size())) << stat;
+    EXPECT_GE(TableSize(stat), prices.size()) << stat;
+    ASSERT_TRUE(info->upgrdeTime.has_value()) << stat;
+    const std::vector<float>& minutes = *info->upgrdeTime;
+    for (size_t level = 1; level < prices.size(); ++level) {
+      ASSERT_LT(level, minutes.size()) << stat;
+      EXPECT_GT(minutes[level], 0) << stat << " from level " << level;
+      EXPECT_GT(prices[level], 0) << stat << " from level " << level;
+      if (level > 1) {
+        EXPECT_GT(prices[level], prices[level - 1]) << stat << " from level " << level;
+        EXPECT_GE(minutes[level], minutes[level - 1]) << stat << " from level " << level;
+      }
+    }
+  }
+  EXPECT_EQ(sold,
+            (std::set<std::string>{"Blaster", "Missile", "Health", "MegaBomb", "Shield", "Laser"}));
+}
+
+// A level bought is a level the player feels: every value of every table improves on the one
+// before, and the blaster changes one thing at a time (a bullet more, or a faster rate).
+TEST_F(ShippedStats, EachLevelImprovesOnTheOneBefore) {
+  auto perSecond = [](const ShootProfile& p) {
+    return static_cast<float>(p.amount) / (p.interval + p.fireRate * static_cast<float>(p.amount));
+  };
+  for (size_t i = 1; i < store.blasterUpgradeList.size(); ++i) {
+    const ShootProfile &a = *store.blasterUpgradeList[i - 1], &b = *store.blasterUpgradeList[i];
+    EXPECT_GT(perSecond(b), perSecond(a)) << "blaster level " << i + 1;
+    EXPECT_NE(a.amount != b.amount, a.interval != b.interval) << "blaster level " << i + 1;
+    EXPECT_EQ(a.damage, b.damage) << "blaster level " << i + 1;
+  }
+  for (size_t i = 1; i < store.missileUpgradeList.size(); ++i)
+    EXPECT_EQ(store.missileUpgradeList[i]->amount, store.missileUpgradeList[i - 1]->amount + 1)
+        << "missile level " << i + 1;
+  for (size_t i = 1; i < store.healthUpgradeList.size(); ++i)
+    EXPECT_GT(store.healthUpgradeList[i], store.healthUpgradeList[i - 1]) << "health " << i + 1;
+  for (size_t i = 1; i < store.megaBombUpgradeList.size(); ++i) {
+    EXPECT_GT(store.megaBombUpgradeList[i]->radius, store.megaBombUpgradeList[i - 1]->radius);
+    EXPECT_GT(store.megaBombUpgradeList[i]->damage, store.megaBombUpgradeList[i - 1]->damage);
+  }
+  for (size_t i = 1; i < store.shieldUpgradeList.size(); ++i)
+    EXPECT_GT(store.shieldUpgradeList[i]->shieldDuration,
+              store.shieldUpgradeList[i - 1]->shieldDuration);
+  for (size_t i = 1; i < store.laserUpgradeList.size(); ++i)
+    EXPECT_GT(store.laserUpgradeList[i]->laserDuration,
+              store.laserUpgradeList[i - 1]->laserDuration);
+}
 
 // ---------------------------------------------------------------------------
 // Runs of the headless runner
@@ -179,7 +276,7 @@ bool Interactable(const Json& dump, const std::string& path) {
   return DumpComponent(dump, path, "Button").at("interactable").get<bool>();
 }
 float Alpha(const Json& dump, const std::string& screen) {
-  return DumpComponent(dump, "Ui/Screens/" + screen, "WidgetGroup").at("alpha").get<float>();
+  return DumpComponent(dump, "Ui/Safe/Screens/" + screen, "WidgetGroup").at("alpha").get<float>();
 }
 const Json& Stat(const Json& dump, const std::string& name) {
   for (const Json& s : DumpComponent(dump, "Stats", "StatsManager").at("stats"))
@@ -187,8 +284,8 @@ const Json& Stat(const Json& dump, const std::string& name) {
   throw std::runtime_error("no statistic " + name);
 }
 
-const std::string kLevels = "Ui/Screens/Levels/Content/List/";
-const std::string kShop = "Ui/Screens/Shop/Content/List/";
+const std::string kLevels = "Ui/Safe/Screens/Levels/Content/List/";
+const std::string kShop = "Ui/Safe/Screens/Shop/Content/List/";
 
 struct ScreenCase {
   const char* name;
@@ -225,15 +322,16 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ShippedMenu,
     ::testing::Values(
         ScreenCase{"Title", "", "Title", ""},
-        ScreenCase{"LevelSelect", "30 click Ui/Screens/Title/Play\n", "Levels", ""},
-        ScreenCase{"Shop", "30 click Ui/Screens/Title/Shop\n", "Shop", ""},
-        ScreenCase{"ShopWithoutMoney",
-                   "30 click Ui/Screens/Title/Shop\n90 click Ui/Screens/Shop/Content/List/"
-                   "Laser/Buy\n",
-                   "Shop", "You don't have enough money to upgrade Laser"},
+        ScreenCase{"LevelSelect", "30 click Ui/Safe/Screens/Title/Play\n", "Levels", ""},
+        ScreenCase{"Shop", "30 click Ui/Safe/Screens/Title/Shop\n", "Shop", ""},
+        ScreenCase{
+            "ShopWithoutMoney",
+            "30 click Ui/Safe/Screens/Title/Shop\n90 click Ui/Safe/Screens/Shop/Content/List/"
+            "Laser/Buy\n",
+            "Shop", "You don't have enough money to upgrade Laser"},
         ScreenCase{"BackToTitle",
-                   "30 click Ui/Screens/Title/Play\n90 click Ui/Screens/Levels/Back\n", "Title",
-                   ""}),
+                   "30 click Ui/Safe/Screens/Title/Play\n90 click Ui/Safe/Screens/Levels/Back\n",
+                   "Title", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Left alone on the title, the game plays its demo level; a player reading the shop is not
@@ -243,7 +341,8 @@ TEST(ShippedMenuDemo, StartsFromTheTitleLeftAloneButNotFromTheShop) {
     const char* input;
     const char* scene;
   };
-  for (const Case& c : {Case{"", "Level3"}, Case{"30 click Ui/Screens/Title/Shop\n", "Menu"}}) {
+  for (const Case& c :
+       {Case{"", "Level3"}, Case{"30 click Ui/Safe/Screens/Title/Shop\n", "Menu"}}) {
     TempDir dir("starward-menu-demo");
     WriteText(dir.Path() / "input.txt", c.input);
     HeadlessRun run =
@@ -303,7 +402,7 @@ void ExpectOnlyPlayLines(const HeadlessRun& run) {
 
 TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
   const std::string toLevel1 =
-      "30 click Ui/Screens/Title/Play\n90 click " + kLevels + "Level1/Play\n";
+      "30 click Ui/Safe/Screens/Title/Play\n90 click " + kLevels + "Level1/Play\n";
   HeadlessRun probe = Run("probe", "2026-12-25T10:00:00", toLevel1, "--autopilot --seconds 150");
   ASSERT_EQ(probe.status, 0) << probe.err;
   ExpectOnlyPlayLines(probe);
@@ -325,7 +424,7 @@ TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
   ASSERT_EQ(back.at("scenes")[0].at("name"), "Menu");
   EXPECT_EQ(Alpha(back, "Title"), 1.0f);
   const int earned = DumpComponent(back, "Stats", "StatsManager").at("money").get<int>();
-  EXPECT_EQ(Text(back, "Ui/Header/Money/Label"), "$ " + std::to_string(earned));
+  EXPECT_EQ(Text(back, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned));
   EXPECT_TRUE(Interactable(back, kLevels + "Level2/Play"));
   EXPECT_FALSE(Interactable(back, kLevels + "Level3/Play"));
   const Json gold = Json::array({1.0, 0.8, 0.25, 1.0});
@@ -337,7 +436,7 @@ TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
   const int price = 25;
   ASSERT_GE(earned, price) << "the first level must pay for the cheapest upgrade";
   HeadlessRun shop = Run("data", "2026-12-25T10:30:00",
-                         "30 click Ui/Screens/Title/Shop\n"
+                         "30 click Ui/Safe/Screens/Title/Shop\n"
                          "90 click " +
                              kShop +
                              "Shield/Buy\n"
@@ -349,7 +448,7 @@ TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
   ExpectOnlySaveLines(shop);
   const Json& buying = DumpAt(shop, 180);
   EXPECT_EQ(Text(buying, kShop + "Shield/Buy/Text"), "00:59");
-  EXPECT_EQ(Text(buying, "Ui/Header/Money/Label"), "$ " + std::to_string(earned - price));
+  EXPECT_EQ(Text(buying, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned - price));
   EXPECT_EQ(Stat(buying, "Shield").at("level"), 1);
   const Json& done = shop.dump;  // the clock went past the finish
   EXPECT_EQ(Stat(done, "Shield").at("level"), 2);
@@ -360,12 +459,12 @@ TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
 
   // The next start on the same data directory finds all of it.
   HeadlessRun again =
-      Run("data", "2026-12-25T12:00:00", "30 click Ui/Screens/Title/Shop\n", "--seconds 2");
+      Run("data", "2026-12-25T12:00:00", "30 click Ui/Safe/Screens/Title/Shop\n", "--seconds 2");
   ASSERT_EQ(again.status, 0) << again.err;
   ExpectOnlySaveLines(again);
   EXPECT_TRUE(again.Logged("Load Successfull"));
   EXPECT_FALSE(again.Logged("Save file not found."));
-  EXPECT_EQ(Text(again.dump, "Ui/Header/Money/Label"), "$ " + std::to_string(earned - price));
+  EXPECT_EQ(Text(again.dump, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned - price));
   EXPECT_EQ(Stat(again.dump, "Shield").at("level"), 2);
   EXPECT_EQ(Text(again.dump, kShop + "Shield/Buy/Text"), "90");
   EXPECT_TRUE(Interactable(again.dump, kLevels + "Level2/Play"));

@@ -2,32 +2,21 @@
 // start it: ten seconds headless with a finger held on the screen (so the game runs at full
 // speed, not in bullet time), with no handler failure in the log, the level still running,
 // the ship alive and the singletons it brings (stats store, scene loader) kept as survivors.
+// The level rig that every level file copies ends a level once, by whichever comes first.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/scene/Json.h"
+#include "tests/support/HeadlessRun.h"
 
+namespace starward::test {
 namespace {
 
 namespace fs = std::filesystem;
-using sw::Json;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> ShippedLevels() {
   std::vector<std::string> names;
@@ -39,35 +28,6 @@ std::vector<std::string> ShippedLevels() {
   return names;
 }
 
-const Json* FindIn(const Json& entities, const std::string& path) {
-  for (const Json& e : entities) {
-    if (e.at("path") == path) return &e;
-    if (const Json* found = FindIn(e.at("children"), path)) return found;
-  }
-  return nullptr;
-}
-
-bool HasComponent(const Json* entity, const std::string& type) {
-  if (!entity) return false;
-  for (const Json& c : entity->at("components"))
-    if (c.at("type") == type) return true;
-  return false;
-}
-
-class ShippedLevel : public ::testing::TestWithParam<std::string> {
- protected:
-  ShippedLevel() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("starward-shipped-" + std::to_string(rd()));
-    fs::create_directories(dir / "data");
-  }
-  ~ShippedLevel() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-};
-
 TEST(ShippedLevels, AtLeastEightAreShipped) {
   const std::vector<std::string> levels = ShippedLevels();
   for (int n = 1; n <= 8; ++n)
@@ -75,32 +35,61 @@ TEST(ShippedLevels, AtLeastEightAreShipped) {
         << "Level" << n;
 }
 
+class ShippedLevel : public ::testing::TestWithParam<std::string> {};
+
 TEST_P(ShippedLevel, RunsTenSecondsAloneWithoutAnError) {
-  const fs::path log = dir / "run.log", dump = dir / "run.dump.json", err = dir / "run.err";
-  const std::string command = std::string(STARWARD_RUNNER) + " --headless --scene " + GetParam() +
-                              " --data-dir " + (dir / "data").string() + " --seconds 10 --input " +
-                              std::string(STARWARD_TEST_DIR) + "/input/level/HoldCentre.txt" +
-                              " --log " + log.string() + " --dump " + dump.string() +
-                              " >/dev/null 2>" + err.string();
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  ASSERT_EQ(WEXITSTATUS(raw), 0) << ReadFile(err);
+  TempDir dir("starward-shipped-");
+  fs::create_directories(dir.Path() / "data");
+  const HeadlessRun r = RunHeadless(
+      dir.Path(), "--scene " + GetParam() + " --data-dir " + (dir.Path() / "data").string() +
+                      " --seconds 10 --input " + STARWARD_TEST_DIR + "/input/level/HoldCentre.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
 
-  const std::string text = ReadFile(log);
-  EXPECT_EQ(text.find("Error"), std::string::npos) << text;
-  EXPECT_EQ(text.find("failed"), std::string::npos) << text;
+  EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("failed"), std::string::npos) << r.log;
   // Ten seconds is the calm opening of every level: nothing has ended it yet.
-  EXPECT_EQ(text.find("Save Successfull"), std::string::npos) << text;
+  EXPECT_FALSE(r.Logged("Save Successfull")) << r.log;
 
-  const Json state = Json::parse(ReadFile(dump));
-  const Json& level = state.at("scenes").at(0);
-  EXPECT_EQ(level.at("name"), GetParam());
-  const Json* ship = FindIn(level.at("entities"), "Level/Ship");
-  ASSERT_NE(ship, nullptr);
-  EXPECT_EQ(ship->at("active"), true);
-  EXPECT_EQ(FindIn(level.at("entities"), "Level/EndScreen")->at("active"), false);
-  EXPECT_TRUE(HasComponent(FindIn(state.at("survivors"), "Stats"), "StatsManager"));
-  EXPECT_TRUE(HasComponent(FindIn(state.at("survivors"), "Loader"), "SceneLoader"));
+  EXPECT_EQ(r.dump.at("scenes").at(0).at("name"), GetParam());
+  EXPECT_EQ(DumpEntity(r.dump, "Level/Ship").at("active"), true);
+  EXPECT_EQ(DumpEntity(r.dump, "Level/EndScreen").at("active"), false);
+  sw::Json survivors = sw::Json::object();
+  survivors["scenes"] = sw::Json::array();
+  survivors["survivors"] = r.dump.at("survivors");
+  EXPECT_NO_THROW(DumpComponent(survivors, "Stats", "StatsManager"));
+  EXPECT_NO_THROW(DumpComponent(survivors, "Loader", "SceneLoader"));
+}
+
+// A finish that falls due after the ship was lost must not also report a win: the ship's death
+// closes the gate the finish sits behind.
+TEST(LevelRig, EndsALevelOnceAndTheEndScreenSaysHow) {
+  struct Case {
+    const char* scene;
+    const char* shown;
+    const char* hidden;
+  };
+  for (const Case& c :
+       {Case{"RigFinish", "Cleared", "Lost"}, Case{"RigLostThenFinish", "Lost", "Cleared"}}) {
+    SCOPED_TRACE(c.scene);
+    TempDir dir("starward-rig-");
+    fs::create_directories(dir.Path() / "data");
+    const HeadlessRun r =
+        RunHeadless(dir.Path(), std::string("--scene ") + STARWARD_TEST_DIR + "/scenes/level/" +
+                                    c.scene + ".json --data-dir " + (dir.Path() / "data").string() +
+                                    " --seconds 4 --input " + STARWARD_TEST_DIR +
+                                    "/input/level/HoldCentre.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = r.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 1) << r.log;
+    EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
+    EXPECT_EQ(DumpEntity(r.dump, "Level/EndScreen").at("active"), true);
+    EXPECT_EQ(DumpEntity(r.dump, std::string("Level/EndScreen/Panel/") + c.shown).at("active"),
+              true);
+    EXPECT_EQ(DumpEntity(r.dump, std::string("Level/EndScreen/Panel/") + c.hidden).at("active"),
+              false);
+    // The panel is off either way, so nothing leaves the end screen in bullet time.
+    EXPECT_EQ(DumpEntity(r.dump, "Level/Hud/PowerUps").at("active"), false);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
@@ -109,3 +98,4 @@ INSTANTIATE_TEST_SUITE_P(Assets, ShippedLevel, ::testing::ValuesIn(ShippedLevels
                          });
 
 }  // namespace
+}  // namespace starward::test

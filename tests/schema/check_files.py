@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the scene-file schema takes exactly what the loader takes.
 
-Every scene, template and data-asset file under assets/ and tests/ is validated
+Every scene, template and data-asset file under assets/ and tests/ (but the fuzz corpora) is validated
 against the schema that `starward --schema` writes, and loaded by the runner
 (templates and data assets through a one-entity scene that names them). Each
 file must pass both. A second set of small cases, some of them broken, must get
@@ -134,7 +134,11 @@ def main():
 
         files = []
         for top in ("assets", "tests"):
-            for folder, _, names in os.walk(os.path.join(repo, top)):
+            for folder, subfolders, names in os.walk(os.path.join(repo, top)):
+                # The fuzzers' corpora are inputs of any shape, not scene files.
+                if os.path.relpath(folder, repo) == os.path.join("tests", "fuzz"):
+                    subfolders[:] = []
+                    continue
                 # Other JSON (a sound tool's clip list, say) is not a scene file.
                 if not {"scenes", "templates", "data"} & set(folder.split(os.sep)):
                     continue

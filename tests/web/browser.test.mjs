@@ -9,8 +9,6 @@ import { chromium } from 'playwright-core';
 
 const base = process.env.STARWARD_WEB_URL;
 const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2, viewport: { width: 360, height: 640 } };
-// Canvas layouts are 540 units wide; the phone is 360 CSS pixels wide.
-const unit = 360 / 540;
 
 let browser;
 before(async () => {
@@ -114,30 +112,62 @@ function near(img, u, v, rgb, tolerance = 24) {
     `pixel at (${u}, ${v}) is ${seen}, expected about ${rgb}`);
 }
 
+/** The first entity whose component of `type` passes `test`, with that component. */
+function findComponent(dump, type, test = () => true) {
+  let found = null;
+  const visit = (list) => {
+    for (const e of list) {
+      if (found) return;
+      const c = e.components.find((k) => k.type === type && test(k));
+      if (c) found = { entity: e, component: c };
+      visit(e.children ?? []);
+    }
+  };
+  for (const scene of dump.scenes) visit(scene.entities);
+  visit(dump.survivors ?? []);
+  return found;
+}
+
+/** The CSS point at (u, v) across the widget at `path` (0.5, 0.5: its centre). */
+async function spot(page, path, u = 0.5, v = 0.5) {
+  return page.evaluate(([p, uu, vv]) => {
+    const r = window.starward.widgetRect(p);
+    if (!r) return null;
+    const c = document.getElementById('canvas');
+    const k = c.clientWidth / c.width;
+    return { x: (r[0] + uu * (r[2] - r[0])) * k, y: (c.height - (r[1] + (1 - vv) * (r[3] - r[1]))) * k };
+  }, [path, u, v]);
+}
+
+const rgb = (color) => color.slice(0, 3).map((c) => Math.round(255 * c));
+
 describe('the web build on a phone', () => {
   test('the menu is drawn at the device pixel ratio, with no page error', async () => {
-    const { ctx, page, problems } = await open('?tests=1&scene=WebMenu');
-    await frames(page, 10);
+    const { ctx, page, problems } = await open('');
+    await frames(page, 60); // the title screen has faded in
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(size, [720, 1280]);
+    const dump = await state(page);
+    const background = rgb(findComponent(dump, 'Camera').component.backgroundColor);
+    const play = find(dump, 'Ui/Screens/Title/Play').components.find((c) => c.type === 'Image');
     const img = await pixels(page);
-    near(img, 0.05, 0.95, [13, 15, 26]); // the camera's background colour
-    near(img, 0.3, 0.5, [115, 140, 255]); // the Play button
-    // The title's white text is in its band and nowhere below the button.
-    const bright = (v0, v1) => {
-      let n = 0;
-      for (let y = Math.floor(v0 * img.height); y < v1 * img.height; ++y)
-        for (let x = 0; x < img.width; ++x) if (img.data[4 * (y * img.width + x)] > 200) ++n;
-      return n;
-    };
-    assert.ok(bright(0.1, 0.17) > 100, 'no title drawn');
-    assert.equal(bright(0.6, 1), 0);
+    near(img, 0.02, 0.5, background);
+    // The Play button, beside its label, in its own colour where the layout puts it.
+    const p = await spot(page, 'Ui/Screens/Title/Play', 0.08, 0.5);
+    near(img, p.x / 360, p.y / 640, rgb(play.color));
+    // The title's letters: many light pixels in the top third, above the ship.
+    let light = 0;
+    for (let y = 0; y < img.height / 3; ++y)
+      for (let x = 0; x < img.width; ++x) if (img.data[4 * (y * img.width + x) + 2] > 200) ++light;
+    assert.ok(light > 2000, `only ${light} light pixels in the title's third`);
 
-    // Turning the phone sideways resizes the canvas and the game's screen.
+    // Turning the phone sideways resizes the canvas, and the layout follows.
     await page.setViewportSize({ width: 640, height: 360 });
     await frames(page, 3);
     const turned = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(turned, [1280, 720]);
+    const q = await spot(page, 'Ui/Screens/Title/Play');
+    assert.ok(Math.abs(q.x - 320) < 1, `Play centred at ${q.x} on a 640-pixel-wide page`);
     assert.deepEqual(problems, []);
     await ctx.close();
   });
@@ -155,35 +185,39 @@ describe('the web build on a phone', () => {
         }
       };
     });
-    const { page, problems, touch } = await open('?tests=1&scene=WebMenu', ctx);
+    const { page, problems, touch } = await open('', ctx);
     await until(page, (s) => s.audio === 'suspended');
-    await frames(page, 5);
-    await tap(touch, page, 180, 320);
+    await frames(page, 60);
+    const play = await spot(page, 'Ui/Screens/Title/Play');
+    await tap(touch, page, play.x, play.y);
     await until(page, (s) => s.audio === 'running');
-    assert.equal(find(await state(page), 'Canvas/Levels').active, true);
-    await tap(touch, page, 180, 320);
-    await until(page, (s) => s.scene === 'WebLevel');
+    await frames(page, 60); // the level list fades in
+    const entry = findComponent(await state(page), 'LevelMenu', (c) => c.sceneTarget === 'Level1');
+    const level = await spot(page, entry.component.playButton.entity);
+    await tap(touch, page, level.x, level.y);
+    await until(page, (s) => s.scene === 'Level1', 20000);
     assert.deepEqual(problems, []);
     await ctx.close();
   });
 
   test('a finger steers the ship, and lifting it or resting on a button gives bullet time', async () => {
-    const { ctx, page, problems, touch } = await open('?tests=1&scene=WebLevel');
+    const { ctx, page, problems, touch } = await open('?scene=Level1');
     await frames(page, 5);
     assert.equal((await status(page)).timeScale, 0.25); // no finger yet
+    const shipX = async () => findComponent(await state(page), 'PlayerMovement').entity.world.position[0];
 
-    await finger(touch, 'touchStart', 300, 150); // clear of the power-up buttons
+    await finger(touch, 'touchStart', 300, 330);
     await frames(page, 5);
     let s = await status(page);
     assert.equal(s.touches, 1);
     assert.equal(s.timeScale, 1);
-    await frames(page, 40);
-    const right = find(await state(page), 'Ship').world.position[0];
-    // Dragging the finger to the left takes the ship along.
-    for (let x = 300; x >= 40; x -= 20) await finger(touch, 'touchMove', x, 150);
     await frames(page, 60);
-    const left = find(await state(page), 'Ship').world.position[0];
-    assert.ok(right > 0.5 && left < -0.5, `ship x went from ${right} to ${left}`);
+    const right = await shipX();
+    // Dragging the finger to the left takes the ship along.
+    for (let x = 300; x >= 60; x -= 20) await finger(touch, 'touchMove', x, 330);
+    await frames(page, 60);
+    const left = await shipX();
+    assert.ok(left < right - 2, `ship x went from ${right} to ${left}`);
 
     await finger(touch, 'touchEnd');
     await frames(page, 3);
@@ -192,7 +226,9 @@ describe('the web build on a phone', () => {
     assert.equal(s.timeScale, 0.25);
 
     // A finger on a power-up button is on the UI: still bullet time.
-    await finger(touch, 'touchStart', 360 - 20 * unit - 60 * unit, 640 - 20 * unit - 60 * unit);
+    const menu = findComponent(await state(page), 'PowerUpMenu').component;
+    const button = await spot(page, menu.shieldButton.entity);
+    await finger(touch, 'touchStart', button.x, button.y);
     await frames(page, 3);
     s = await status(page);
     assert.equal(s.overUi, true);
@@ -202,24 +238,26 @@ describe('the web build on a phone', () => {
     await ctx.close();
   });
 
-  test('money earned in a level survives a reload', async () => {
+  test('the autopilot plays a level to its end, and the money it earned survives a reload', async () => {
     const ctx = await browser.newContext(phone);
-    const { page, problems, touch } = await open('?tests=1&scene=WebLevel', ctx);
-    await frames(page, 5);
+    const { page, problems } = await open('?scene=Level1&autopilot=1', ctx);
     const before = money(await state(page));
-    await tap(touch, page, 100 * unit, 70 * unit); // Finish: 25 coins, then the level ends and saves
-    await page.waitForFunction(() => Module.persisted >= 1, null, { timeout: 10000 });
-    assert.equal(money(await state(page)), before + 25);
+    const end = page.waitForEvent('console', { predicate: (m) => /^Autopilot: Level1 (won|lost)/.test(m.text()), timeout: 240000 });
+    console.log((await end).text());
+    const saves = await page.evaluate(() => Module.persisted);
+    await page.waitForFunction((n) => Module.persisted > n, saves, { timeout: 10000 }).catch(() => {});
+    const earned = money(await state(page));
+    assert.ok(earned > before, `money went from ${before} to ${earned}`);
 
-    await page.reload();
+    await page.goto(base);
     await page.waitForFunction(() => window.starward?.ready);
-    assert.equal(money(await state(page)), before + 25);
+    assert.equal(money(await state(page)), earned);
     assert.deepEqual(problems, []);
     await ctx.close();
   });
 
   test('a hidden page runs no frames, no game time passes and the sound pauses', async () => {
-    const { ctx, page, problems } = await open('?tests=1&scene=WebLevel');
+    const { ctx, page, problems } = await open('?scene=Level1');
     await frames(page, 10);
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { value: h, configurable: true });
@@ -247,7 +285,7 @@ describe('the web build on a phone', () => {
   });
 
   test('once loaded, the page plays offline', async () => {
-    const { ctx, page, problems } = await open('?tests=1&scene=WebMenu');
+    const { ctx, page, problems } = await open('');
     await page.evaluate(() => navigator.serviceWorker.ready);
     // The first visit installs the worker; from the next, it keeps what it serves.
     await page.reload();
@@ -256,7 +294,7 @@ describe('the web build on a phone', () => {
     await page.reload();
     await page.waitForFunction(() => window.starward?.ready);
     await frames(page, 5);
-    assert.equal((await status(page)).scene, 'WebMenu');
+    assert.equal((await status(page)).scene, 'Menu');
     assert.deepEqual(problems, []);
     await ctx.close();
   });

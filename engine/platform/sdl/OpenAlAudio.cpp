@@ -151,22 +151,23 @@ int OpenAlAudio::PlayingStreams() const {
   return n;
 }
 
-std::filesystem::path OpenAlAudio::PathFor(const std::string& name) const {
+const std::filesystem::path& OpenAlAudio::PathFor(const std::string& name) {
+  if (auto it = paths_.find(name); it != paths_.end()) return it->second;
   std::filesystem::path path = clipRoot_ / name;
-  if (path.has_extension()) return path;
-  for (const char* ext : {".wav", ".ogg"}) {
-    std::filesystem::path p = path;
-    p += ext;
+  if (!path.has_extension()) {
+    path += ".wav";  // also what the error names when neither is there
     std::error_code ec;
-    if (std::filesystem::exists(p, ec)) return p;
+    std::filesystem::path ogg = clipRoot_ / name;
+    ogg += ".ogg";
+    if (!std::filesystem::exists(path, ec) && std::filesystem::exists(ogg, ec)) path = ogg;
   }
-  return path += ".wav";  // missing: the error names the usual file
+  return paths_.emplace(name, std::move(path)).first->second;
 }
 
 unsigned OpenAlAudio::BufferFor(const AudioClip& clip) {
   if (auto it = buffers_.find(clip.name); it != buffers_.end()) return it->second;
   unsigned& buffer = buffers_[clip.name];
-  const std::filesystem::path path = PathFor(clip.name);
+  const std::filesystem::path& path = PathFor(clip.name);
   try {
     auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadFileOrThrow(path));
     const WavFile wav = SoundStream::DecodeAll(std::move(bytes), path.string());
@@ -177,7 +178,7 @@ unsigned OpenAlAudio::BufferFor(const AudioClip& clip) {
                  static_cast<ALsizei>(wav.samples.size() * sizeof(int16_t)), wav.sampleRate);
     buffer = b;
   } catch (const std::exception& e) {
-    world_->GetLog().Info(std::string("Audio: clip '") + clip.name + "' not loaded: " + e.what());
+    world_->GetLog().Warning(std::string("Audio: clip '") + clip.name + "' not loaded: " + e.what());
   }
   return buffer;
 }
@@ -223,7 +224,7 @@ void OpenAlAudio::PlayOneShot(const AudioSource& source, const AudioClip& clip, 
 
 void OpenAlAudio::Play(const AudioSource& source) {
   if (IsSilent() || !source.clip) return;
-  const std::filesystem::path path = PathFor(source.clip->name);
+  const std::filesystem::path& path = PathFor(source.clip->name);
   // Play replaces what the source played before, streamed or not.
   for (Stream& s : streams_)
     if (s.decoder && s.owner == source.InstanceId()) StopStream(s);

@@ -83,7 +83,8 @@ class OpenAlAudio : public AudioBackend {
     float pitch = 1;
   };
 
-  std::filesystem::path PathFor(const std::string& name) const;
+  /// The clip's file, looked up once per name.
+  const std::filesystem::path& PathFor(const std::string& name);
   unsigned BufferFor(const AudioClip& clip);
   Voice* PickVoice();
   void Start(Voice& v, unsigned buffer, const AudioSource& source, float volume, bool loop,
@@ -102,6 +103,7 @@ class OpenAlAudio : public AudioBackend {
   std::vector<Stream> streams_;
   std::vector<int16_t> scratch_;             // one stream buffer's samples, made once
   std::map<std::string, unsigned> buffers_;  // 0 marks a clip that failed to load
+  std::map<std::string, std::filesystem::path> paths_;
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> streamFiles_;
   uint64_t serial_ = 0;
 

@@ -21,6 +21,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "game/level/CoinPickup.h"
+#include "game/level/DamagePlayer.h"
 #include "game/level/HealthSystem.h"
 #include "game/level/HumanRescue.h"
 #include "game/level/LevelManager.h"
@@ -107,21 +108,33 @@ struct Arena {
   bool slowed = false;
 };
 
-// The shot flies down the ship's column at 8 units a second; a ship held still takes it.
-TEST(Autopilot, DodgesAShotAimedAtTheShipWhereAShipHeldStillIsHit) {
+// A shot, or a rammer, flies down the ship's column; a ship held still takes it.
+TEST(Autopilot, DodgesAShotOrARammerAimedAtTheShipWhereAShipHeldStillIsHit) {
   struct Case {
+    bool rammer;
     Autopilot::Policy policy;
     bool untouched;
   };
   for (const Case c :
-       {Case{Autopilot::Policy::Play, true}, Case{Autopilot::Policy::Still, false}}) {
+       {Case{false, Autopilot::Policy::Play, true}, Case{false, Autopilot::Policy::Still, false},
+        Case{true, Autopilot::Policy::Play, true}, Case{true, Autopilot::Policy::Still, false}}) {
     Arena fresh;
+    if (c.rammer) {
+      fresh.shot->SetActive(false);
+      sw::Entity& rammer = fresh.Enemy("Rammer", {0, 0, 6}, 10);
+      rammer.SetTag("Untagged");  // not live yet: it hurts all the same
+      rammer.AddComponent<sw::RigidBody>()->velocity = {0, 0, -7};
+      rammer.AddComponent<DamagePlayer>()->damageValue = 10;
+    } else {
+      fresh.shot->SetName("10");
+    }
     Autopilot::Engage(fresh.world, 1, c.policy);
-    fresh.shot->SetName("10");
     fresh.Run(2);
-    EXPECT_EQ(fresh.Untouched(), c.untouched)
-        << (c.policy == Autopilot::Policy::Play ? "playing" : "held still");
+    SCOPED_TRACE(std::string(c.rammer ? "rammer, " : "shot, ") +
+                 (c.policy == Autopilot::Policy::Play ? "playing" : "held still"));
+    EXPECT_EQ(fresh.Untouched(), c.untouched);
     EXPECT_FALSE(fresh.slowed) << "no power-up was needed, so the finger stayed down";
+    EXPECT_EQ(fresh.Errors(), "");
   }
 }
 

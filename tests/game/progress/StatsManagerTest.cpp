@@ -9,6 +9,8 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/io/nrbf/GraphBuilder.h"
+#include "engine/io/nrbf/Writer.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/progress/DebugScript.h"
 #include "game/progress/SaveFile.h"
@@ -306,6 +308,117 @@ TEST_F(StatsManagerTest, ASaveClearsTemporariesLeftByKilledSaves) {
   EXPECT_TRUE(std::filesystem::exists(dir / names[2]));   // not of our naming
   EXPECT_TRUE(std::filesystem::exists(dir / names[3]));   // another file's
   EXPECT_TRUE(std::filesystem::exists(dir / own));
+}
+
+// Every way a save.dat can be damaged: each must leave the store as it was and keep the damaged
+// bytes out of harm's way, or load as a whole save; the next save never destroys them.
+TEST_F(StatsManagerTest, CorruptSaveMatrixNeverLosesTheFileNorCrashes) {
+  StatsManager& s = MakeStore();
+  s.money = 777;
+  s.AddMedals("Level1", std::make_shared<Medals>(Medals{true, false, true}));
+  s.levelCompleted["Level1"] = true;
+  s.statsTimer["Shield"] = sw::DateTime(2026, 12, 24, 23, 0, 0, sw::DateTimeKind::Local);
+  s.SaveProgress();
+  const std::vector<std::uint8_t> good = sw::ReadFileOrThrow(dir / "save.dat");
+
+  struct Case {
+    std::string what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  for (size_t n = 0; n < good.size(); ++n)
+    cases.push_back({"truncated to " + std::to_string(n), {good.begin(), good.begin() + n}});
+  std::uint32_t seed = 99;
+  for (size_t i = 0; i < good.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    Case c{"byte " + std::to_string(i) + " flipped", good};
+    c.bytes[i] ^= static_cast<std::uint8_t>((seed >> 24) | 1);
+    cases.push_back(std::move(c));
+  }
+  {  // a count of 2^31 - 1 where the first string's length stands
+    Case c{"huge length", good};
+    const std::string name = "\x08SaveData";
+    auto at = std::search(c.bytes.begin(), c.bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, c.bytes.end());
+    const std::uint8_t huge[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x07};
+    at = c.bytes.erase(at);
+    c.bytes.insert(at, std::begin(huge), std::end(huge));
+    cases.push_back(std::move(c));
+  }
+  {  // a well-formed stream whose root is another record
+    sw::nrbf::GraphBuilder b;
+    auto info = std::make_shared<const sw::nrbf::ClassInfo>(
+        sw::nrbf::ClassInfo{"Medals",
+                            SaveFile::kGameLibrary,
+                            {{"kill", sw::nrbf::TypeRef::Of(sw::nrbf::PrimitiveType::Boolean)}}});
+    cases.push_back({"wrong root", sw::nrbf::Writer::Write(b.Finish(b.AddClass(info, {true})))});
+  }
+  cases.push_back({"trailing byte", good});
+  cases.back().bytes.push_back(0);
+
+  int refused = 0;
+  size_t k = 0;
+  for (const Case& c : cases) {
+    // Saves sync the disk, so the save after a refusal is tried on a sample and the odd cases.
+    const bool trySave = k++ % 64 == 0 || k > 2 * good.size();
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      std::filesystem::remove_all(entry.path());
+    {
+      std::ofstream(dir / "save.dat", std::ios::binary)
+          .write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
+    }
+    s.money = 5;
+    bool loaded = true;
+    try {
+      s.LoadProgress();
+    } catch (const std::exception&) {
+      loaded = false;
+    }
+    if (loaded) continue;  // a flip that still reads as a whole save
+    ++refused;
+    EXPECT_EQ(s.money, 5);
+    ASSERT_TRUE(sw::FileExists(dir / "save.dat.corrupt"));
+    EXPECT_EQ(sw::ReadFileOrThrow(dir / "save.dat.corrupt"), c.bytes);
+    if (!trySave) continue;
+    s.SaveProgress();
+    EXPECT_EQ(sw::ReadFileOrThrow(dir / "save.dat.corrupt"), c.bytes);
+  }
+  EXPECT_GT(refused, static_cast<int>(good.size()));  // every truncation, most flips
+
+  // Not a file at all: a directory is no save (nothing to load) and cannot be replaced.
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    std::filesystem::remove_all(entry.path());
+  std::filesystem::create_directories(dir / "save.dat" / "inside");
+  s.LoadProgress();
+  EXPECT_EQ(Log().back(), "Save file not found.");
+  EXPECT_THROW(s.SaveProgress(), sw::FileError);
+  EXPECT_TRUE(std::filesystem::exists(dir / "save.dat" / "inside"));
+}
+
+TEST_F(StatsManagerTest, ASaveOfUnchangedProgressDoesNoFileWork) {
+  StatsManager& s = MakeStore();
+  int writes = 0;
+  sw::SetBeforeReplaceHook(
+      [&writes](const std::filesystem::path&, const std::filesystem::path&) { ++writes; });
+  s.money = 1;
+  s.SaveProgress();
+  s.SaveProgress();  // the same bytes, the same file
+  EXPECT_EQ(writes, 1);
+  s.money = 2;
+  s.SaveProgress();
+  EXPECT_EQ(writes, 2);
+  std::filesystem::remove(dir / "save.dat");  // gone: written again
+  s.SaveProgress();
+  EXPECT_EQ(writes, 3);
+  { std::ofstream(dir / "save.dat", std::ios::binary) << "edited"; }  // changed: written again
+  s.SaveProgress();
+  EXPECT_EQ(writes, 4);
+  sw::SetBeforeReplaceHook(nullptr);
+  auto lines = Log();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 5);
+  s.LoadProgress();
+  EXPECT_EQ(s.money, 2);
 }
 
 }  // namespace
