@@ -13,6 +13,7 @@
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/scene/Registry.h"
+#include "game/progress/SaveSystem.h"
 
 namespace starward {
 int RunDesktop(int argc, char** argv) {
@@ -43,6 +44,8 @@ int RunDesktop(int argc, char** argv) {
   try {
     // The inspector shows fields through the registry, as the runner loads them.
     sw::RegisterAllTypes(sw::Registry::Instance());
+    // A save's disk syncs run beside the frames; the world waits for them when it ends.
+    starward::SaveSystem::SetBackgroundWrites(true);
     sw::World world;
     sw::DesktopPlatform platform(world, options);
     if (scene == "demo")
