@@ -191,6 +191,7 @@ TEST_F(FilesTest, TheChangeHookSeesEachCompletedChangeOnly) {
   EXPECT_EQ(seen[0].second, Bytes("first"));
   EXPECT_EQ(seen[1].first, aside);
   EXPECT_EQ(seen[1].second, Bytes("first"));
+}
 
 TEST_F(FilesTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
   // A child process saves two contents in turn, as fast as it can, until it is killed at a
