@@ -431,6 +431,16 @@ TEST_F(Runner, AReplayNeverOverwritesADifferentSaveFile) {
   EXPECT_EQ(Read(Path("fresh/save.dat")), std::string("\x00\x01\xff", 3));
 }
 
+TEST_F(Runner, AHeadlessRunWithoutADataDirectoryLeavesThePlayersSaveAlone) {
+  // The game's Menu saves as it starts; the player's folder is under HOME.
+  const std::string env = "env -u XDG_DATA_HOME HOME=" + Path("home");
+  RunResult r =
+      RunCommand("--headless --scene Menu --frames 30 --log " + Path("m.log"), "menu", env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_NE(Read(Path("m.log")).find("Save Successfull"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("home/.local/share/starward/save.dat")));
+}
+
 TEST_F(Runner, WritesASchemaThatNamesTheRegisteredTypes) {
   std::string schema = Path("schema.json");
   int raw = std::system((std::string(STARWARD_RUNNER) + " --schema " + schema).c_str());
