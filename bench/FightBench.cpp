@@ -6,20 +6,29 @@
 // block of twenty enemies with health (never killed); two launchers fire a
 // homing missile every half second at the nearest enemy. Bullets leave play
 // by striking an enemy (which shows a pooled hit effect), by the top edge
-// volume, or by their 2 s lifetime. The argument is the number of guns.
+// volume, or by their 2 s lifetime. The first argument is the number of guns.
+// With the second argument 1, the ship stands between the guns and the enemies
+// with its shield kept up, and eight enemy guns fire narrow fans at it: every enemy
+// bullet that strikes the bubble shows a pooled hit effect and goes back to
+// its pool, the frames the mean hides.
 // Counters: bullets and missiles in flight (mean over the measured frames),
-// allocations per frame, and the frame's cost per bullet in flight.
+// hit effects showing (on enemies and, with the shield, on the bubble),
+// allocations per frame, the frame's cost per bullet in flight, and the
+// frame's mean, 99th percentile and worst (microseconds, each frame timed).
 
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/io/Files.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -29,9 +38,12 @@
 #include "game/player/AutoShoot.h"
 #include "game/player/BulletMove.h"
 #include "game/player/MissileMove.h"
+#include "game/player/Shield.h"
 #include "game/player/WeaponTypes.h"
 #include "game/pool/PoolingManager.h"
+#include "game/progress/ShieldData.h"
 #include "game/progress/ShootProfile.h"
+#include "game/progress/StatsManager.h"
 
 namespace {
 
@@ -58,9 +70,9 @@ void SetField(sw::Component& c, const char* name, T value) {
   *static_cast<T*>(info->FindField(name)->In(static_cast<void*>(&c))) = std::move(value);
 }
 
-Entity& Projectile(sw::World& world, const char* name, bool missile) {
+Entity& Projectile(sw::World& world, const char* name, bool missile, const char* tag = "Bullet") {
   Entity& t = world.BuildTemplate(name);
-  t.SetTag("Bullet");
+  t.SetTag(tag);
   t.AddComponent<sw::RigidBody>();
   auto* shape = t.AddComponent<sw::SphereCollider>();
   shape->radius = 0.1f;
@@ -77,8 +89,10 @@ struct Fight {
   sw::World world;
   Entity* bullets = nullptr;   // the group of pooled bullets
   Entity* missiles = nullptr;  // the group of pooled missiles
+  Entity* sparks = nullptr;    // the group of pooled hit effects
+  starward::Shield* shield = nullptr;
 
-  explicit Fight(int guns) {
+  Fight(int guns, bool withShield) {
     starward::RegisterWeaponTypes(sw::Registry::Instance());
     world.GetLog().SetEcho(false);
     world.GetLog().SetCapture(true);
@@ -86,13 +100,26 @@ struct Fight {
     Entity& bullet = Projectile(world, "Bullet", false);
     Entity& missile = Projectile(world, "Missile", true);
     Entity& spark = world.BuildTemplate("Spark");
+    Entity& enemyBullet = Projectile(world, "EnemyBullet", false, "EnemyBullet");
 
+    std::vector<Entity*> roots;
+    if (withShield) {
+      sw::SetDataDirectory(std::filesystem::temp_directory_path() / "starward-fight-bench");
+      Entity& stats = world.BuildEntity("Stats", nullptr, &world.ActiveScene());
+      auto* manager = stats.AddComponent<starward::StatsManager>();
+      manager->stats = {{"Shield", 1, std::nullopt}};
+      manager->shieldUpgradeList = {
+          std::make_shared<starward::ShieldData>(starward::ShieldData{2})};
+      roots.push_back(&stats);
+    }
     Entity& level = world.BuildEntity("Level", nullptr, &world.ActiveScene());
     level.AddComponent<starward::LevelManager>();
     auto* pool = level.AddComponent<starward::PoolingManager>();
-    pool->poolItems = {{&bullet, 64 * guns, false}, {&missile, 16, false}, {&spark, 128, false}};
-
-    std::vector<Entity*> roots{&level};
+    pool->poolItems = {{&bullet, 64 * guns, false},
+                       {&missile, 16, false},
+                       {&spark, 768, false},
+                       {&enemyBullet, 512, false}};
+    roots.push_back(&level);
     for (int i = 0; i < 20; ++i) {
       Entity& e = world.BuildEntity("Enemy " + std::to_string(i), nullptr, &world.ActiveScene());
       e.SetTag("Enemy");
@@ -110,6 +137,13 @@ struct Fight {
     box->size = {200, 4, 1};
     box->isTrigger = true;
     roots.push_back(&edge);
+    Entity& bottom = world.BuildEntity("Bottom Edge", nullptr, &world.ActiveScene());
+    bottom.SetTag("Deactivator");
+    bottom.SetPosition({0, 0, -4});
+    auto* low = bottom.AddComponent<sw::BoxCollider>();
+    low->size = {200, 4, 1};
+    low->isTrigger = true;
+    roots.push_back(&bottom);
 
     auto fans = Profile(15, 0.2f, 2, 8, 5);
     auto homing = Profile(10, 0.5f, 3, 0, 1);
@@ -123,9 +157,35 @@ struct Fight {
       SetField(*gun, "bulletTemplate", sw::Ref<Entity>(launcher ? &missile : &bullet));
       roots.push_back(&e);
     }
+    if (withShield) {
+      Entity& ship = world.BuildEntity("Ship", nullptr, &world.ActiveScene());
+      ship.SetTag("Player");
+      ship.SetPosition({0, 0, 6});
+      Entity& bubble = world.BuildEntity("Shield", &ship, nullptr);
+      auto* ball = bubble.AddComponent<sw::SphereCollider>();
+      ball->isTrigger = true;
+      ball->radius = 1.5f;
+      shield = bubble.AddComponent<starward::Shield>();
+      shield->hitEffect = &spark;
+      roots.push_back(&ship);
+      // Enemy guns between the enemies and the ship, turned to fire narrow fans down the
+      // screen: nearly every one of their bullets (some 400 a second) strikes the bubble.
+      auto enemyFans = Profile(12, 0.1f, 3, 1, 5);
+      for (int i = 0; i < 8; ++i) {
+        Entity& e =
+            world.BuildEntity("Enemy Gun " + std::to_string(i), nullptr, &world.ActiveScene());
+        e.SetPosition({static_cast<float>(i) * 0.3f - 1.05f, 0, 10});
+        e.SetRotation(sw::Quat::AngleAxis(180, sw::Vec3::Up()));
+        auto* gun = e.AddComponent<AutoShoot>();
+        gun->SwitchProfile(enemyFans);
+        SetField(*gun, "bulletTemplate", sw::Ref<Entity>(&enemyBullet));
+        roots.push_back(&e);
+      }
+    }
     world.Realize(roots);
     bullets = world.FindByPath("Pool Group/Bullet Group");
     missiles = world.FindByPath("Pool Group/Missile Group");
+    sparks = world.FindByPath("Pool Group/Spark Group");
   }
 
   static size_t Active(const Entity& group) {
@@ -133,40 +193,61 @@ struct Fight {
     for (size_t i = 0; i < group.ChildCount(); ++i) n += group.Child(i)->ActiveSelf() ? 1 : 0;
     return n;
   }
+
+  void Frame() {
+    if (shield && !shield->GetEntity().GetComponent<sw::Collider>()->Enabled()) shield->ShieldUp();
+    world.Tick(1.0f / 60);
+  }
 };
 
 }  // namespace
 
 static void BM_FightFrame(benchmark::State& state) {
-  Fight fight(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 600; ++i) fight.world.Tick(1.0f / 60);  // 10 s: pools, lists, routines
+  Fight fight(static_cast<int>(state.range(0)), state.range(1) != 0);
+  for (int i = 0; i < 600; ++i) fight.Frame();  // 10 s: pools, lists, routines
   const size_t logLines = fight.world.GetLog().Captured().size();
   long frames = 0, allocations = 0;
-  double bullets = 0, missiles = 0;
+  double bullets = 0, missiles = 0, sparks = 0;
   double ticked = 0;  // nanoseconds inside the measured frames
+  std::vector<double> frameNs;
+  frameNs.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     long before = sw::bench::AllocationCount();
     const auto start = std::chrono::steady_clock::now();
-    fight.world.Tick(1.0f / 60);
-    ticked +=
+    fight.Frame();
+    const double ns =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    ticked += ns;
+    if (frameNs.size() < frameNs.capacity()) frameNs.push_back(ns);
     allocations += sw::bench::AllocationCount() - before;
     state.PauseTiming();
     bullets += static_cast<double>(Fight::Active(*fight.bullets));
     missiles += static_cast<double>(Fight::Active(*fight.missiles));
+    sparks += static_cast<double>(Fight::Active(*fight.sparks));
     state.ResumeTiming();
     ++frames;
   }
   const double n = static_cast<double>(frames);
   state.counters["guns"] = static_cast<double>(state.range(0));
+  state.counters["shield"] = static_cast<double>(state.range(1));
+  std::sort(frameNs.begin(), frameNs.end());
+  state.counters["frame_mean_us"] = ticked / n / 1000;
+  state.counters["frame_p99_us"] = frameNs[frameNs.size() * 99 / 100] / 1000;
+  state.counters["frame_worst_us"] = frameNs.back() / 1000;
   state.counters["bullets_in_flight"] = bullets / n;
   state.counters["missiles_in_flight"] = missiles / n;
+  state.counters["hit_effects_shown"] = sparks / n;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["ns_per_bullet"] = ticked / bullets;
   // Anything logged during play (errors included) would also be an allocation.
   state.counters["log_lines"] =
       static_cast<double>(fight.world.GetLog().Captured().size() - logLines);
 }
-BENCHMARK(BM_FightFrame)->Arg(12)->Arg(48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FightFrame)
+    ->Args({12, 0})
+    ->Args({48, 0})
+    ->Args({12, 1})
+    ->Args({48, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

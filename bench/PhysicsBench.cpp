@@ -1,29 +1,39 @@
-// Physics step cost against collider count, at a constant bullet-hell density.
+// Physics step cost against collider count, at a constant bullet-hell density,
+// on the scene of bench/PhysicsScene.h.
 //
-// The scene: n colliders on the ground plane in a square whose area grows with
-// n (kAreaPerCollider square units each), half spheres and half turned boxes,
-// every tenth a larger trigger (an enemy), the rest small solid bullets. Every
-// collider has a rigid body with a velocity along the plane; the velocities
-// reverse every kReverseEvery steps so the bodies stay in their square and the
-// density stays what it was.
-//
-// Figures printed: the cost of one physics step (one world frame holding one
-// step) for 1k, 4k and 16k colliders and its 16k/1k ratio (16 is linear); an
-// all-pairs check of the same scene (same movement and shape reading, then
-// every pair) for comparison; a sphere query; and the heap allocations per
-// step once the scene is running, counted by the replaced operator new below.
+// Figures printed:
+// - a cross-check at 2k colliders over 40 steps: the pairs the step finds and
+//   the enter and exit events it delivers, compared one by one with those of
+//   an all-pairs test of the same scene;
+// - the cost of one physics step (one world frame holding one step) at 1k, 4k,
+//   16k and 64k colliders, measured in one process in rounds: each round times
+//   every size once, in an order that changes from round to round, so a noisy
+//   neighbour on the machine hits all sizes alike. Each size's ratio to 1k is
+//   taken within a round and printed as the median over the rounds with its
+//   lowest and highest, as a ratio of times and per collider (flat is 1.0);
+//   the same for reading every collider's transform alone (the memory floor);
+// - Google Benchmark cases: the step with its broadphase counters, the
+//   all-pairs test, a sphere query;
+// - the heap allocations per step once the scene is running, counted by the
+//   replaced operator new below.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/PhysicsScene.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <memory>
 #include <new>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Entity.h"
@@ -33,98 +43,13 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
-// --- the scene ----------------------------------------------------------------
-
 namespace {
 
 using namespace sw;
-
-constexpr float kStep = 0.02f;
-constexpr float kAreaPerCollider = 2.0f;  // square units per collider
-constexpr int kReverseEvery = 25;         // steps
-constexpr int kWarmUpSteps = 30;
-
-class Scene {
- public:
-  explicit Scene(int n) {
-    world.GetLog().SetEcho(false);
-    world.CreateScene("Bench");
-    world.Time().fixedDeltaTime = kStep;
-    std::mt19937 rng(1234);
-    auto uni = [&](float lo, float hi) {
-      return std::uniform_real_distribution<float>(lo, hi)(rng);
-    };
-    const float half = std::sqrt(n * kAreaPerCollider) * 0.5f;
-    for (int i = 0; i < n; ++i) {
-      Entity& e = world.CreateEntity("C");
-      e.SetPosition({uni(-half, half), uni(-0.1f, 0.1f), uni(-half, half)});
-      e.SetRotation(Quat::AngleAxis(uni(0, 360), Vec3::Up()));
-      bool enemy = i % 10 == 0;
-      Collider* c;
-      if (i % 2) {
-        auto* s = e.AddComponent<SphereCollider>();
-        s->radius = enemy ? uni(0.5f, 1.0f) : uni(0.1f, 0.3f);
-        c = s;
-      } else {
-        auto* b = e.AddComponent<BoxCollider>();
-        b->size = enemy ? Vec3{uni(1, 2), 0.5f, uni(1, 2)} : Vec3{0.2f, 0.2f, uni(0.3f, 0.6f)};
-        c = b;
-      }
-      c->isTrigger = enemy;
-      colliders.push_back(c);
-      auto* body = e.AddComponent<RigidBody>();
-      float speed = enemy ? uni(1, 3) : uni(3, 8);
-      float heading = uni(0, 6.2831853f);
-      body->velocity = {std::cos(heading) * speed, 0, std::sin(heading) * speed};
-      bodies.push_back(body);
-    }
-  }
-
-  void Reverse() {
-    for (RigidBody* b : bodies) b->velocity = -b->velocity;
-  }
-
-  // One world frame holding exactly one physics step.
-  void Step() {
-    world.Tick(kStep);
-    if (++steps % kReverseEvery == 0) Reverse();
-  }
-
-  // The same movement and shape reading as a step, then every pair tested.
-  size_t BruteForceStep() {
-    for (RigidBody* b : bodies) {
-      Entity& e = b->GetEntity();
-      e.SetPosition(e.Position() + b->velocity * kStep);
-    }
-    if (++steps % kReverseEvery == 0) Reverse();
-    shapes.clear();
-    triggers.clear();
-    for (Collider* c : colliders) {
-      shapes.push_back(c->WorldShape());
-      triggers.push_back(c->isTrigger);
-    }
-    size_t found = 0;
-    for (size_t i = 0; i < shapes.size(); ++i) {
-      const bool ti = triggers[i];
-      for (size_t j = i + 1; j < shapes.size(); ++j) {
-        if (!ti && !triggers[j]) continue;
-        if (!shapes[i].bounds.Overlaps(shapes[j].bounds)) continue;
-        if (Overlaps(shapes[i], shapes[j])) ++found;
-      }
-    }
-    return found;
-  }
-
-  World world;
-  std::vector<Collider*> colliders;
-  std::vector<RigidBody*> bodies;
-  std::vector<ColliderShape> shapes;
-  std::vector<char> triggers;
-  int steps = 0;
-};
+using namespace sw::bench;
 
 void BM_PhysicsStep(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)));
+  PhysicsScene scene(static_cast<int>(state.range(0)));
   for (int i = 0; i < kWarmUpSteps; ++i) scene.Step();
   long allocations = sw::bench::AllocationCount();
   for (auto _ : state) scene.Step();
@@ -138,10 +63,15 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["exact/collider"] =
       static_cast<double>(counters.exactTests) / static_cast<double>(counters.colliders);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BruteForceStep(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)));
+  PhysicsScene scene(static_cast<int>(state.range(0)));
   for (int i = 0; i < kWarmUpSteps; ++i) scene.BruteForceStep();
   size_t found = 0;
   for (auto _ : state) found = scene.BruteForceStep();
@@ -150,25 +80,17 @@ void BM_BruteForceStep(benchmark::State& state) {
 BENCHMARK(BM_BruteForceStep)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 // The floor under any broadphase here: reading every collider's world shape
-// from its entity, with the same movement. Its own 16k/1k ratio shows how much
-// of the step's growth comes from the memory hierarchy rather than from pairs.
-void BM_ReadShapesOnly(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    for (RigidBody* b : scene.bodies) {
-      Entity& e = b->GetEntity();
-      e.SetPosition(e.Position() + b->velocity * kStep);
-    }
-    if (++scene.steps % kReverseEvery == 0) scene.Reverse();
-    float sum = 0;
-    for (Collider* c : scene.colliders) sum += c->WorldShape().bounds.min.x;
-    benchmark::DoNotOptimize(sum);
-  }
+// from its entity, with the same movement. Its growth from 1k to 64k shows how
+// much of the step's comes from the memory hierarchy rather than from pairs.
+void ReadShapesOnly(PhysicsScene& scene) {
+  scene.MoveByHand();
+  float sum = 0;
+  for (Collider* c : scene.colliders) sum += c->WorldShape().bounds.min.x;
+  benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_ReadShapesOnly)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapSphere(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)));
+  PhysicsScene scene(static_cast<int>(state.range(0)));
   scene.Step();
   std::vector<Collider*> hits;
   for (auto _ : state) {
@@ -177,46 +99,107 @@ void BM_OverlapSphere(benchmark::State& state) {
   }
   state.counters["hits"] = static_cast<double>(hits.size());
 }
-BENCHMARK(BM_OverlapSphere)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphere)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration (microseconds) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With --benchmark_repetitions the median is kept, else the single run.
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      std::string name = r.run_name.function_name + "/" + r.run_name.args;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[name] = r.GetAdjustedRealTime();
-      else if (r.run_type == Run::RT_Iteration)
-        micros[name] = r.GetAdjustedRealTime();
+// The step must find exactly the pairs the all-pairs test finds, and deliver
+// exactly the enter and exit events that follow from them, step by step.
+bool CrossCheck() {
+  constexpr int kColliders = 2000, kSteps = 40;
+  std::vector<PairEvent> events;
+  PhysicsScene swept(kColliders, &events), brute(kColliders);
+  std::set<std::pair<int, int>> before;
+  std::vector<std::pair<int, int>> found;
+  size_t pairsSeen = 0, eventsSeen = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    events.clear();
+    found.clear();
+    swept.Step();
+    brute.BruteForceStep(&found);
+    std::set<std::pair<int, int>> now(found.begin(), found.end());
+    // Events the all-pairs result implies, in the order the world promises:
+    // by the pair's registration numbers, which follow creation here.
+    std::vector<PairEvent> expected;
+    std::set<std::pair<int, int>> all = before;
+    all.insert(now.begin(), now.end());
+    for (const auto& p : all) {
+      const bool was = before.count(p) != 0, is = now.count(p) != 0;
+      if (was != is) expected.emplace_back(p.first, p.second, is);
+    }
+    const bool sameCount = swept.world.Physics().OverlapCount() == now.size();
+    if (events != expected || !sameCount) {
+      std::printf(
+          "cross-check at %d colliders: step %d DIFFERENT: %zu events (%zu expected), "
+          "%zu pairs (%zu expected)\n",
+          kColliders, step + 1, events.size(), expected.size(),
+          swept.world.Physics().OverlapCount(), now.size());
+      return false;
+    }
+    pairsSeen += now.size();
+    eventsSeen += events.size();
+    before.swap(now);
+  }
+  std::printf(
+      "cross-check at %d colliders over %d steps: the same pairs (%zu pair-steps) and "
+      "the same enter and exit events in the same order (%zu): same\n",
+      kColliders, kSteps, pairsSeen, eventsSeen);
+  return true;
+}
+
+// Times every size in rounds, the order changing from round to round, and
+// prints each size's ratio to the first, taken within rounds.
+void AlternatingRounds() {
+  const std::vector<int> sizes{1000, 4000, 16000, 64000};
+  constexpr int kRounds = 11;
+  constexpr double kCollidersPerTiming = 1 << 19;  // colliders x steps per size and round
+  std::vector<std::unique_ptr<PhysicsScene>> scenes;
+  for (int n : sizes) {
+    scenes.push_back(std::make_unique<PhysicsScene>(n));
+    for (int i = 0; i < kWarmUpSteps; ++i) scenes.back()->Step();
+  }
+  struct Kind {
+    const char* name;
+    void (*run)(PhysicsScene&);
+  };
+  const Kind kinds[] = {{"physics step", [](PhysicsScene& s) { s.Step(); }},
+                        {"reading transforms only", [](PhysicsScene& s) { ReadShapesOnly(s); }}};
+  for (const Kind& kind : kinds) {
+    // perStep[size][round]: seconds per step
+    std::vector<std::vector<double>> perStep(sizes.size());
+    for (int round = 0; round < kRounds; ++round) {
+      for (size_t k = 0; k < sizes.size(); ++k) {
+        // Rotate the starting size and turn the direction every other round.
+        size_t at = (k + static_cast<size_t>(round)) % sizes.size();
+        if (round % 2) at = sizes.size() - 1 - at;
+        PhysicsScene& scene = *scenes[at];
+        const int steps = std::max(4, static_cast<int>(kCollidersPerTiming / sizes[at]));
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < steps; ++i) kind.run(scene);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        perStep[at].push_back(seconds / steps);
+      }
+    }
+    std::printf("\n%s, %d rounds alternating sizes; median [lowest, highest] over rounds\n",
+                kind.name, kRounds);
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      std::vector<double> times = perStep[k], ratios;
+      for (int r = 0; r < kRounds; ++r) ratios.push_back(perStep[k][r] / perStep[0][r]);
+      std::sort(times.begin(), times.end());
+      std::sort(ratios.begin(), ratios.end());
+      const double linear = static_cast<double>(sizes[k]) / sizes[0];
+      std::printf(
+          "  %6d colliders: %9.1f us/step, %6.1f ns/collider | /1k %6.2f [%6.2f, %6.2f] "
+          "(linear %3.0f) | per collider /1k %5.2f [%5.2f, %5.2f]\n",
+          sizes[k], times[kRounds / 2] * 1e6, times[kRounds / 2] * 1e9 / sizes[k],
+          ratios[kRounds / 2], ratios.front(), ratios.back(), linear, ratios[kRounds / 2] / linear,
+          ratios.front() / linear, ratios.back() / linear);
     }
   }
-  double Get(const std::string& name) const {
-    if (auto it = medians.find(name); it != medians.end()) return it->second;
-    auto it = micros.find(name);
-    return it == micros.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> micros, medians;
-};
-
-// The sweep must find exactly the pairs that the all-pairs check finds.
-void CrossCheck() {
-  Scene swept(2000), brute(2000);
-  size_t found = 0;
-  for (int i = 0; i < 40; ++i) {
-    swept.Step();
-    found = brute.BruteForceStep();
-  }
-  std::printf("cross-check at 2k after 40 steps: sweep %zu pairs, all pairs %zu: %s\n",
-              swept.world.Physics().OverlapCount(), found,
-              swept.world.Physics().OverlapCount() == found ? "same" : "DIFFERENT");
+  std::printf("\n");
 }
 
 void CountSteadyStateAllocations(int n) {
-  Scene scene(n);
+  PhysicsScene scene(n);
   for (int i = 0; i < 300; ++i) scene.Step();
   long before = sw::bench::AllocationCount();
   const int steps = 1000;
@@ -231,26 +214,11 @@ void CountSteadyStateAllocations(int n) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CrossCheck();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  auto ratio = [&](const char* what, const char* big, const char* small, const char* note) {
-    double b = reporter.Get(big), s = reporter.Get(small);
-    if (b > 0 && s > 0) std::printf("%-44s %8.1f  %s\n", what, b / s, note);
-  };
-  ratio("physics step 16k/1k:", "BM_PhysicsStep/16000", "BM_PhysicsStep/1000", "(linear is 16)");
-  ratio("physics step 4k/1k:", "BM_PhysicsStep/4000", "BM_PhysicsStep/1000", "(linear is 4)");
-  ratio("reading shapes only 16k/1k:", "BM_ReadShapesOnly/16000", "BM_ReadShapesOnly/1000",
-        "(the memory floor)");
-  ratio("all-pairs 16k/1k:", "BM_BruteForceStep/16000", "BM_BruteForceStep/1000",
-        "(quadratic is 256)");
-  for (const char* n : {"1000", "4000", "16000"})
-    ratio((std::string("all-pairs / physics step at ") + n + ":").c_str(),
-          (std::string("BM_BruteForceStep/") + n).c_str(),
-          (std::string("BM_PhysicsStep/") + n).c_str(), "");
+  const bool same = CrossCheck();
+  AlternatingRounds();
+  benchmark::RunSpecifiedBenchmarks();
   CountSteadyStateAllocations(1000);
   CountSteadyStateAllocations(16000);
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

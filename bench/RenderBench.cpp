@@ -1,7 +1,12 @@
 // Rendering cost of a busy scene at 540x960: 2,000 meshes of 5 kinds in one
 // material (a batch per kind and level of detail in view), 5 effects holding
 // about 500 particles, and a full widget layout (labels, bars, buttons with
-// dials, a slider).
+// dials, a slider). And of the game at its busiest (BM_GameFrame): the
+// game's own meshes (ship, five enemy kinds, bullets of both sides, missiles,
+// coins), the layered starfield, explosions of every size going off in turn
+// with their blast rings, engine trails, the shield bubble and the laser
+// beam, and 400 half-transparent glows of 4 kinds around the bullets and
+// coins, which batch by kind like the opaque meshes.
 // Under Mesa's software renderer the cost follows the triangle count (vertex
 // work runs on the calling thread, and every small triangle costs the raster
 // threads whole 4x4 blocks of shading), so the mesh detail and the triangles
@@ -20,6 +25,8 @@
 //                       (Renderer::levelsOfDetail off)
 //   BM_Frame/mode:3     the same with small meshes' batches drawn merged
 //                       (GlRenderBackend::SetMergedVertexLimit)
+//   BM_GameFrame        the game scene's frames the same way, in a window of
+//                       its own
 //   BM_Reference/quads:N  the frame-rate target's reference workload: N plain
 //                       instanced quads at 1280x720 (see Reference below)
 // The modes run in one process, so their ratios hold on a noisy machine even
@@ -29,7 +36,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/RenderBench
 // Without one they are skipped. The summary after the table gives the frame
 // rate, draw calls and triangles, the ratio of the two CPU times and the heap
-// allocations of a steady frame (expected 0). For a two-core machine:
+// allocations of a steady frame (expected 0); every rate in it is the
+// median of the benchmark's repetitions. For a two-core machine:
 //   LP_NUM_THREADS=2 taskset -c 2,3 xvfb-run ...
 // With STARWARD_BENCH_FRAMES=N the program only warms up, draws N frames in
 // mode STARWARD_BENCH_MODE (0 when unset) and exits: run it under `valgrind --tool=callgrind
@@ -41,12 +49,14 @@
 
 #include "bench/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -71,12 +81,19 @@
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
+#include "game/GameTypes.h"
+#include "game/fx/BlastRing.h"
+#include "game/fx/Starfield.h"
 
 namespace {
 
@@ -232,6 +249,30 @@ Bench& TheBench() {
   return bench;
 }
 
+constexpr int kRepetitions = 3;
+
+// Keeps the frame rate of each benchmark's median over its repetitions, as
+// the table prints it, for the summary. The runs' own calls cannot: the
+// library calls a benchmark more than once to settle its iteration count.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.aggregate_name == "median")
+        if (auto fps = run.counters.find("fps"); fps != run.counters.end())
+          fps_[run.run_name.function_name + "/" + run.run_name.args] = fps->second.value;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  /// 0 when the benchmark did not run.
+  double Fps(const std::string& function, const std::string& args = "") const {
+    auto it = fps_.find(function + "/" + args);
+    return it == fps_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> fps_;
+};
+
 double gCpuNull = 0, gCpuGl = 0, gCpuGlMerged = 0, gFps = 0;
 int gBatches = 0;
 size_t gTrianglesFull = 0;
@@ -297,8 +338,6 @@ struct FrameMode {
   bool flush;
 };
 
-double gModeFps[4] = {};
-
 void BM_Frame(benchmark::State& state) {
   Bench& b = TheBench();
   if (!b.platform) {
@@ -307,17 +346,13 @@ void BM_Frame(benchmark::State& state) {
   }
   const int mode = static_cast<int>(state.range(0));
   FrameMode setup(b, mode);
-  const auto start = std::chrono::steady_clock::now();
   const double cpu0 = ProcessSeconds();
   // The game's own loop: each Frame() ends with the swap, which under llvmpipe
   // waits for the frame's pixels, and a GPU's driver lets the loop run at most
   // a few frames ahead; over many frames the rate is the loop's sustained one.
   for (auto _ : state) b.platform->Frame();
   b.platform->Backend().Finish();
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  gModeFps[mode] = static_cast<double>(state.iterations()) / seconds.count();
   if (mode == 0) {
-    gFps = gModeFps[0];
     gDrawCalls = b.platform->Backend().LastDrawCalls();
     gBatches = static_cast<int>(b.platform->GetRenderer().Frame().batches.size());
     gTriangles = FrameTriangles(b.platform->GetRenderer().Frame());
@@ -338,7 +373,169 @@ BENCHMARK(BM_Frame)
     ->Arg(3)
     ->ArgName("mode")
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
     ->UseRealTime();
+
+// The game at its busiest, built from the game's meshes and effect templates
+// in a world and window of its own.
+struct GameBench {
+  static constexpr int kEnemies = 30, kPlayerBullets = 60, kEnemyBullets = 60, kMissiles = 8,
+                       kCoins = 24, kGlows = 400;
+  sw::World world;
+  std::unique_ptr<sw::DesktopPlatform> platform;
+  std::unique_ptr<sw::SceneManager> scenes;
+  std::vector<sw::Entity*> explosions;
+  std::vector<sw::Entity*> movers;  // bullets and glows, scrolled and wrapped each frame
+  std::vector<sw::ParticleEffect*> scratch;
+  int frame = 0;
+
+  GameBench() {
+    world.GetLog().SetEcho(false);
+    sw::RegisterEngineTypes(sw::Registry::Instance());
+    starward::RegisterGameTypes(sw::Registry::Instance());
+    sw::DesktopOptions options;
+    options.vsync = false;
+    platform = std::make_unique<sw::DesktopPlatform>(world, options);
+    scenes =
+        std::make_unique<sw::SceneManager>(world, STARWARD_ASSETS_DIR, sw::Registry::Instance());
+    Build();
+    for (int i = 0; i < 120; ++i) Step();
+  }
+
+  sw::Entity& Mesh(const char* mesh, sw::Vec3 at, sw::Color color, float scale = 1,
+                   std::shared_ptr<sw::Material> material = nullptr) {
+    sw::Entity& e = world.CreateEntity(mesh);
+    e.SetPosition(at);
+    e.SetLocalScale({scale, scale, scale});
+    auto* r = e.AddComponent<sw::MeshRenderer>();
+    r->meshName = mesh;
+    r->color = color;
+    r->material = std::move(material);
+    return e;
+  }
+
+  void Build() {
+    world.CreateScene("Busiest");
+    sw::Entity& cam = world.CreateEntity("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.SetPosition({0, 12, 0});
+    cam.SetRotation(sw::eulerRotation(90, 0, 0));
+    cam.AddComponent<sw::Camera>()->fitAspect = 9.0f / 16;
+    world.CreateEntity("Sun").AddComponent<sw::DirectionalLight>();
+    sw::Entity& sky = world.CreateEntity("Background");
+    sky.SetPosition({0, -4, 0});
+    sky.AddComponent<starward::Starfield>()->starsPerLayer = 60;
+
+    auto unlit = std::make_shared<sw::Material>("Unlit", sw::Color::White(), true);
+    auto glow = std::make_shared<sw::Material>("Glow", sw::Color::White(), true);
+    glow->additive = true;
+    sw::Random random(11);
+    auto anywhere = [&] { return sw::Vec3{random.Float(-3.5f, 3.5f), 0, random.Float(-6, 6.5f)}; };
+
+    Mesh("meshes/ship.obj", {0, 0, -4}, {0.8f, 0.9f, 1, 1});
+    const char* kinds[] = {"meshes/dart.obj", "meshes/rammer.obj", "meshes/gunship.obj",
+                           "meshes/turret.obj", "meshes/missileboat.obj"};
+    for (int i = 0; i < kEnemies; ++i)
+      Mesh(kinds[i % 5], anywhere(), {random.Float(0.5f, 1), 0.4f, random.Float(0.3f, 1), 1}, 0.7f)
+          .SetRotation(sw::eulerRotation(0, 180, 0));
+    Mesh("meshes/carrier.obj", {0, -0.5f, 5}, {0.7f, 0.7f, 0.8f, 1});
+    for (int i = 0; i < kPlayerBullets; ++i)
+      movers.push_back(&Mesh("meshes/bullet_player.obj", anywhere(), {0.5f, 1, 1, 1}, 1, unlit));
+    for (int i = 0; i < kEnemyBullets; ++i)
+      movers.push_back(&Mesh("meshes/bullet_enemy.obj", anywhere(), {1, 0.5f, 0.8f, 1}, 1, unlit));
+    for (int i = 0; i < kMissiles; ++i) Mesh("meshes/missile.obj", anywhere(), {1, 1, 1, 1});
+    for (int i = 0; i < kCoins; ++i) Mesh("meshes/coin.obj", anywhere(), {1, 1, 1, 1});
+    // Half-transparent glows of four kinds: the load the transparent batching is for.
+    const char* glowKinds[] = {"Sphere", "meshes/ring.obj", "Plane", "meshes/beam.obj"};
+    for (int i = 0; i < kGlows; ++i)
+      movers.push_back(&Mesh(glowKinds[i % 4], anywhere(), {0.4f, 0.8f, 1, 0.35f}, 0.25f, glow));
+    Mesh("Sphere", {0, 0, -4}, {0.3f, 0.75f, 1, 0.3f}, 2.4f, glow);  // the shield
+    Mesh("meshes/beam.obj", {0, 0, 2}, {0.5f, 1, 1, 0.6f}, 1, glow).SetLocalScale({0.5f, 0.5f, 12});
+    for (int side : {-1, 1}) {
+      sw::Entity& trail = world.Instantiate(scenes->LoadTemplate("EngineTrail"));
+      trail.SetPosition({0.24f * static_cast<float>(side), 0, -4.95f});
+    }
+    for (const char* name : {"ExplosionSmall", "ExplosionSmall", "ExplosionSmall", "ExplosionLarge",
+                             "ExplosionLarge", "ExplosionBoss", "HitSpark", "HitSpark", "HitSpark",
+                             "MuzzleFlash", "MuzzleFlash", "CoinSparkle"}) {
+      sw::Entity& e = world.Instantiate(scenes->LoadTemplate(name));
+      e.SetPosition(anywhere());
+      explosions.push_back(&e);
+    }
+    sw::Entity& canvas = world.CreateEntity("Canvas");
+    canvas.AddComponent<sw::Canvas>();
+    sw::Entity& score = world.CreateEntity("Score", &canvas);
+    score.AddComponent<sw::TextLabel>()->text = "Score 123456";
+    Place(score, {0, 1}, {130, -40}, {240, 48});
+    sw::Entity& money = world.CreateEntity("Money", &canvas);
+    money.AddComponent<sw::TextLabel>()->text = "$ 987";
+    Place(money, {1, 1}, {-130, -40}, {240, 48});
+    for (int i = 0; i < 3; ++i) {
+      sw::Entity& b = world.CreateEntity("Button", &canvas);
+      b.AddComponent<sw::Image>()->color = sw::Color{0.2f, 0.5f, 1, 1};
+      b.AddComponent<sw::Button>();
+      Place(b, {0.5f, 0}, {static_cast<float>(i - 1) * 170, 80}, {150, 100});
+    }
+  }
+
+  void Step() {
+    // Explosions go off in turn, one every five frames, so every size is on screen at once.
+    if (frame % 5 == 0) {
+      sw::Entity* e = explosions[static_cast<size_t>(frame / 5) % explosions.size()];
+      scratch.clear();
+      e->GetComponentsInChildren(scratch);
+      for (sw::ParticleEffect* p : scratch) p->Play();
+      if (auto* ring = e->GetComponentInChildren<starward::BlastRing>()) ring->Play();
+    }
+    for (sw::Entity* m : movers) {
+      sw::Vec3 p = m->Position();
+      p.z += 0.1f;
+      if (p.z > 6.5f) p.z -= 12.5f;
+      m->SetPosition(p);
+    }
+    ++frame;
+    platform->Frame();
+  }
+};
+
+int gGameDrawCalls = 0, gGameTransparentBatches = 0;
+size_t gGameTriangles = 0, gGameTransparentInstances = 0, gGameParticles = 0;
+long gGameAllocations = -1;
+
+void BM_GameFrame(benchmark::State& state) {
+  Bench& b = TheBench();
+  if (!b.platform) {
+    state.SkipWithError("no display");
+    return;
+  }
+  static GameBench game;
+  game.platform->Window().MakeCurrent();
+  long allocations = 0;
+  for (auto _ : state) {
+    const long before = sw::bench::AllocationCount();
+    game.Step();
+    allocations = std::max(allocations, sw::bench::AllocationCount() - before);
+  }
+  game.platform->Backend().Finish();
+  const sw::RenderFrame& f = game.platform->GetRenderer().Frame();
+  gGameDrawCalls = game.platform->Backend().LastDrawCalls();
+  gGameTriangles = FrameTriangles(f);
+  gGameParticles = f.ParticleQuadCount();
+  gGameTransparentBatches = 0;
+  gGameTransparentInstances = 0;
+  for (const sw::MeshBatch& batch : f.batches)
+    if (batch.transparent) {
+      ++gGameTransparentBatches;
+      gGameTransparentInstances += batch.instanceCount;
+    }
+  gGameAllocations = allocations;
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = gGameDrawCalls;
+  state.counters["triangles"] = static_cast<double>(gGameTriangles);
+  b.platform->Window().MakeCurrent();
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->UseRealTime();
 
 // The reference workload of the frame-rate target: N instanced quads at
 // 1280x720, which Mesa's software renderer on two cores of a quiet machine of
@@ -422,8 +619,6 @@ struct Reference {
   }
 };
 
-double gReferenceFps[2] = {};
-
 void BM_Reference(benchmark::State& state) {
   Bench& b = TheBench();
   if (!b.platform) {
@@ -434,12 +629,9 @@ void BM_Reference(benchmark::State& state) {
   reference.window.MakeCurrent();
   const int quads = static_cast<int>(state.range(0));
   for (int i = 0; i < 10; ++i) reference.Frame(quads);
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) reference.Frame(quads);
   sw::gl::Finish();
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  gReferenceFps[quads == Reference::kMaxQuads ? 1 : 0] =
-      static_cast<double>(state.iterations()) / seconds.count();
+
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   b.platform->Window().MakeCurrent();
@@ -449,6 +641,7 @@ BENCHMARK(BM_Reference)
     ->Arg(Reference::kMaxQuads)
     ->ArgName("quads")
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
     ->UseRealTime();
 
 }  // namespace
@@ -464,26 +657,45 @@ int main(int argc, char** argv) {
     return 0;
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  gFps = reporter.Fps("BM_Frame", "mode:0");
+  const double modeFps[4] = {gFps, reporter.Fps("BM_Frame", "mode:1"),
+                             reporter.Fps("BM_Frame", "mode:2"),
+                             reporter.Fps("BM_Frame", "mode:3")};
+  const double referenceFps[2] = {reporter.Fps("BM_Reference", "quads:2000"),
+                                  reporter.Fps("BM_Reference", "quads:20000")};
+  const double gameFps = reporter.Fps("BM_GameFrame");
+  std::printf("medians of %d repetitions\n", kRepetitions);
   if (gFps > 0)
     std::printf("frame at 540x960: %.1f fps, %d draw calls (%d mesh batches), %zu triangles\n",
                 gFps, gDrawCalls, gBatches, gTriangles);
-  if (gFps > 0 && gModeFps[1] > 0)
-    std::printf("without flushes between batches: %.1f fps (%.2fx)\n", gModeFps[1],
-                gModeFps[1] / gFps);
-  if (gFps > 0 && gModeFps[2] > 0)
-    std::printf("every mesh at full detail: %.1f fps (%.2fx), %zu triangles\n", gModeFps[2],
-                gModeFps[2] / gFps, gTrianglesFull);
-  if (gFps > 0 && gModeFps[3] > 0)
-    std::printf("small meshes merged: %.1f fps (%.2fx)\n", gModeFps[3], gModeFps[3] / gFps);
-  if (gReferenceFps[0] > 0 && gReferenceFps[1] > 0)
+  if (gFps > 0 && modeFps[1] > 0)
+    std::printf("without flushes between batches: %.1f fps (%.2fx)\n", modeFps[1],
+                modeFps[1] / gFps);
+  if (gFps > 0 && modeFps[2] > 0)
+    std::printf("every mesh at full detail: %.1f fps (%.2fx), %zu triangles\n", modeFps[2],
+                modeFps[2] / gFps, gTrianglesFull);
+  if (gFps > 0 && modeFps[3] > 0)
+    std::printf("small meshes merged: %.1f fps (%.2fx)\n", modeFps[3], modeFps[3] / gFps);
+  if (referenceFps[0] > 0 && referenceFps[1] > 0)
     std::printf(
         "reference at 1280x720: 2,000 quads %.1f fps, 20,000 quads %.1f fps (%.2fx "
         "the time)\n",
-        gReferenceFps[0], gReferenceFps[1], gReferenceFps[0] / gReferenceFps[1]);
-  if (gFps > 0 && gReferenceFps[1] > 0)
+        referenceFps[0], referenceFps[1], referenceFps[0] / referenceFps[1]);
+  if (gFps > 0 && referenceFps[1] > 0)
     std::printf("bench scene over 20,000 reference quads: %.2fx the rate\n",
-                gFps / gReferenceFps[1]);
+                gFps / referenceFps[1]);
+  if (gameFps > 0) {
+    std::printf(
+        "game at its busiest at 540x960: %.1f fps, %d draw calls, %zu triangles, %zu particles; "
+        "%zu transparent meshes in %d batches; at most %ld heap allocations in a frame\n",
+        gameFps, gGameDrawCalls, gGameTriangles, gGameParticles, gGameTransparentInstances,
+        gGameTransparentBatches, gGameAllocations);
+    if (referenceFps[1] > 0)
+      std::printf("game scene over 20,000 reference quads: %.2fx the rate\n",
+                  gameFps / referenceFps[1]);
+  }
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)
     std::printf(", GL backend %.3f ms (%.2fx the null backend)", gCpuGl * 1000, gCpuGl / gCpuNull);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,6 +55,18 @@ fs::path WriteScene() {
   return root;
 }
 
+// Each asynchronous case's worst frames over all its loads, printed after the
+// table, worst first: the one figure a player would feel.
+struct LoadSummary {
+  std::string name;
+  double worst = 0, loading = 0, switching = 0, after = 0, steady = 0;
+  double loadingMedian = 0, switchingMedian = 0;
+};
+std::vector<LoadSummary>& Summaries() {
+  static std::vector<LoadSummary> summaries;
+  return summaries;
+}
+
 const fs::path& Root() {
   static const fs::path root = [] {
     sw::TuneAllocatorForFrames();  // as the game's executables do
@@ -87,6 +100,18 @@ void BM_ParseScene5000(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ParseScene5000)->Unit(benchmark::kMillisecond);
+
+// The same text through nlohmann's own parser into the same document type,
+// to compare with the one above: our reader (engine/scene/JsonReader.h) has to
+// be no slower to stay, since it is kept for what nlohmann's parser does not
+// do: refusing a key written twice, and parsing a scene in slices over frames.
+void BM_ParseScene5000WithNlohmann(benchmark::State& state) {
+  std::string text, error;
+  sw::ReadTextFile((Root() / "scenes" / "Big.json").string(), text, error);
+  for (auto _ : state) benchmark::DoNotOptimize(sw::Json::parse(text));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseScene5000WithNlohmann)->Unit(benchmark::kMillisecond);
 
 // The switch alone, without files: a staging scene of 5,000 entities (1,000
 // roots of four children, two components each) replaces a running one of
@@ -197,12 +222,21 @@ void AsyncSlices(benchmark::State& state, bool worker) {
     std::sort(v.begin(), v.end());
     state.counters[std::string(name) + "_median_ms"] = v[v.size() / 2];
     state.counters[std::string(name) + "_worst_ms"] = v.back();
+    return v.back();
   };
   state.counters["frames"] = static_cast<double>(frames);
-  report("loading_frame", loading);
-  report("switch_frame", switching);
-  report("after_switch_frame", after);
-  report("steady_frame", steady);
+  LoadSummary summary;
+  summary.name = std::string(worker ? "worker thread" : "sliced main thread") + ", " +
+                 (tuned ? "tuned allocator" : "default allocator");
+  summary.loading = report("loading_frame", loading);
+  summary.switching = report("switch_frame", switching);
+  summary.after = report("after_switch_frame", after);
+  summary.steady = report("steady_frame", steady);
+  summary.loadingMedian = loading[loading.size() / 2];
+  summary.switchingMedian = switching[switching.size() / 2];
+  summary.worst = std::max({summary.loading, summary.switching, summary.after});
+  state.counters["worst_frame_ms"] = summary.worst;
+  Summaries().push_back(summary);
   if (!tuned) sw::TuneAllocatorForFrames();
 }
 
@@ -221,4 +255,21 @@ BENCHMARK(BM_AsyncLoadSlicedMainThread)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  if (!Summaries().empty()) {
+    std::printf(
+        "\nasynchronous loads of 5,000 entities, worst frame of all loads (ms), "
+        "then its parts; medians of each load's worst in brackets\n");
+    for (const LoadSummary& s : Summaries())
+      std::printf(
+          "  %-40s worst %6.2f | loading %6.2f (%5.2f)  switch %6.2f (%5.2f)  "
+          "after %6.2f  steady %6.2f\n",
+          s.name.c_str(), s.worst, s.loading, s.loadingMedian, s.switching, s.switchingMedian,
+          s.after, s.steady);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

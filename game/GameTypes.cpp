@@ -2,6 +2,7 @@
 
 #include "engine/scene/Registry.h"
 #include "game/ads/AdsTypes.h"
+#include "game/fx/FxTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/motion/MotionTypes.h"
 #include "game/player/PlayerTypes.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes(sw::Registry& r) {
   RegisterUiTypes(r);
   RegisterShopTypes(r);
   RegisterAdsTypes(r);
+  RegisterFxTypes(r);
 }
 
 }  // namespace starward

@@ -1,63 +1,143 @@
 #include "app/starward/DesktopMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
+#include "app/starward/AssetRoot.h"
 #include "app/starward/DesktopDemo.h"
-#include "app/starward/PlatformHooks.h"
+#include "app/starward/RecordedRun.h"
 #include "app/starward/RenderCheckScene.h"
+#include "app/starward/RunSession.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRecording.h"
+#include "engine/io/Clock.h"
+#include "engine/io/Files.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
-#include "engine/render/DebugDraw.h"
-#include "engine/scene/Registry.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Screen.h"
+#include "game/player/Autopilot.h"
 #include "game/progress/SaveSystem.h"
 
 namespace starward {
-int RunDesktop(int argc, char** argv) {
-  sw::DesktopOptions options;
-  std::string error = options.Parse(argc, argv);
-  std::string scene = "demo";
-  for (size_t i = 0; error.empty() && i < options.rest.size(); ++i) {
-    const std::string& arg = options.rest[i];
-    if (arg == "--builtin" && i + 1 < options.rest.size()) {
-      scene = options.rest[++i];
-    } else if (arg == "--help" || arg == "-h") {
-      std::printf(
-          "usage: %s [options]\n%s  --builtin NAME         demo (default) or render-check\n",
-          argv[0], sw::DesktopOptions::Usage());
-      return 0;
-    } else {
-      error = "unknown argument '" + arg + "'";
-    }
-  }
-  if (error.empty() && scene != "demo" && scene != "render-check")
-    error = "unknown built-in scene '" + scene + "'";
-  if (!error.empty()) {
-    std::fprintf(stderr, "%s\nusage: %s [options]\n%s", error.c_str(), argv[0],
-                 sw::DesktopOptions::Usage());
-    return 2;
-  }
+namespace {
 
+int Fail(const std::string& message, int status = 1) {
+  std::fprintf(stderr, "starward: %s\n", message.c_str());
+  return status;
+}
+
+// SDL falls back to an off-screen driver when there is no display, and the
+// game would then run unseen until killed.
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+std::string NowToTheSecond() {
+  const sw::DateTime now = sw::SystemClock().Now();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", now.Year(), now.Month(),
+                now.Day(), now.Hour(), now.Minute(), now.Second());
+  return text;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+int RunDesktop(const sw::RunnerOptions& o) {
+  if (!HasDisplay())
+    return Fail(
+        "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it in a "
+        "desktop session, under xvfb-run, or add --headless");
+
+  const std::string renderRoot = o.assets.empty() ? DefaultAssetRoot() : o.assets;
+  RunSession::Setup setup;
+  setup.assetRoot = o.ResolveAssets(renderRoot);
+  setup.seed = o.seed ? *o.seed : std::random_device{}();
+  // A recording needs a clock the replay can follow: the wall clock's time
+  // at the start, moved on by each frame's time.
+  setup.manualClock = !o.clock.empty() || !o.record.empty();
+  setup.clock = o.clock.empty() && setup.manualClock ? NowToTheSecond() : o.clock;
+  const std::string scene = o.SceneOrMenu();
+
+  std::unique_ptr<std::FILE, FileCloser> recordFile;
+  if (!o.record.empty()) {
+    recordFile.reset(std::fopen(o.record.c_str(), "wb"));
+    if (!recordFile) return Fail(o.record + ": cannot write the recording");
+  }
   try {
-    // The inspector shows fields through the registry, as the runner loads them.
-    sw::RegisterAllTypes(sw::Registry::Instance());
+    RunSession session(o);
     // A save's disk syncs run beside the frames; the world waits for them when it ends.
     starward::SaveSystem::SetBackgroundWrites(true);
     sw::World world;
-    sw::DesktopPlatform platform(world, options);
-    if (scene == "demo")
+    session.Attach(world, setup);
+    // Meshes, sounds and fonts come from the game's assets, also for a
+    // scene file kept elsewhere.
+    world.GetServices().Set(std::make_shared<sw::RenderAssets>(renderRoot));
+
+    sw::DesktopOptions desktop;
+    desktop.width = o.width;
+    desktop.height = o.height;
+    desktop.fullscreen = o.fullscreen;
+    desktop.vsync = o.vsync;
+    desktop.dataDir = o.dataDir;
+    desktop.screenshot = o.screenshot;
+    desktop.frames = o.frames ? static_cast<int>(std::min<uint64_t>(*o.frames, 100000000)) : 0;
+    desktop.frameTime = o.dt.value_or(0);
+    desktop.inspector = o.inspector;
+    desktop.mergedMeshes = o.mergedMeshes;
+    sw::DesktopPlatform platform(world, desktop);
+    if (o.debugDraw) platform.SetOverlayVisible(true);
+
+    // The recorder wraps the autopilot, so a replay sees what the autopilot wrote.
+    if (o.autopilot || o.autopilotStill)
+      Autopilot::Engage(world, setup.seed,
+                        o.autopilotStill ? Autopilot::Policy::Still : Autopilot::Policy::Play);
+    std::shared_ptr<sw::InputRecorder> recorder;
+    if (recordFile) {
+      sw::InputSource* windowInput = world.GetServices().Find<sw::InputSource>();
+      recorder = std::make_shared<sw::InputRecorder>(*windowInput, recordFile.get());
+      RunStart start{scene, setup.seed, setup.clock, o.physicsStep};
+      recorder->WriteHeader(RecordingHeader(start, setup.assetRoot, sw::DataFilePath("save.dat")));
+      sw::InputSource::Install(world, recorder);
+    }
+
+    if (o.builtin == "engine-demo") {
       BuildDesktopDemo(world);
-    else
+    } else if (o.builtin == "render-check") {
       BuildRenderCheckScene(world);
-    const int status = platform.Run();
-    std::fflush(stdout);
-    return status;
+    } else {
+      if (const int status = session.LoadFirstScene()) return status;
+    }
+
+    sw::Screen& screen = sw::Screen::Of(world);
+    for (;;) {
+      session.BeforeFrame();
+      if (!platform.Frame()) break;
+      const float dt = platform.LastDeltaTime();
+      if (recorder && !recorder->EndFrame(dt, screen.Width(), screen.Height()))
+        return Fail(o.record + ": cannot write the recording");
+      session.AfterFrame(dt);
+      if (platform.FrameLimitReached()) break;
+    }
+    platform.WriteScreenshot();
+    if (recordFile && std::fflush(recordFile.get()) != 0)
+      return Fail(o.record + ": cannot write the recording");
+    return session.Finish();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "starward: %s\n", e.what());
-    return 1;
+    return Fail(e.what());
   }
 }
 

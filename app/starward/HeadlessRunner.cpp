@@ -1,83 +1,127 @@
 #include "app/starward/HeadlessRunner.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <unistd.h>
 
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/starward/AssetRoot.h"
 #include "app/starward/PlatformHooks.h"
+#include "app/starward/RecordedRun.h"
+#include "app/starward/RunSession.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRecording.h"
 #include "engine/input/InputTimeline.h"
+#include "engine/io/Files.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/scene/Registry.h"
-#include "engine/scene/SceneLoadError.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Json.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/StateDump.h"
+#include "game/player/Autopilot.h"
 
 namespace sw {
+namespace {
+
+std::string ReadOrThrow(const std::string& path, const char* what) {
+  std::string text, error;
+  if (!ReadTextFile(path, text, error))
+    throw std::runtime_error(path + ": cannot open the " + what + ": " + error);
+  return text;
+}
+
+// A folder of its own for a run without --data-dir, removed afterwards: a
+// headless run never touches the player's own save file, and runs side by
+// side never share one.
+struct TemporaryFolder {
+  std::filesystem::path path;
+  TemporaryFolder() {
+    path = std::filesystem::temp_directory_path() /
+           ("starward-replay-" + std::to_string(static_cast<long>(getpid())));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TemporaryFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
 
 int HeadlessRunner::Run() {
-  const RunnerOptions& o = options_;
-  Registry& registry = Registry::Instance();
-  RegisterAllTypes(registry);
-  registry.Validate();
-
+  RunnerOptions& o = options_;
   InputTimeline timeline;
-  if (!o.input.empty()) {
-    std::string text, error;
-    if (!ReadTextFile(o.input, text, error)) {
-      std::cerr << o.input << ": cannot open: " << error << "\n";
-      return 1;
-    }
-    try {
-      timeline = InputTimeline::Parse(text, o.dt, o.input);
-    } catch (const std::exception& e) {
-      std::cerr << e.what() << "\n";
-      return 1;
-    }
-  }
-
-  // Declared before the world: the world's last log lines still reach it.
-  std::ofstream logFile;
-  if (!o.log.empty()) {
-    logFile.open(o.log, std::ios::binary);
-    if (!logFile) {
-      std::cerr << o.log << ": cannot write the log\n";
-      return 1;
-    }
-  }
-
-  World world;
-  world.MakeCurrent();
-  Log& log = world.GetLog();
-  if (logFile.is_open())
-    log.AddSink([&logFile, &world](std::string_view line) {
-      logFile << '[' << world.FrameCount() << "] " << line << '\n';
-    });
-  if (o.physicsStep) world.Time().fixedDeltaTime = static_cast<float>(*o.physicsStep);
-  HeadlessPlatform platform = HeadlessPlatform::Install(world);
-  // The platform's input source writes touches and keys in each frame's
-  // pre-frame hooks, where the widgets see them.
-  timeline.QueueInput(*platform.input);
-
-  SeedGameplay(o.seed);
-  if (!o.dataDir.empty()) SetPersistentDataDirectory(o.dataDir);
+  InputRecording recording;
+  starward::RunSession::Setup setup;
+  std::unique_ptr<TemporaryFolder> runData;
+  std::vector<std::string> assetChanges;
   try {
-    InstallClock(world, o.clock);
+    setup.seed = o.seed.value_or(0);
+    setup.clock = o.clock;
+    setup.dataDir = o.dataDir;
+    if (!o.replay.empty()) {
+      recording = InputRecording::Parse(ReadOrThrow(o.replay, "recording"), o.replay);
+      const starward::RunStart start = starward::ReadRunStart(recording, o.replay);
+      o.scene = start.scene;
+      o.physicsStep = start.physicsStep;
+      setup.seed = start.seed;
+      setup.clock = start.clock;
+      if (setup.dataDir.empty()) {
+        runData = std::make_unique<TemporaryFolder>();
+        setup.dataDir = runData->path.string();
+      }
+      starward::RestoreSaveFile(recording, setup.dataDir);
+    } else if (!o.input.empty()) {
+      timeline =
+          InputTimeline::Parse(ReadOrThrow(o.input, "input timeline"), o.FrameTime(), o.input);
+    }
+    if (setup.dataDir.empty()) {
+      runData = std::make_unique<TemporaryFolder>();
+      setup.dataDir = runData->path.string();
+    }
   } catch (const std::exception& e) {
-    std::cerr << "--clock: " << e.what() << "\n";
+    std::cerr << e.what() << "\n";
     return 1;
   }
-
-  SceneManager& scenes = SceneManager::Of(world);
-  scenes.SetAssetRoot(o.ResolveAssets());
-  scenes.GetSettings().workerThread = false;
-  try {
-    scenes.LoadScene(o.scene);
-  } catch (const SceneLoadError& e) {
-    std::cerr << e.what() << "\n";
-    return 2;
+  setup.assetRoot = o.ResolveAssets(starward::DefaultAssetRoot());
+  if (!o.replay.empty()) {
+    assetChanges = starward::CompareAssets(recording, setup.assetRoot);
+    for (const std::string& change : assetChanges)
+      std::cerr << "Replay: " << change << "; the replay may not follow the recorded run\n";
   }
+
+  std::unique_ptr<starward::RunSession> session;
+  try {
+    session = std::make_unique<starward::RunSession>(o);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  World world;
+  try {
+    session->Attach(world, setup);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  HeadlessPlatform platform = HeadlessPlatform::Install(world);
+  Log& log = world.GetLog();
+  if (!o.replay.empty()) {
+    InputSource::Install(world, std::make_shared<ReplayInput>(recording.frames));
+  } else {
+    // The platform's input source writes touches and keys in each frame's
+    // pre-frame hooks, where the widgets see them.
+    timeline.QueueInput(*platform.input);
+  }
+  // A replay's input already holds what the autopilot wrote when it recorded.
+  if ((o.autopilot || o.autopilotStill) && o.replay.empty())
+    starward::Autopilot::Engage(
+        world, setup.seed,
+        o.autopilotStill ? starward::Autopilot::Policy::Still : starward::Autopilot::Policy::Play);
+
+  if (const int status = session->LoadFirstScene()) return status;
 
   InputTimeline::Hooks hooks;
   hooks.click = [&](const std::string& path) {
@@ -89,10 +133,6 @@ int HeadlessRunner::Run() {
   };
   hooks.setClock = [&](const std::string& dateTime) { SetClock(world, dateTime); };
   hooks.advanceClock = [&](double seconds) { AdvanceClock(world, seconds); };
-
-  Json dumps = Json::array();
-  const uint64_t frames = o.FrameCount();
-  const float dt = static_cast<float>(o.dt);
   // Scripted clicks and clock changes run inside the frame, after the input
   // and the widgets, like a real click: a scene load they start then waits for
   // the next poll instead of destroying the clicked widget under its handler.
@@ -103,34 +143,31 @@ int HeadlessRunner::Run() {
       log.Info(std::string("Input: ") + e.what());
     }
   });
-  for (uint64_t i = 0; i < frames; ++i) {
-    scenes.Poll();
-    world.Tick(dt);
-    AdvanceClock(world, o.dt);
-    if (o.dumpEvery && (i + 1) % o.dumpEvery == 0) dumps.push_back(DumpState(world));
-  }
-  std::fflush(stdout);
 
-  if (!o.dump.empty()) {
-    std::string text;
-    if (o.dumpEvery) {
-      if (frames % o.dumpEvery != 0 || frames == 0) dumps.push_back(DumpState(world));
-      text = dumps.dump(2) + "\n";
-    } else {
-      text = DumpStateText(world);
+  uint64_t frames = o.FrameCount();
+  if (!o.replay.empty())
+    frames = std::min<uint64_t>(o.frames.value_or(UINT64_MAX), recording.frames.size());
+  const double dt = o.FrameTime();
+  Screen& screen = Screen::Of(world);
+  for (uint64_t i = 0; i < frames; ++i) {
+    session->BeforeFrame();
+    double frameTime = dt;
+    if (!o.replay.empty()) {
+      const InputRecording::Frame& f = recording.frames[i];
+      if (f.screenWidth > 0 &&
+          (f.screenWidth != screen.Width() || f.screenHeight != screen.Height()))
+        screen.SetSize(f.screenWidth, f.screenHeight);
+      frameTime = f.dt;
     }
-    std::ofstream out(o.dump, std::ios::binary);
-    out << text;
-    if (!out) {
-      std::cerr << o.dump << ": cannot write the dump\n";
-      return 1;
-    }
+    world.Tick(static_cast<float>(frameTime));
+    session->AfterFrame(frameTime);
   }
-  if (scenes.FailedLoads() > 0) {
-    std::cerr << scenes.FailedLoads() << " scene load(s) failed; see the log\n";
-    return 3;
+  const int status = session->Finish();
+  if (status == 0 && !assetChanges.empty()) {
+    std::cerr << "Replay: ran on scene or asset files other than the recording's (see above)\n";
+    return 4;
   }
-  return 0;
+  return status;
 }
 
 }  // namespace sw

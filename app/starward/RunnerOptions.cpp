@@ -1,113 +1,285 @@
 #include "app/starward/RunnerOptions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneBuilder.h"
+
+#ifndef STARWARD_VERSION
+#define STARWARD_VERSION "unknown"
+#endif
+#ifndef STARWARD_BUILD_TYPE
+#define STARWARD_BUILD_TYPE ""
+#endif
 
 namespace sw {
 namespace {
+
+using Fail = std::invalid_argument;
 
 double ParseNumber(const std::string& option, const std::string& text) {
   char* end = nullptr;
   double v = std::strtod(text.c_str(), &end);
   if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
-    throw std::invalid_argument(option + " expects a number, got '" + text + "'");
+    throw Fail(option + " expects a number, got '" + text + "'");
+  return v;
+}
+
+double ParsePositive(const std::string& option, const std::string& text) {
+  double v = ParseNumber(option, text);
+  if (!(v > 0)) throw Fail(option + " must be above 0");
   return v;
 }
 
 uint64_t ParseCount(const std::string& option, const std::string& text) {
   double v = ParseNumber(option, text);
   if (v < 0 || v != std::floor(v) || v > 1e15)
-    throw std::invalid_argument(option + " expects a whole number, got '" + text + "'");
+    throw Fail(option + " expects a whole number, got '" + text + "'");
   return static_cast<uint64_t>(v);
+}
+
+int ParsePixels(const std::string& option, const std::string& text) {
+  int v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size() || v < 1 || v > 16384)
+    throw Fail(option + " expects pixels from 1 to 16384, got '" + text + "'");
+  return v;
+}
+
+std::string ParsePath(const std::string& option, const std::string& text) {
+  if (text.empty()) throw Fail(option + " needs a path");
+  return text;
+}
+
+// Where an option applies. A one-shot task (--schema, --help, --version)
+// ignores the rest.
+enum class Mode : uint8_t { Both, Headless, Window };
+
+struct OptionSpec {
+  const char* name;
+  const char* value;  // the value's placeholder; null for a flag
+  Mode mode;
+  const char* help;
+  void (*apply)(RunnerOptions& o, const std::string& name, const std::string& value);
+};
+
+// The one table: parsing, the mode checks, --help and the suggestions for a
+// misspelt option all read it.
+const OptionSpec kOptions[] = {
+    {"--headless", nullptr, Mode::Headless, "run without a window (docs/headless.md)",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.headless = true; }},
+    {"--scene", "NAME|PATH", Mode::Both,
+     "scene to open: assets/scenes/NAME.json, a scene file or a dump (default Menu)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.scene = ParsePath(n, v);
+     }},
+    {"--builtin", "NAME", Mode::Window,
+     "a scene built in code instead: engine-demo (an engine example) or render-check",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       if (v != "engine-demo" && v != "render-check")
+         throw Fail(n + " takes engine-demo or render-check, got '" + v + "'");
+       o.builtin = v;
+     }},
+    {"--assets", "DIR", Mode::Both, "folder with scenes/, templates/, data/, meshes/, audio/",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.assets = ParsePath(n, v);
+     }},
+    {"--data-dir", "DIR", Mode::Both,
+     "persistent data directory (the save file; headless default: a fresh temporary one)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.dataDir = ParsePath(n, v);
+     }},
+    {"--frames", "N", Mode::Both, "frames to run (headless default 600; window: until closed)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.frames = ParseCount(n, v);
+     }},
+    {"--seconds", "S", Mode::Headless, "or run S seconds of frame time",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.seconds = ParseNumber(n, v);
+       if (*o.seconds < 0) throw Fail(n + " must not be negative");
+     }},
+    {"--dt", "SECONDS", Mode::Both,
+     "fixed time per frame (headless default 1/60; window default: real time)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.dt = ParsePositive(n, v);
+     }},
+    {"--physics-step", "SECONDS", Mode::Both, "physics step length (default 0.02)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.physicsStep = ParsePositive(n, v);
+     }},
+    {"--seed", "N", Mode::Both, "gameplay random seed (headless default 0; window: random)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.seed = ParseCount(n, v);
+     }},
+    {"--clock", "DATE-TIME", Mode::Both,
+     "start the local clock at YYYY-MM-DDTHH:MM:SS; it then moves with the frame time",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.clock = ParsePath(n, v);
+     }},
+    {"--input", "FILE", Mode::Headless, "input timeline (docs/headless.md)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.input = ParsePath(n, v);
+     }},
+    {"--dump", "FILE", Mode::Both, "state dump after the last frame",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.dump = ParsePath(n, v);
+     }},
+    {"--dump-every", "N", Mode::Headless, "also a dump every N frames, all in FILE as a list",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.dumpEvery = ParseCount(n, v);
+     }},
+    {"--log", "FILE", Mode::Both, "platform log, each line with its frame number",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) { o.log = ParsePath(n, v); }},
+    {"--debug-draw", nullptr, Mode::Both, "start with the debug overlay on (F1; nothing headless)",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.debugDraw = true; }},
+    {"--record", "FILE", Mode::Window, "write the run's input with each frame's time to FILE",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.record = ParsePath(n, v);
+     }},
+    {"--replay", "FILE", Mode::Headless, "play a --record file back headless (implies --headless)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.replay = ParsePath(n, v);
+       o.headless = true;
+     }},
+    {"--autopilot", nullptr, Mode::Both, "the autopilot steers in place of a finger",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.autopilot = true; }},
+    {"--autopilot-still", nullptr, Mode::Both, "the autopilot holds the ship where it starts",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.autopilotStill = true; }},
+    {"--width", "N", Mode::Window, "window width in pixels (default 540)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.width = ParsePixels(n, v);
+     }},
+    {"--height", "N", Mode::Window, "window height in pixels (default 960)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.height = ParsePixels(n, v);
+     }},
+    {"--fullscreen", nullptr, Mode::Window, "start full screen (F11 toggles)",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.fullscreen = true; }},
+    {"--no-vsync", nullptr, Mode::Window, "do not wait for the display between frames",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.vsync = false; }},
+    {"--screenshot", "FILE", Mode::Window, "with --frames: write the last frame as a PNG",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.screenshot = ParsePath(n, v);
+     }},
+    {"--inspector", nullptr, Mode::Window, "open the entity inspector at start (F2 toggles)",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.inspector = true; }},
+    {"--merged-meshes", nullptr, Mode::Window, "draw batches of small meshes merged, not instanced",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.mergedMeshes = true; }},
+    {"--schema", "FILE", Mode::Both, "write the JSON Schema of scene files and stop",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.schema = ParsePath(n, v);
+     }},
+    {"--version", nullptr, Mode::Both, "print the version and stop",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.version = true; }},
+    {"--help", nullptr, Mode::Both, "print this text and stop (also -h)",
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.help = true; }},
+};
+
+const OptionSpec* Find(const std::string& name) {
+  for (const OptionSpec& s : kOptions)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+std::string Unknown(const std::string& arg) {
+  // "-frames" and "frames" are near "--frames" too: compare without dashes.
+  auto bare = [](const std::string& s) {
+    const size_t start = s.find_first_not_of('-');
+    return start == std::string::npos ? s : s.substr(start);
+  };
+  std::vector<std::string> names;
+  for (const OptionSpec& s : kOptions) names.push_back(bare(s.name));
+  std::string message = "unknown option '" + arg + "'";
+  const std::string nearest = ClosestName(bare(arg), names);
+  if (!nearest.empty()) message += "; did you mean --" + nearest + "?";
+  return message;
 }
 
 }  // namespace
 
-const char* RunnerUsage() {
-  return "usage: starward [--headless] --scene NAME|PATH [options]\n"
-         "       starward --schema FILE\n"
-         "  --scene NAME|PATH     scene to load (assets/scenes/NAME.json, a scene file or a dump)\n"
-         "  --assets DIR          folder with scenes/, templates/ and data/\n"
-         "  --data-dir DIR        persistent data directory\n"
-         "  --frames N            frames to run (default 600)\n"
-         "  --seconds S           or run S seconds of real frame time\n"
-         "  --dt SECONDS          real time per frame (default 1/60)\n"
-         "  --physics-step SECS   physics step length (default 0.02)\n"
-         "  --seed N              gameplay random seed (default 0)\n"
-         "  --clock DATE-TIME     local clock start, YYYY-MM-DDTHH:MM:SS\n"
-         "  --input FILE          input timeline (see docs/headless.md)\n"
-         "  --dump FILE           state dump at the end\n"
-         "  --dump-every N        also a dump every N frames, all in FILE as a list\n"
-         "  --log FILE            platform log, each line with its frame number\n"
-         "  --debug-draw          draw debug shapes (no effect without a window)\n"
-         "  --schema FILE         write the JSON Schema of scene files and stop\n";
+std::string RunnerUsage() {
+  std::string text =
+      "usage: starward [options]                    the game in a window, from the scene Menu\n"
+      "       starward --scene NAME|PATH [options]  any scene in the window\n"
+      "       starward --headless [options]         the same without a window\n"
+      "       starward --replay FILE [options]      a --record file played back headless\n"
+      "       starward --schema FILE | --version | --help\n"
+      "options (W: window only, H: headless only):\n";
+  for (const OptionSpec& s : kOptions) {
+    std::string left = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
+    if (left.size() < 26) left.resize(26, ' ');
+    const char* tag = s.mode == Mode::Window ? "W " : s.mode == Mode::Headless ? "H " : "  ";
+    text += left + " " + tag + s.help + "\n";
+  }
+  return text;
+}
+
+std::string VersionText() {
+  std::string type = STARWARD_BUILD_TYPE;
+  return std::string("starward ") + STARWARD_VERSION + (type.empty() ? "" : " (" + type + ")");
 }
 
 RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
   RunnerOptions o;
+  std::vector<const OptionSpec*> given;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--scene") {
-      o.scene = value();
-    } else if (a == "--assets") {
-      o.assets = value();
-    } else if (a == "--data-dir") {
-      o.dataDir = value();
-    } else if (a == "--frames") {
-      o.frames = ParseCount(a, value());
-    } else if (a == "--seconds") {
-      o.seconds = ParseNumber(a, value());
-      if (*o.seconds < 0) throw std::invalid_argument("--seconds must not be negative");
-    } else if (a == "--dt") {
-      o.dt = ParseNumber(a, value());
-      if (!(o.dt > 0)) throw std::invalid_argument("--dt must be above 0");
-    } else if (a == "--physics-step") {
-      o.physicsStep = ParseNumber(a, value());
-      if (!(*o.physicsStep > 0)) throw std::invalid_argument("--physics-step must be above 0");
-    } else if (a == "--seed") {
-      o.seed = ParseCount(a, value());
-    } else if (a == "--clock") {
-      o.clock = value();
-    } else if (a == "--input") {
-      o.input = value();
-    } else if (a == "--dump") {
-      o.dump = value();
-    } else if (a == "--dump-every") {
-      o.dumpEvery = ParseCount(a, value());
-    } else if (a == "--log") {
-      o.log = value();
-    } else if (a == "--debug-draw") {
-      o.debugDraw = true;
-    } else if (a == "--schema") {
-      o.schema = value();
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else {
-      throw std::invalid_argument("unknown option '" + a + "'");
+    std::string name = args[i], value;
+    // --name=value is the same as --name value.
+    const size_t eq = name.rfind("--", 0) == 0 ? name.find('=') : std::string::npos;
+    const bool inlineValue = eq != std::string::npos;
+    if (inlineValue) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
     }
+    if (name == "-h") name = "--help";
+    const OptionSpec* spec = Find(name);
+    if (!spec) throw Fail(Unknown(args[i]));
+    if (spec->value && !inlineValue) {
+      if (i + 1 >= args.size()) throw Fail(name + " needs a value: " + name + " " + spec->value);
+      value = args[++i];
+    } else if (!spec->value && inlineValue) {
+      throw Fail(name + " takes no value");
+    }
+    spec->apply(o, name, value);
+    given.push_back(spec);
   }
-  if (o.frames && o.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
-  if (o.dumpEvery && o.dump.empty()) throw std::invalid_argument("--dump-every needs --dump");
+  if (o.help || o.version || !o.schema.empty()) return o;
+
+  for (const OptionSpec* s : given) {
+    if (s->mode == Mode::Window && o.headless)
+      throw Fail(std::string(s->name) + " needs the window; it does not apply with --headless");
+    if (s->mode == Mode::Headless && !o.headless)
+      throw Fail(std::string(s->name) + " applies to the headless runner only; add --headless");
+  }
+  if (o.frames && o.seconds) throw Fail("give --frames or --seconds, not both");
+  if (o.dumpEvery && o.dump.empty()) throw Fail("--dump-every needs --dump");
+  if (!o.screenshot.empty() && !o.frames) throw Fail("--screenshot needs --frames N");
+  if (!o.builtin.empty() && !o.scene.empty()) throw Fail("give --scene or --builtin, not both");
+  if (!o.builtin.empty() && !o.record.empty())
+    throw Fail("--record records scene files only, not --builtin scenes");
+  if (!o.replay.empty()) {
+    // The recording holds all of these; another value would only desynchronise it.
+    for (const char* fixed :
+         {"--scene", "--seed", "--clock", "--dt", "--physics-step", "--input", "--seconds"})
+      for (const OptionSpec* s : given)
+        if (std::string(s->name) == fixed)
+          throw Fail(std::string(fixed) +
+                     " comes from the recording; it does not go with --replay");
+  }
   return o;
 }
 
 uint64_t RunnerOptions::FrameCount() const {
   if (frames) return *frames;
-  if (seconds) return static_cast<uint64_t>(std::ceil(*seconds / dt - 1e-9));
+  if (seconds) return static_cast<uint64_t>(std::ceil(*seconds / FrameTime() - 1e-9));
   return 600;
 }
 
-std::string RunnerOptions::ResolveAssets() const {
+std::string RunnerOptions::ResolveAssets(const std::string& defaultRoot) const {
   if (!assets.empty()) return assets;
   std::filesystem::path p(scene);
   if (scene.find('/') != std::string::npos || p.extension() == ".json") {
@@ -115,7 +287,7 @@ std::string RunnerOptions::ResolveAssets() const {
     if (folder.filename() == "scenes")
       return folder.parent_path().empty() ? "." : folder.parent_path().string();
   }
-  return STARWARD_ASSETS_DIR;
+  return defaultRoot;
 }
 
 }  // namespace sw

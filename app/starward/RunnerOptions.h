@@ -1,5 +1,10 @@
 #pragma once
 
+// The command line of the starward executable: one table of options for the
+// window and the headless runner, so an option means the same in both. Each
+// option says where it applies; one given where it does not apply is an error
+// naming the mode it needs, and an unknown one names the nearest known one.
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,37 +12,66 @@
 
 namespace sw {
 
-/// The command line of the starward executable.
 struct RunnerOptions {
+  /// Which program runs: the window (the default), the headless runner
+  /// (--headless, --replay), or a one-shot task (--help, --version, --schema).
   bool headless = false;
-  std::string scene;    // a scene name, or a path to a scene or dump file
+  bool help = false;
+  bool version = false;
+  std::string schema;  // write the scene-data JSON Schema here and stop
+
+  std::string scene;    // a scene name, or a path to a scene or dump file (default "Menu")
+  std::string builtin;  // a scene built in code instead: "engine-demo" or "render-check"
   std::string assets;   // folder with scenes/, templates/, data/ (empty: see ResolveAssets)
   std::string dataDir;  // persistent data directory
+
   std::optional<uint64_t> frames;
   std::optional<double> seconds;
-  double dt = 1.0 / 60.0;  // real seconds per frame
+  /// Seconds per frame. Headless: always fixed, 1/60 unless given. Window:
+  /// the real time between frames unless given (a screenshot run steps 1/60).
+  std::optional<double> dt;
   std::optional<double> physicsStep;
-  uint64_t seed = 0;
-  std::string clock;       // local clock start, YYYY-MM-DDTHH:MM:SS
-  std::string input;       // input timeline file
-  std::string dump;        // state dump at the end
-  uint64_t dumpEvery = 0;  // also every N frames, all into `dump`
-  std::string log;         // platform log with frame numbers
+  std::optional<uint64_t> seed;  // gameplay random seed; headless default 0
+  std::string clock;             // local clock start, YYYY-MM-DDTHH:MM:SS
+  std::string input;             // input timeline file (headless)
+  std::string dump;              // state dump at the end
+  uint64_t dumpEvery = 0;        // also every N frames, all into `dump`
+  std::string log;               // platform log with frame numbers
   bool debugDraw = false;
-  std::string schema;  // write the scene-data JSON Schema here and stop
-  bool help = false;
+  std::string record;  // the window writes its input, frame by frame, here
+  std::string replay;  // the headless runner plays a recording back
+  /// The autopilot steers in place of a finger (seeded by the gameplay seed).
+  bool autopilot = false;
+  /// The autopilot holds its finger where the ship starts, so the ship never moves.
+  bool autopilotStill = false;
 
-  /// The frames to run: --frames, or --seconds over --dt (default 1 frame... 600).
+  // The window's own settings.
+  int width = 540, height = 960;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string screenshot;
+  bool inspector = false;
+  bool mergedMeshes = false;
+
+  /// Headless frames to run: --frames, or --seconds over the frame time (default 600).
   uint64_t FrameCount() const;
+  /// The fixed frame time of a headless run.
+  double FrameTime() const { return dt.value_or(1.0 / 60.0); }
+  /// The scene to open: --scene, or "Menu".
+  std::string SceneOrMenu() const { return scene.empty() ? "Menu" : scene; }
   /// The asset folder: --assets; else, for a scene file inside a folder named
-  /// "scenes", that folder's parent; else the built-in assets folder.
-  std::string ResolveAssets() const;
+  /// "scenes", that folder's parent; else `defaultRoot`.
+  std::string ResolveAssets(const std::string& defaultRoot) const;
 };
 
-/// Parses argv; throws std::invalid_argument with a message for the user.
+/// Parses the arguments after the program name; throws std::invalid_argument
+/// with a message for the user.
 RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args);
 
-/// The usage text.
-const char* RunnerUsage();
+/// The complete usage text, every option with the modes it applies to.
+std::string RunnerUsage();
+
+/// "starward VERSION (BUILD TYPE)".
+std::string VersionText();
 
 }  // namespace sw

@@ -2,6 +2,7 @@
 
 namespace sw {
 
+class AudioMix;
 class AudioSource;
 struct AudioClip;
 
@@ -22,6 +23,10 @@ class AudioBackend {
   virtual void Stop(const AudioSource& source) = 0;
   /// The source is being destroyed; anything kept for it can go.
   virtual void Release(const AudioSource& /*source*/) {}
+  /// Called at the start of every frame with the world's shared mix (mute,
+  /// slow-motion pitch and tone), which applies to everything sounding; a
+  /// streaming backend also tops up its streams here.
+  virtual void Update(const AudioMix& /*mix*/) {}
 };
 
 }  // namespace sw

@@ -9,7 +9,8 @@
 namespace sw {
 
 /// A point that plays sounds, through the world's `AudioBackend`. Sound runs
-/// in real time: the global time scale does not slow it. A disabled source, or
+/// in real time: the global time scale does not slow it (the world's `AudioMix`
+/// only lowers its pitch a little in slow motion). A disabled source, or
 /// one on an inactive entity, plays nothing; disabling stops what it plays.
 class AudioSource : public Component {
  public:

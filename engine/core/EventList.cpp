@@ -11,9 +11,9 @@ void ReportActionFailure(Object* target, const std::string& what, const std::str
   if (auto* c = dynamic_cast<Component*>(target)) {
     world.ReportFailure(*c, operation, what);
   } else if (auto* e = dynamic_cast<Entity*>(target)) {
-    world.GetLog().Info("Error in Entity." + operation + " on '" + e->Path() + "': " + what);
+    world.GetLog().Error("Error in Entity." + operation + " on '" + e->Path() + "': " + what);
   } else {
-    world.GetLog().Info("Error in event action " + operation + ": " + what);
+    world.GetLog().Error("Error in event action " + operation + ": " + what);
   }
 }
 
@@ -51,7 +51,7 @@ void EventList::Invoke() const {
     } catch (const EventListNestingError&) {
       throw;
     } catch (const std::exception& e) {
-      World::Current().GetLog().Info(std::string("Error in event listener: ") + e.what());
+      World::Current().GetLog().Error(std::string("Error in event listener: ") + e.what());
     }
   }
 }

@@ -4,10 +4,11 @@
 
 namespace sw {
 
-void Log::Info(std::string_view line) {
+void Log::Write(std::string_view line, bool toStandardError) {
   if (echo_) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    std::FILE* out = toStandardError ? stderr : stdout;
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
   }
   for (const Sink& sink : sinks_) sink(line);
   if (capture_) captured_.emplace_back(line);

@@ -7,14 +7,19 @@
 
 namespace sw {
 
-/// The platform log: plain lines at information level, with no prefix or time
-/// stamp. Lines go to standard output (unless echo is off), to every sink, and
-/// to the capture buffer while capturing.
+/// The platform log: plain lines with no prefix or time stamp. Information
+/// lines are echoed to standard output, warnings and errors to standard error
+/// (unless echo is off); every line, whatever its level, goes to every sink
+/// and to the capture buffer while capturing, in the order written.
 class Log {
  public:
   using Sink = std::function<void(std::string_view line)>;
 
-  void Info(std::string_view line);
+  void Info(std::string_view line) { Write(line, false); }
+  /// Something went wrong and the game goes on: a failed handler, a file
+  /// that could not be loaded.
+  void Warning(std::string_view line) { Write(line, true); }
+  void Error(std::string_view line) { Write(line, true); }
 
   void SetEcho(bool echo) { echo_ = echo; }
   void AddSink(Sink sink) { sinks_.push_back(std::move(sink)); }
@@ -25,6 +30,8 @@ class Log {
   void ClearCaptured() { captured_.clear(); }
 
  private:
+  void Write(std::string_view line, bool toStandardError);
+
   bool echo_ = true;
   bool capture_ = false;
   std::vector<Sink> sinks_;

@@ -31,6 +31,14 @@ class Services {
       if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
     return nullptr;
   }
+  /// The installed T with shared ownership, or null: for a service that wraps
+  /// the one it replaces.
+  template <class T>
+  std::shared_ptr<T> Share() const {
+    for (const auto& [type, ptr] : entries_)
+      if (type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(ptr);
+    return nullptr;
+  }
 
  private:
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> entries_;

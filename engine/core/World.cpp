@@ -138,7 +138,7 @@ void World::ReportFailure(const Component& c, std::string_view moment, std::stri
   line += c.entity_ ? c.entity_->Path() : "?";
   line += "': ";
   line += what;
-  log_.Info(line);
+  log_.Error(line);
 }
 
 // --- frame loop --------------------------------------------------------------
@@ -207,9 +207,9 @@ void World::RunPreFrameHooks() {
     try {
       hook.run();
     } catch (const std::exception& e) {
-      log_.Info(std::string("Error in pre-frame hook: ") + e.what());
+      log_.Error(std::string("Error in pre-frame hook: ") + e.what());
     } catch (...) {
-      log_.Info("Error in pre-frame hook: unknown error");
+      log_.Error("Error in pre-frame hook: unknown error");
     }
   }
   runningPreFrameHooks_ = false;

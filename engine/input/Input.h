@@ -5,6 +5,7 @@
 // frame; handlers only read it.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Vec3.h"
@@ -21,6 +22,11 @@ struct Touch {
 };
 
 enum class Key : uint8_t { S, L, B, D, F1, Escape, Count };
+
+/// The key's name in input files: "S", "L", "B", "D", "F1", "Escape".
+const char* KeyName(Key key);
+/// The key a name stands for; false for an unknown name.
+bool KeyFromName(std::string_view name, Key& key);
 
 class InputState {
  public:

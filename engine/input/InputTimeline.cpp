@@ -7,45 +7,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/input/InputText.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace sw {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-std::string_view NextWord(std::string_view& rest) {
-  rest = Trim(rest);
-  size_t end = rest.find_first_of(" \t");
-  std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-  return word;
-}
-
-bool ToNumber(std::string_view word, double& out) {
-  if (word.empty()) return false;
-  std::string s(word);
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
-}
-
-bool ToKey(std::string_view word, Key& key) {
-  static const std::pair<const char*, Key> kKeys[] = {{"S", Key::S},   {"L", Key::L},
-                                                      {"B", Key::B},   {"D", Key::D},
-                                                      {"F1", Key::F1}, {"Escape", Key::Escape}};
-  for (const auto& [name, k] : kKeys)
-    if (word == name) {
-      key = k;
-      return true;
-    }
-  return false;
-}
+using input_text::NextWord;
+using input_text::ToNumber;
+using input_text::Trim;
 
 }  // namespace
 
@@ -96,7 +66,8 @@ InputTimeline InputTimeline::Parse(std::string_view text, double dt, const std::
     } else if (action == "key") {
       e.kind = Kind::Key;
       std::string_view k = NextWord(rest);
-      if (!ToKey(k, e.key)) fail("unknown key '" + std::string(k) + "' (S, L, B, D, F1, Escape)");
+      if (!KeyFromName(k, e.key))
+        fail("unknown key '" + std::string(k) + "' (S, L, B, D, F1, Escape)");
     } else if (action == "click") {
       e.kind = Kind::Click;
       e.text = std::string(Trim(rest));

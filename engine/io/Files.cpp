@@ -31,6 +31,15 @@ BeforeReplaceHook& ReplaceHook() {
   return hook;
 }
 
+AfterChangeHook& ChangeHook() {
+  static AfterChangeHook hook;
+  return hook;
+}
+
+void Changed(const fs::path& path) {
+  if (const AfterChangeHook& hook = ChangeHook()) hook(path);
+}
+
 [[noreturn]] void Fail(std::string_view operation, const fs::path& path, int error) {
   throw FileError(std::string(operation) + ": \"" + path.string() +
                   "\": " + std::generic_category().message(error));
@@ -215,6 +224,7 @@ void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   // place, so a filesystem that cannot sync directories is no reason to report failure.
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.Get() >= 0) ::fsync(dirFd.Get());
+  Changed(path);
 }
 
 std::optional<FileIdentity> IdentifyFile(const fs::path& path) {
@@ -229,6 +239,10 @@ void SetBeforeReplaceHook(BeforeReplaceHook hook) {
   ReplaceHook() = std::move(hook);
 }
 
+void SetAfterChangeHook(AfterChangeHook hook) {
+  ChangeHook() = std::move(hook);
+}
+
 fs::path MoveAside(const fs::path& path, std::string_view suffix) {
   if (suffix.empty()) throw std::invalid_argument("MoveAside: the suffix is empty");
   std::string base = path.string() + std::string(suffix);
@@ -239,6 +253,7 @@ fs::path MoveAside(const fs::path& path, std::string_view suffix) {
     target = base + "." + std::to_string(i);
   }
   if (::rename(path.c_str(), target.c_str()) != 0) Fail("MoveAside: cannot rename", path, errno);
+  Changed(target);
   return target;
 }
 

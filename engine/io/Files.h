@@ -53,6 +53,13 @@ using BeforeReplaceHook = std::function<void(const std::filesystem::path& tempor
 /// Installs the hook; an empty function removes it. Main thread.
 void SetBeforeReplaceHook(BeforeReplaceHook hook);
 
+/// Called after each change that WriteFileAtomic or MoveAside has completed in the data files,
+/// with the path changed. A platform whose files live in memory until it copies them to lasting
+/// storage (a browser) copies them from here; a failed write does not call it. Main thread.
+using AfterChangeHook = std::function<void(const std::filesystem::path& changed)>;
+/// Installs the hook; an empty function removes it.
+void SetAfterChangeHook(AfterChangeHook hook);
+
 /// What tells one version of a file from another without reading it: device, inode, size and
 /// modification time. A file replaced or touched since has another identity.
 struct FileIdentity {

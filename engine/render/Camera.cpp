@@ -67,7 +67,9 @@ float Camera::Aspect() const {
 float Camera::HalfViewSlope() const {
   if (!(fieldOfView > 0 && fieldOfView < 180))
     throw EngineError("Camera fieldOfView must lie between 0 and 180 degrees");
-  return std::tan(fieldOfView * (std::numbers::pi_v<float> / 180.0f) * 0.5f);
+  const float slope = std::tan(fieldOfView * (std::numbers::pi_v<float> / 180.0f) * 0.5f);
+  const float aspect = Aspect();
+  return fitAspect > 0 && aspect > 0 && aspect < fitAspect ? slope * fitAspect / aspect : slope;
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
@@ -101,10 +103,11 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix() const {
-  HalfViewSlope();  // validates the field of view
+  const float slope = HalfViewSlope();  // validates the field of view
   if (!(nearClip > 0 && farClip > nearClip))
     throw EngineError("Camera clip planes need 0 < nearClip < farClip");
-  return Mat4::Perspective(fieldOfView, Aspect(), nearClip, farClip);
+  const float fovY = 2 * std::atan(slope) * (180.0f / std::numbers::pi_v<float>);
+  return Mat4::Perspective(fovY, Aspect(), nearClip, farClip);
 }
 
 }  // namespace sw

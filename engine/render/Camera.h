@@ -18,11 +18,22 @@ class Camera : public Component {
  public:
   /// Vertical field of view in degrees, between 0 and 180 exclusive.
   float fieldOfView = 60;
+  /// Narrowest width over height the view keeps its sideways reach for
+  /// (0: off). On a screen narrower than this (a taller phone) the vertical
+  /// field of view opens up so the same width of the world stays in view,
+  /// and more is seen ahead and behind; on wider screens `fieldOfView` holds
+  /// and the sides widen.
+  float fitAspect = 0;
   /// Distances of the clip planes in front of the camera, world units; 0 < near < far.
   float nearClip = 0.3f;
   float farClip = 1000;
   /// What the frame is cleared to before the scene is drawn.
   Color backgroundColor{0.05f, 0.06f, 0.1f, 1};
+  /// Moves the picture, not the camera: the frame is drawn from this far off
+  /// the entity's position, in camera space (+X right, +Y up), world units.
+  /// Screen-to-world conversions ignore it, so a shaking picture leaves
+  /// touch steering steady and the entity where its own logic puts it.
+  Vec3 pictureOffset;
 
   /// The first active camera tagged "MainCamera", else the first active camera,
   /// in the order they became active; null when there is none.

@@ -17,16 +17,22 @@ struct Material {
   Color color = Color::White();
   /// Unlit surfaces show their colour as is, ignoring the light.
   bool unlit = false;
+  /// Adds its colour (times alpha) to what is behind instead of covering it:
+  /// glows, rings and beams that brighten the picture. Drawn with the
+  /// transparent meshes, whatever the alpha.
+  bool additive = false;
 
   Material() = default;
   Material(std::string name_, Color color_, bool unlit_ = false)
       : name(std::move(name_)), color(color_), unlit(unlit_) {}
   // A copy is a different material, so it gets its own id.
-  Material(const Material& o) : name(o.name), color(o.color), unlit(o.unlit) {}
+  Material(const Material& o)
+      : name(o.name), color(o.color), unlit(o.unlit), additive(o.additive) {}
   Material& operator=(const Material& o) {
     name = o.name;
     color = o.color;
     unlit = o.unlit;
+    additive = o.additive;
     return *this;
   }
 

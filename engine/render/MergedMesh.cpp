@@ -35,7 +35,11 @@ void ExpandInstances(const Mesh& mesh, const MeshInstance* instances, size_t cou
       o[v].normal[0] = c[0] * q.x + c[1] * q.y + c[2] * q.z;
       o[v].normal[1] = c[3] * q.x + c[4] * q.y + c[5] * q.z;
       o[v].normal[2] = c[6] * q.x + c[7] * q.y + c[8] * q.z;
-      for (int k = 0; k < 4; ++k) o[v].color[k] = color[k];
+      const Color& vc = vertices[v].color;
+      o[v].color[0] = color[0] * vc.r;
+      o[v].color[1] = color[1] * vc.g;
+      o[v].color[2] = color[2] * vc.b;
+      o[v].color[3] = color[3] * vc.a;
     }
   }
 }

@@ -23,7 +23,7 @@ struct MergedVertex {
   float position[3];  // world space
   float normal[3];    // world space, not normalised (the shader normalises);
                       // zero where the instance's scale flattens it
-  float color[4];     // the instance's colour
+  float color[4];     // the instance's colour times the vertex's
 };
 
 /// Writes `count` transformed copies of `mesh`, one after another in instance

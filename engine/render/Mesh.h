@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 
 namespace sw {
@@ -17,6 +18,9 @@ namespace sw {
 struct MeshVertex {
   Vec3 position;
   Vec3 normal;  // unit length, pointing out of the surface
+  /// Multiplies the instance's colour: painted details on one mesh that a
+  /// renderer's tint still colours as a whole.
+  Color color = Color::White();
 };
 
 struct Mesh {

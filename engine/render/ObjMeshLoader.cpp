@@ -17,6 +17,10 @@ class LineParser {
   LineParser(std::string_view line, const std::string& name, int lineNo)
       : rest_(line), name_(name), lineNo_(lineNo) {}
 
+  bool HasMore() {
+    SkipSpace();
+    return !rest_.empty();
+  }
   std::string_view Word() {
     SkipSpace();
     size_t end = 0;
@@ -65,6 +69,7 @@ int64_t Resolve(std::string_view text, size_t count, const LineParser& p, const 
 
 Mesh ObjMeshLoader::Parse(std::string_view text, std::string name) {
   std::vector<Vec3> positions, normals;
+  std::vector<Color> colors;  // one per position; white where a line gives none
   Mesh mesh;
   // One mesh vertex per distinct (position, normal) pair; faces without
   // normals get vertices of their own, since their normal is the face's.
@@ -85,6 +90,9 @@ Mesh ObjMeshLoader::Parse(std::string_view text, std::string name) {
     if (kind == "v") {
       const float x = p.Float(), y = p.Float(), z = p.Float();
       positions.push_back({-x, y, z});  // mirror X: right-handed file, left-handed engine
+      Color c = Color::White();
+      if (p.HasMore()) c = {p.Float(), p.Float(), p.Float(), 1};
+      colors.push_back(c);
     } else if (kind == "vn") {
       const float x = p.Float(), y = p.Float(), z = p.Float();
       normals.push_back(Vec3{-x, y, z}.Normalized());
@@ -118,11 +126,13 @@ Mesh ObjMeshLoader::Parse(std::string_view text, std::string name) {
       auto vertexOf = [&](const std::pair<int64_t, int64_t>& c) {
         const Vec3 pos = positions[static_cast<size_t>(c.first)];
         if (!hasNormals) {
-          mesh.vertices.push_back({pos, flat});
+          mesh.vertices.push_back({pos, flat, colors[static_cast<size_t>(c.first)]});
           return static_cast<uint32_t>(mesh.vertices.size() - 1);
         }
         auto [it, added] = shared.try_emplace(c, static_cast<uint32_t>(mesh.vertices.size()));
-        if (added) mesh.vertices.push_back({pos, normals[static_cast<size_t>(c.second)]});
+        if (added)
+          mesh.vertices.push_back(
+              {pos, normals[static_cast<size_t>(c.second)], colors[static_cast<size_t>(c.first)]});
         return it->second;
       };
       const uint32_t first = vertexOf(corners[0]);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Meshes from Wavefront OBJ text: `v`, `vn` and `f` lines (v, v/t, v//n and
+// Meshes from Wavefront OBJ text: `v` (with an optional r g b colour after the
+// position, 0 to 1), `vn` and `f` lines (v, v/t, v//n and
 // v/t/n corners, negative indices counting back, polygons split into fans);
 // other statements (o, g, s, vt, usemtl, mtllib) are skipped. OBJ files are
 // right-handed with counter-clockwise fronts; the loader mirrors X and turns

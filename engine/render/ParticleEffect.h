@@ -39,6 +39,12 @@ class ParticleEffect : public Component {
   /// linearly from one to the other over its lifetime.
   Color startColor = Color::White();
   Color endColor{1, 1, 1, 0};
+  /// Each particle's size at the end of its life, as a multiple of its start
+  /// size; it changes linearly over the lifetime (0: shrinks away, 3: a puff).
+  float endSize = 1;
+  /// Fraction of its speed a particle loses per second of game time (0: none),
+  /// so bursts fly out fast and settle.
+  float drag = 0;
   /// At most this many particles of this effect are alive at once.
   int maxParticles = 1000;
 

@@ -14,6 +14,11 @@ Color Particle::ColorIn(const ParticleEffect& effect) const {
   return effect.startColor + (effect.endColor - effect.startColor) * t;
 }
 
+float Particle::SizeIn(const ParticleEffect& effect) const {
+  const float t = lifetime > 0 ? std::clamp(age / lifetime, 0.0f, 1.0f) : 1.0f;
+  return size * (1 + (effect.endSize - 1) * t);
+}
+
 ParticleSystem::EffectState& ParticleSystem::StateOf(const ParticleEffect& effect) {
   for (EffectState& s : effects_)
     if (s.id == effect.InstanceId()) return s;
@@ -75,6 +80,8 @@ void ParticleSystem::Emit(EffectState& s, const ParticleEffect& effect, int coun
 void ParticleSystem::Update(float dt) {
   const double now = world_->Time().time;
   for (EffectState& s : effects_) {
+    const ParticleEffect* owner = s.effect.Get();
+    const float keep = owner ? std::max(0.0f, 1 - std::max(0.0f, owner->drag) * dt) : 1.0f;
     for (size_t i = 0; i < s.particles.size();) {
       Particle& p = s.particles[i];
       p.age += dt;
@@ -84,6 +91,7 @@ void ParticleSystem::Update(float dt) {
         continue;
       }
       p.position += p.velocity * dt;
+      p.velocity *= keep;
       ++i;
     }
     const ParticleEffect* effect = s.effect.Get();

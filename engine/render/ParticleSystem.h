@@ -31,6 +31,8 @@ struct Particle {
   float size = 1;  // world units across
   /// Colour at its current age, from the effect's start and end colours.
   Color ColorIn(const ParticleEffect& effect) const;
+  /// Size at its current age, from its start size and the effect's `endSize`.
+  float SizeIn(const ParticleEffect& effect) const;
 };
 
 class ParticleSystem : public ParticleBackend {

@@ -78,14 +78,16 @@ void Renderer::BuildFrame() {
     // A camera whose settings are out of range draws no scene this frame.
     if (!world_->Guard(const_cast<Camera&>(*camera), "Render", [&] {
           const Mat4 projection = camera->ProjectionMatrix();
-          frame_.viewProjection = projection * camera->ViewMatrix();
+          frame_.viewProjection =
+              projection * Mat4::Translation(-camera->pictureOffset) * camera->ViewMatrix();
           // Pixels per world unit at one unit in front of the camera, for the
           // meshes' levels of detail.
           focalPixels = 0.5f * static_cast<float>(frame_.height) * projection(1, 1);
         }))
       frame_.hasCamera = false;
     frame_.clearColor = camera->backgroundColor;
-    frame_.cameraPosition = camera->GetEntity().Position();
+    const Entity& ce = camera->GetEntity();
+    frame_.cameraPosition = ce.Position() + ce.Rotation() * camera->pictureOffset;
   }
 
   if (const DirectionalLight* light = DirectionalLight::Main(*world_)) {
@@ -143,21 +145,41 @@ void Renderer::BuildMeshes(const Camera& camera, float focalPixels) {
     p.instance.color[2] = color.b;
     p.instance.color[3] = color.a;
     sorted_.push_back({depth, mesh->id, material.Id(), static_cast<uint32_t>(pending_.size() - 1),
-                       color.a < 1.0f});
+                       color.a < 1.0f || material.additive});
   }
 
   std::sort(sorted_.begin(), sorted_.end(), [](const SortEntry& a, const SortEntry& b) {
     if (a.transparent != b.transparent) return !a.transparent;
-    if (a.transparent && a.depth != b.depth) return a.depth > b.depth;  // far first
     if (a.meshId != b.meshId) return a.meshId < b.meshId;
     if (a.materialId != b.materialId) return a.materialId < b.materialId;
     // Within an opaque batch near to far: what a nearer instance hides fails
-    // the depth test before it is shaded.
-    if (!a.transparent && a.depth != b.depth) return a.depth < b.depth;
+    // the depth test before it is shaded. Within a transparent one far to
+    // near, so the blend composes in order.
+    if (a.depth != b.depth) return a.transparent ? a.depth > b.depth : a.depth < b.depth;
     return a.pending < b.pending;
   });
 
-  for (const SortEntry& s : sorted_) {
+  // Transparent runs of one (mesh, material) become one batch each, drawn in
+  // the order of their farthest instance. Two kinds overlapping on the screen
+  // may then blend in the wrong order where they cross; effects are faint and
+  // short-lived enough for that to go unseen, and draw calls stay the number
+  // of kinds instead of the number of instances.
+  groups_.clear();
+  for (uint32_t i = 0; i < sorted_.size(); ++i) {
+    const SortEntry& s = sorted_[i];
+    if (!s.transparent) continue;
+    TransparentGroup* g = groups_.empty() ? nullptr : &groups_.back();
+    if (!g || sorted_[g->begin].meshId != s.meshId || sorted_[g->begin].materialId != s.materialId)
+      g = &groups_.emplace_back(TransparentGroup{s.depth, i, i});
+    g->end = i + 1;
+  }
+  std::sort(groups_.begin(), groups_.end(),
+            [&](const TransparentGroup& a, const TransparentGroup& b) {
+              if (a.farDepth != b.farDepth) return a.farDepth > b.farDepth;
+              return a.begin < b.begin;  // ids break ties, as the runs were sorted by them
+            });
+
+  auto emit = [&](const SortEntry& s) {
     const Pending& p = pending_[s.pending];
     MeshBatch* last = frame_.batches.empty() ? nullptr : &frame_.batches.back();
     if (!last || last->mesh != p.mesh || last->material != p.material ||
@@ -166,7 +188,14 @@ void Renderer::BuildMeshes(const Camera& camera, float focalPixels) {
           p.mesh, p.material, static_cast<uint32_t>(frame_.instances.size()), 0, s.transparent});
     frame_.instances.push_back(p.instance);
     ++last->instanceCount;
+  };
+  for (const SortEntry& s : sorted_) {
+    if (s.transparent) break;
+    emit(s);
   }
+  // Runs are maximal, so neighbouring groups never share a pair and each starts its own batch.
+  for (const TransparentGroup& g : groups_)
+    for (uint32_t i = g.begin; i < g.end; ++i) emit(sorted_[i]);
 }
 
 void Renderer::BuildParticles(const Camera& camera) {
@@ -194,7 +223,8 @@ void Renderer::BuildParticles(const Camera& camera) {
     const ParticleSystem::EffectState& state = effects[ref.effect];
     const Particle& p = state.particles[ref.particle];
     const Color c = p.ColorIn(*state.effect.Get());
-    const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+    const float half = 0.5f * p.SizeIn(*state.effect.Get());
+    const Vec3 r = right * half, u = up * half;
     frame_.particleVertices.push_back({p.position - r - u, 0, 0, c});
     frame_.particleVertices.push_back({p.position + r - u, 1, 0, c});
     frame_.particleVertices.push_back({p.position + r + u, 1, 1, c});

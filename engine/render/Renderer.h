@@ -4,11 +4,11 @@
 // Meshes: the enabled MeshRenderers are culled against the main camera's
 // frustum by their bounding spheres, take the mesh's level of detail for the
 // sphere's width on the screen (Mesh::coarser), then are sorted: opaque ones by (mesh,
-// material) so each pair becomes one instanced batch, near to far within it,
-// transparent ones back to front, with neighbours of the same pair merged into
-// one batch. Particles: every live particle of the ParticleSystem becomes a
-// camera-facing quad, sorted back to front. Then the debug lines, collider outlines when asked,
-// and the widgets with the overlay text. Every list keeps its capacity from
+// material) so each pair becomes one instanced batch, near to far within it;
+// transparent ones likewise one batch per pair, far to near within it, the
+// batches in the order of their farthest instance. Particles: every live particle of the
+// ParticleSystem becomes a camera-facing quad, sorted back to front. Then the debug lines, collider
+// outlines when asked, and the widgets with the overlay text. Every list keeps its capacity from
 // frame to frame, so a steady scene builds its frames without allocating.
 
 #include <cstdint>
@@ -41,7 +41,8 @@ class Renderer {
   /// Draws the coarser stand-ins of meshes small on the screen; when false,
   /// every mesh at its full detail.
   bool levelsOfDetail = true;
-  /// Lines of text drawn in the top-left corner over everything ("" for none).
+  /// Lines of text drawn at the left edge over everything, below the top band
+  /// where the score sits ("" for none).
   void SetOverlayText(std::string_view text) { overlayText_.assign(text); }
 
  private:
@@ -55,6 +56,10 @@ class Renderer {
     const Mesh* mesh;
     const Material* material;
     MeshInstance instance;
+  };
+  struct TransparentGroup {
+    float farDepth;       // depth of the run's first, farthest instance
+    uint32_t begin, end;  // range in sorted_
   };
   struct ParticleRef {
     float depth;
@@ -73,6 +78,7 @@ class Renderer {
   std::string overlayText_;
   std::vector<Pending> pending_;
   std::vector<SortEntry> sorted_;
+  std::vector<TransparentGroup> groups_;
   std::vector<ParticleRef> particles_;
   std::vector<Collider*> colliders_;
 };

@@ -1,5 +1,6 @@
 #include "engine/render/Screen.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,14 @@ void Screen::SetSize(int width, int height) {
                       "x" + std::to_string(height));
   width_ = width;
   height_ = height;
+}
+
+void Screen::SetSafeInsets(Insets insets) {
+  for (float v : {insets.left, insets.right, insets.top, insets.bottom})
+    if (!(v >= 0 && std::isfinite(v)))
+      throw EngineError("screen safe insets must be finite and not negative, got " +
+                        std::to_string(v));
+  insets_ = insets;
 }
 
 }  // namespace sw

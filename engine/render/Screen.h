@@ -23,7 +23,17 @@ class Screen {
   /// Throws `EngineError` unless both sides are at least one pixel.
   void SetSize(int width, int height);
 
+  /// Pixels along each edge that the device covers or rounds off (a notch,
+  /// rounded corners, a home bar); the platform sets them, 0 where there are none.
+  struct Insets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+  };
+  const Insets& SafeInsets() const { return insets_; }
+  /// Throws `EngineError` for a negative or non-finite inset.
+  void SetSafeInsets(Insets insets);
+
  private:
+  Insets insets_;
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;
 };

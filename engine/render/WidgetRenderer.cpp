@@ -18,6 +18,9 @@
 #include "engine/widgets/WidgetSystem.h"
 
 namespace sw {
+
+// Share of the screen height, from the top, that the debug overlay stays below.
+constexpr float kOverlayTopBand = 0.15f;
 namespace {
 
 Color Multiply(Color a, Color b) {
@@ -33,7 +36,7 @@ void WidgetRenderer::Build(RenderFrame& frame, std::string_view overlayText) {
     font_ = &RenderAssets::Of(*world_).Font();
   } catch (const std::exception& e) {
     // Without the font nothing of the UI can draw, not even solid quads.
-    if (!fontReported_) world_->GetLog().Info(std::string("Widgets not drawn: ") + e.what());
+    if (!fontReported_) world_->GetLog().Error(std::string("Widgets not drawn: ") + e.what());
     fontReported_ = true;
     return;
   }
@@ -194,7 +197,9 @@ void WidgetRenderer::Item(const WidgetDrawItem& item) {
 
 void WidgetRenderer::Overlay(std::string_view text) {
   constexpr float kPixels = 18, kLine = 22, kMargin = 8;
-  const float top = static_cast<float>(frame_->height) - kMargin;
+  // Below the top band, where a game keeps its score and money, so the
+  // figures never hide them.
+  const float top = static_cast<float>(frame_->height) * (1 - kOverlayTopBand) - kMargin;
   int lines = 1;
   float widest = 0;
   for (std::string_view rest = text; !rest.empty();) {

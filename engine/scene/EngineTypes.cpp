@@ -28,6 +28,7 @@
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/SafeArea.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
@@ -48,6 +49,7 @@ void RegisterPlatformTypes(Registry& r) {
 
   r.Component<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("fitAspect", &Camera::fitAspect)
       .Field("nearClip", &Camera::nearClip)
       .Field("farClip", &Camera::farClip)
       .Field("backgroundColor", &Camera::backgroundColor);
@@ -55,7 +57,8 @@ void RegisterPlatformTypes(Registry& r) {
   // name the same one draw in one batch.
   r.DataAsset<Material>("Material")
       .Field("color", &Material::color)
-      .Field("unlit", &Material::unlit);
+      .Field("unlit", &Material::unlit)
+      .Field("additive", &Material::additive);
   r.Component<MeshRenderer>("MeshRenderer")
       .Field("meshName", &MeshRenderer::meshName)
       .Field("color", &MeshRenderer::color)
@@ -92,6 +95,8 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("coneAngle", &ParticleEffect::coneAngle)
       .Field("startColor", &ParticleEffect::startColor)
       .Field("endColor", &ParticleEffect::endColor)
+      .Field("endSize", &ParticleEffect::endSize)
+      .Field("drag", &ParticleEffect::drag)
       .Field("maxParticles", &ParticleEffect::maxParticles)
       .Operation("Play", &ParticleEffect::Play)
       .Operation("Stop", &ParticleEffect::Stop)
@@ -113,7 +118,9 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("isKinematic", &RigidBody::isKinematic);
 
   r.Component<Canvas>("Canvas")
+      .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchHeight", &Canvas::matchHeight)
+      .Field("expand", &Canvas::expand)
       .Field("sortOrder", &Canvas::sortOrder);
   r.Component<Widget>("Widget")
       .Field("anchorMin", &Widget::anchorMin)
@@ -121,6 +128,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("pivot", &Widget::pivot)
       .Field("anchoredPosition", &Widget::anchoredPosition)
       .Field("size", &Widget::size);
+  r.Component<SafeArea>("SafeArea").Field("margin", &SafeArea::margin);
   r.Component<WidgetGroup>("WidgetGroup")
       .Field("alpha", &WidgetGroup::alpha)
       .Field("interactable", &WidgetGroup::interactable)

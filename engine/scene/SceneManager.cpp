@@ -312,7 +312,7 @@ void SceneManager::FailJob(Job& job, const std::string& message) {
   job.op->error_ = message;
   job.op->done_ = true;
   ++failedLoads_;
-  world_->GetLog().Info("Scene load failed: " + message);
+  world_->GetLog().Error("Scene load failed: " + message);
 }
 
 void SceneManager::StepJob(Job& job) {

@@ -18,6 +18,7 @@ float Canvas::ScaleFactor() const {
   const Screen& screen = Screen::Of(GetWorld());
   const float byWidth = static_cast<float>(screen.Width()) / referenceResolution.x;
   const float byHeight = static_cast<float>(screen.Height()) / referenceResolution.y;
+  if (expand) return std::min(byWidth, byHeight);
   const float m = std::clamp(std::isfinite(matchHeight) ? matchHeight : 0.5f, 0.0f, 1.0f);
   // byWidth^(1-m) * byHeight^m, written so that equal ratios give exactly that ratio.
   return m == 1 ? byHeight : byWidth * std::pow(byHeight / byWidth, m);

@@ -17,6 +17,13 @@ class Canvas : public Component {
   /// How the scale follows the screen: 0 by width, 1 by height, between them a
   /// geometric blend of the two ratios.
   float matchHeight = 0.5f;
+  /// Instead of `matchHeight`: the smaller of the two ratios, so the whole
+  /// reference rect always fits on the screen and the canvas grows along the
+  /// other side. A layout designed at the reference size then never runs off
+  /// a taller phone's sides or a landscape screen's top and bottom, and text
+  /// keeps the size it has at the reference width (2/3 of it at 360 pixels
+  /// wide for a 540 reference).
+  bool expand = false;
   /// Canvases draw in ascending order (ties: the order they became active);
   /// the last drawn is on top for touches.
   int sortOrder = 0;

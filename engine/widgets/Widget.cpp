@@ -1,9 +1,12 @@
 #include "engine/widgets/Widget.h"
 
+#include <algorithm>
+
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/SafeArea.h"
 
 namespace sw {
 
@@ -28,13 +31,33 @@ Canvas* Widget::GetCanvas() const {
 Rect Widget::RectIn(const Canvas* canvas) const {
   const Entity& e = GetEntity();
   if (canvas && &canvas->GetEntity() == &e) return canvas->FullRect();
-  for (const Entity* p = e.Parent(); p; p = p->Parent()) {
+  return KeptSafe(UnclampedRectIn(canvas), canvas);
+}
+
+Rect Widget::UnclampedRectIn(const Canvas* canvas) const {
+  for (const Entity* p = GetEntity().Parent(); p; p = p->Parent()) {
     if (canvas && &canvas->GetEntity() == p) return LayoutIn(canvas->FullRect());
     if (auto* w = p->GetComponent<Widget>()) return LayoutIn(w->RectIn(canvas));
   }
   const Screen& screen = Screen::Of(GetWorld());
   return LayoutIn(
       {{0, 0}, {static_cast<float>(screen.Width()), static_cast<float>(screen.Height())}});
+}
+
+Rect Widget::KeptSafe(Rect r, const Canvas* canvas) const {
+  const auto* safe = GetEntity().GetComponent<SafeArea>();
+  if (!safe) return r;
+  const Screen& screen = Screen::Of(GetWorld());
+  const float perPixel = canvas ? 1.0f / canvas->ScaleFactor() : 1.0f;
+  const Screen::Insets& in = screen.SafeInsets();
+  const float margin = std::max(0.0f, safe->margin);
+  const Vec2 low{margin + in.left * perPixel, margin + in.bottom * perPixel};
+  const Vec2 high{static_cast<float>(screen.Width()) * perPixel - margin - in.right * perPixel,
+                  static_cast<float>(screen.Height()) * perPixel - margin - in.top * perPixel};
+  r.min = {std::max(r.min.x, low.x), std::max(r.min.y, low.y)};
+  r.max = {std::max(r.min.x, std::min(r.max.x, high.x)),
+           std::max(r.min.y, std::min(r.max.y, high.y))};
+  return r;
 }
 
 Rect Widget::CanvasRect() const {

@@ -9,7 +9,8 @@
 // With both anchors equal, `size` is the rect's size and `anchoredPosition`
 // its offset from the anchor; with anchors apart, the rect stretches with its
 // parent and `size` is what it adds to the span. The entity's transform takes
-// no part in the layout.
+// no part in the layout. A SafeArea on the entity then pulls the rect's edges
+// inside the screen's safe area (SafeArea.h).
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec2.h"
@@ -42,6 +43,11 @@ class Widget : public Component {
 
   /// This rect laid out in `parent`, in the same units.
   Rect LayoutIn(const Rect& parent) const;
+  /// `LayoutIn` in `canvas` units, pulled inside the screen's safe area when the entity has a
+  /// SafeArea: the rect that is drawn and touched.
+  Rect LayoutInSafe(const Rect& parent, const Canvas* canvas) const {
+    return KeptSafe(LayoutIn(parent), canvas);
+  }
   /// The outermost canvas above (or on) this entity, or null.
   Canvas* GetCanvas() const;
   /// The rect in canvas units; outside any canvas, in pixels against the screen.
@@ -51,6 +57,9 @@ class Widget : public Component {
 
  private:
   Rect RectIn(const Canvas* canvas) const;
+  Rect UnclampedRectIn(const Canvas* canvas) const;
+  /// `r` pulled inside the screen's safe area when the entity has a SafeArea.
+  Rect KeptSafe(Rect r, const Canvas* canvas) const;
 };
 
 }  // namespace sw

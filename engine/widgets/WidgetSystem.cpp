@@ -94,7 +94,8 @@ void WidgetSystem::WalkEntity(Entity& e, const Rect& parentRect, float scale,
   groups.Apply(e);
   Rect rect = parentRect;
   if (Widget* w = e.GetComponent<Widget>()) {
-    if (&e != &canvasEntity) rect = w->LayoutIn(parentRect);
+    if (&e != &canvasEntity)
+      rect = w->LayoutInSafe(parentRect, canvasEntity.GetComponent<Canvas>());
     visit(e, *w, rect.Scaled(scale), groups, canvasEntity);
   }
   for (size_t i = 0, n = e.ChildCount(); i < n; ++i)

@@ -76,6 +76,10 @@ void PowerUpMenu::OnFrame() {
   BulletTime(input.TouchCount() == 0 || input.IsPointerOverUi());
 }
 
+void PowerUpMenu::OnDisable() {
+  GetWorld().Time().timeScale = kNormalTimeScale;
+}
+
 void PowerUpMenu::BulletTime(bool slow) {
   GetWorld().Time().timeScale = slow ? kSlowTimeScale : kNormalTimeScale;
   Show(shieldButton, slow);

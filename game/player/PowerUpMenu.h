@@ -6,7 +6,9 @@
 // are hidden. Otherwise the game runs at a quarter of its speed and the buttons
 // are shown, so a power-up can be fired only in bullet time: the finger on a
 // button keeps the game slow until the click completes. Nothing else in the
-// game writes the time scale, and it keeps its last value when the panel stops.
+// game writes the time scale. When the panel stops (the level ends and turns it
+// off, or the scene is left) it puts normal speed back, so the end screen and
+// the menu never go on in bullet time.
 //
 // Each button fires its power-up and spends one of its uses; the use that
 // brings the count to 0 makes the button non-interactable. Labels read "S3",
@@ -53,6 +55,7 @@ class PowerUpMenu : public sw::Component {
   /// Writes the labels and adds the click listeners.
   void OnStart() override;
   void OnFrame() override;
+  void OnDisable() override;
 
  private:
   void BulletTime(bool slow);

@@ -1,7 +1,7 @@
 #include "game/ui/PlayRandomAudio.h"
 
+#include "engine/audio/AudioMix.h"
 #include "engine/core/Entity.h"
-#include "engine/math/Random.h"
 
 namespace starward {
 
@@ -10,13 +10,14 @@ void PlayRandomAudio::OnCreate() {
 }
 
 void PlayRandomAudio::OnEnable() {
-  if (playOnAwake) PlayAudio(sw::randomInt(0, static_cast<int>(audioClips.size())));
+  if (playOnAwake)
+    PlayAudio(sw::AudioMix::Of(GetWorld()).Chance().Int(0, static_cast<int>(audioClips.size())));
 }
 
 void PlayRandomAudio::PlayAudio(int audioId) {
   if (audioId < 0 || static_cast<size_t>(audioId) >= audioClips.size()) return;
   sw::AudioSource& source = *thisAudio;
-  source.pitch = sw::randomFloat(minPitch, maxPitch);
+  source.pitch = sw::AudioMix::Of(GetWorld()).Chance().Float(minPitch, maxPitch);
   source.PlayOneShot(audioClips[static_cast<size_t>(audioId)]);
 }
 

@@ -2,7 +2,9 @@
 
 // Plays a random clip at a random pitch on every enable, for sound effects
 // that should not repeat identically. The pitch is a setting of the entity's
-// audio source, drawn anew before each play.
+// audio source, drawn anew before each play. The draws come from the world's
+// sound generator (`AudioMix::Chance`), never the gameplay one, so adding a
+// sound to a scene leaves the game's own course as it was.
 
 #include <memory>
 #include <vector>

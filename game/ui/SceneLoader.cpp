@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/widgets/FilledImage.h"
 
 namespace starward {
 
@@ -41,6 +42,9 @@ sw::Routine SceneLoader::LoadScene(std::string sceneName) {
 void SceneLoader::UpdateBar(float value) {
   barScale.x = value;
   progressBar->SetLocalScale(barScale);
+  // Widgets are laid out from their rects and ignore the transform, so a bar drawn as a
+  // filled image shows the value through its fill.
+  if (auto* fill = progressBar->GetComponent<sw::FilledImage>()) fill->fillAmount = value;
 }
 
 void SceneLoader::DisablePanel() {

@@ -26,7 +26,7 @@ class SceneLoader : public sw::Component {
 
   // Scene data.
   sw::Ref<sw::Entity> panel;        // the loading screen, shown for the whole load
-  sw::Ref<sw::Entity> progressBar;  // stretched along its local x axis
+  sw::Ref<sw::Entity> progressBar;  // stretched along its local x axis; a FilledImage on it fills
 
   void OnCreate() override;
 
@@ -35,7 +35,7 @@ class SceneLoader : public sw::Component {
 
  private:
   sw::Routine LoadScene(std::string sceneName);
-  /// `value` in [0, 1]: the bar's local x scale.
+  /// `value` in [0, 1]: the bar's local x scale, and its fill when it is a FilledImage.
   void UpdateBar(float value);
   void DisablePanel();
 

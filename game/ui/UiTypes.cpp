@@ -3,15 +3,23 @@
 #include "engine/scene/Registry.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
+#include "game/ui/AttractMode.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/MuteToggle.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "game/ui/SceneLoader.h"
+#include "game/ui/SlowMotionSound.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
 
 namespace starward {
 
 void RegisterUiTypes(sw::Registry& r) {
+  r.Component<AttractMode>("AttractMode")
+      .Field("idleSeconds", &AttractMode::idleSeconds)
+      .Field("sceneTarget", &AttractMode::sceneTarget)
+      .Field("endLingerSeconds", &AttractMode::endLingerSeconds)
+      .Field("giveUpSeconds", &AttractMode::giveUpSeconds);
   r.Component<UIScreen>("UIScreen")
       .Field("appearSpeed", &UIScreen::appearSpeed)
       .Field("hideSpeed", &UIScreen::hideSpeed)
@@ -45,6 +53,14 @@ void RegisterUiTypes(sw::Registry& r) {
       .Field("maxPitch", &PlayRandomAudio::maxPitch)
       .Field("playOnAwake", &PlayRandomAudio::playOnAwake)
       .Operation("PlayAudio", &PlayRandomAudio::PlayAudio);
+  r.Component<MuteToggle>("MuteToggle")
+      .Field("label", &MuteToggle::label)
+      .Field("onText", &MuteToggle::onText)
+      .Field("offText", &MuteToggle::offText)
+      .Operation("Toggle", &MuteToggle::Toggle);
+  r.Component<SlowMotionSound>("SlowMotionSound")
+      .Field("slowDown", &SlowMotionSound::slowDown)
+      .Field("speedUp", &SlowMotionSound::speedUp);
 }
 
 }  // namespace starward

@@ -56,16 +56,22 @@ class Runner : public ::testing::Test {
   /// Runs the executable with `args`; the log and dump go to files of their own.
   RunResult Run(const std::string& args, const std::string& tag = "run") {
     std::string log = Path(tag + ".log"), dump = Path(tag + ".dump.json");
+    RunResult r = RunCommand(args + " --log " + log + " --dump " + dump, tag);
+    r.log = Read(log);
+    r.dump = Read(dump);
+    return r;
+  }
+  /// Runs the executable with exactly `args` (and `env` before it).
+  RunResult RunCommand(const std::string& args, const std::string& tag = "run",
+                       const std::string& env = "") {
     std::string out = Path(tag + ".out"), err = Path(tag + ".err");
-    std::string command = std::string(STARWARD_RUNNER) + " " + args + " --log " + log + " --dump " +
-                          dump + " >" + out + " 2>" + err;
+    std::string command = env + " " + std::string(STARWARD_RUNNER) + " " + args + " >" + out +
+                          " 2>" + err + " </dev/null";
     int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = Read(out);
     r.err = Read(err);
-    r.log = Read(log);
-    r.dump = Read(dump);
     return r;
   }
 
@@ -140,11 +146,12 @@ TEST_F(Runner, SameOptionsGiveByteIdenticalLogsAndDumps) {
 }
 
 TEST_F(Runner, TheFinalDumpLoadsBackToTheSameDump) {
-  RunResult first = Run("--scene " + Scene("Templates") + " --frames 45", "first");
+  RunResult first = Run("--headless --scene " + Scene("Templates") + " --frames 45", "first");
   ASSERT_EQ(first.status, 0) << first.err;
   Write("first.json", first.dump);
   RunResult again = Run(
-      "--scene " + Path("first.json") + " --assets " + STARWARD_TEST_DIR + " --frames 0", "again");
+      "--headless --scene " + Path("first.json") + " --assets " + STARWARD_TEST_DIR + " --frames 0",
+      "again");
   ASSERT_EQ(again.status, 0) << again.err;
   // Frame and time start again at zero; everything else is the same.
   auto body = [](const std::string& dump) { return dump.substr(dump.find("\"scenes\"")); };
@@ -168,7 +175,7 @@ TEST_F(Runner, AFailedSceneChangeKeepsRunningAndEndsNonZero) {
       {"type": "SceneSwitch", "scene": "Missing", "async": )") +
                                    async + R"(},
       {"type": "Timer", "delay": 0.1, "onElapsed": [{"target": "S", "operation": "Load"}]}]}]})");
-    RunResult r = Run("--scene " + Path("scenes/Start.json") + " --frames 30");
+    RunResult r = Run("--headless --scene " + Path("scenes/Start.json") + " --frames 30");
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.log.find("Scene load failed: "), std::string::npos) << r.log;
     EXPECT_NE(r.dump.find("\"name\": \"Start\""), std::string::npos);
@@ -189,8 +196,8 @@ TEST_F(Runner, EventListsThatCallThemselvesEndTheirHandlerAndTheGameGoesOn) {
       {"type": "Timer", "delay": 0.2, "onElapsed": [
         {"target": "Later", "operation": "Log", "argument": "still running"}]}]}]})");
   Write("loops.txt", "2 click Self\n3 click A\n");
-  RunResult r =
-      Run("--scene " + Path("scenes/Loops.json") + " --frames 30 --input " + Path("loops.txt"));
+  RunResult r = Run("--headless --scene " + Path("scenes/Loops.json") + " --frames 30 --input " +
+                    Path("loops.txt"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.log.find("[2] Error in ClickTarget.Click on 'Self': event lists nested more than 16 "
                        "deep: a list calls back into itself"),
@@ -216,8 +223,8 @@ TEST_F(Runner, TheDumpShowsWhatSoundsEffectsAndTheAdServiceWereAsked) {
         {"target": "Fx", "component": "ParticleEffect", "operation": "Stop"},
         {"target": "Ads", "component": "AdsManager", "operation": "ShowRewardedAd"}]}]}]})");
   Write("show.txt", "5 click Fx\n");
-  RunResult r =
-      Run("--scene " + Path("scenes/Show.json") + " --frames 8 --input " + Path("show.txt"));
+  RunResult r = Run("--headless --scene " + Path("scenes/Show.json") + " --frames 8 --input " +
+                    Path("show.txt"));
   ASSERT_EQ(r.status, 0) << r.err;
   const sw::Json dump = sw::Json::parse(r.dump);
   const sw::Json& fx = dump["scenes"][0]["entities"][1]["components"];
@@ -234,7 +241,7 @@ TEST_F(Runner, TheDumpShowsWhatSoundsEffectsAndTheAdServiceWereAsked) {
       << dump["ads"];
   // Read-only: the dump loads back and writes the same again.
   Write("again.json", r.dump);
-  RunResult again = Run("--scene " + Path("again.json") + " --frames 0", "again");
+  RunResult again = Run("--headless --scene " + Path("again.json") + " --frames 0", "again");
   EXPECT_EQ(again.status, 0) << again.err;
 }
 
@@ -295,8 +302,9 @@ TEST_F(Runner, BadScenesAreRefusedWithOneMessageNamingFileAndPlace) {
     SCOPED_TRACE(c.what);
     Write("scenes/Bad.json", c.text);
     const std::string err = Path("bad.err");
-    const std::string command = "timeout 60 " + std::string(STARWARD_RUNNER) + " --scene " +
-                                Path("scenes/Bad.json") + " --frames 5 >/dev/null 2>" + err;
+    const std::string command = "timeout 60 " + std::string(STARWARD_RUNNER) +
+                                " --headless --scene " + Path("scenes/Bad.json") +
+                                " --frames 5 >/dev/null 2>" + err;
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2);  // 124 would be a hang
@@ -310,11 +318,127 @@ TEST_F(Runner, BadScenesAreRefusedWithOneMessageNamingFileAndPlace) {
 }
 
 TEST_F(Runner, BadOptionsAndTimelinesAreReportedWithTheirPlace) {
-  EXPECT_EQ(Run("--scene X --frames many").status, 1);
+  EXPECT_EQ(Run("--headless --scene X --frames many").status, 1);
   Write("bad.txt", "10 click A\n12 jump 3\n");
-  RunResult r = Run("--scene " + Scene("Events") + " --input " + Path("bad.txt"));
+  RunResult r = Run("--headless --scene " + Scene("Events") + " --input " + Path("bad.txt"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("bad.txt:2: unknown action 'jump'"), std::string::npos) << r.err;
+}
+
+struct CommandLineCase {
+  const char* name;
+  const char* args;
+  int status;
+  const char* err;  // expected in standard error
+};
+
+const CommandLineCase kCommandLines[] = {
+    {"MisspeltOption", "--headless --frmaes 3", 1,
+     "unknown option '--frmaes'; did you mean --frames?"},
+    {"SingleDash", "-seed 3", 1, "did you mean --seed?"},
+    {"NothingNear", "--xyzzyplugh", 1, "unknown option '--xyzzyplugh'\n"},
+    {"WindowOptionHeadless", "--headless --screenshot a.png --frames 2", 1,
+     "--screenshot needs the window; it does not apply with --headless"},
+    {"HeadlessOptionInWindow", "--input a.txt", 1,
+     "--input applies to the headless runner only; add --headless"},
+    {"MissingValue", "--headless --frames", 1, "--frames needs a value: --frames N"},
+    {"BadNumber", "--headless --dt fast", 1, "--dt expects a number, got 'fast'"},
+    {"FlagWithValue", "--headless=yes", 1, "--headless takes no value"},
+    {"ReplayWithItsOwnSeed", "--replay r.txt --seed 4", 1,
+     "--seed comes from the recording; it does not go with --replay"},
+    {"UnknownBuiltin", "--builtin demo", 1, "--builtin takes engine-demo or render-check"},
+    // No display: one message and out at once, never a window nobody sees.
+    {"NoDisplay", "--frames 100000000", 1, "no display to open the window on"},
+    {"NoMenuHeadless", "--headless --assets /nonexistent --frames 1", 1,
+     "the game's first scene, Menu, is not there"},
+};
+
+class CommandLines : public Runner, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLines, AreRefusedWithOneClearMessage) {
+  const CommandLineCase& c = GetParam();
+  RunResult r = RunCommand(c.args, "cli", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLines, ::testing::ValuesIn(kCommandLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Runner, HelpListsEveryOptionAndVersionNamesTheBuild) {
+  RunResult help = RunCommand("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option :
+       {"--headless", "--scene", "--frames", "--dt", "--seed", "--record", "--replay",
+        "--autopilot", "--width", "--screenshot", "--inspector", "--builtin", "--version"})
+    EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+  RunResult version = RunCommand("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("starward ", 0), 0u) << version.out;
+}
+
+TEST_F(Runner, ErrorsGoToStandardErrorAndInformationToStandardOutput) {
+  // A handler that fails: its error line leaves by standard error, the
+  // scene's own lines by standard output, and the log file has both in order.
+  Write("scenes/Fails.json", R"({"entities": [{"name": "S", "components": [
+    {"type": "Logger", "prefix": "S"},
+    {"type": "SceneSwitch", "scene": "Missing", "async": true},
+    {"type": "Timer", "delay": 0.05, "onElapsed": [{"target": "S", "operation": "Load"}]}]}]})");
+  RunResult r = Run("--headless --scene " + Path("scenes/Fails.json") + " --frames 20");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("Scene load failed: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("Scene load failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("S: start"), std::string::npos) << r.out;
+  EXPECT_LT(r.log.find("S: start"), r.log.find("Scene load failed: "));
+}
+
+// A recording made by hand: the header the window writes, and frames.
+std::string Recording(const std::string& scene, const std::string& save, const std::string& files) {
+  return "starward-recording 1\nscene " + scene + "\nseed 1\nclock 2026-01-01T00:00:00\nsave " +
+         save + "\n" + files + "screen 540 960\nf 0.02\nf 0.02\n";
+}
+
+TEST_F(Runner, AReplaySaysWhichSceneFilesDifferFromTheRecording) {
+  Write("scenes/A.json", R"({"entities": [{"name": "S", "components": [{"type": "Logger"}]}]})");
+  Write("scenes/B.json", R"({"entities": []})");
+  Write("rec.txt", Recording(Path("scenes/A.json"), "none",
+                             "file scenes/A.json 0000000000000000\nfile scenes/Gone.json 1\n"));
+  RunResult r = Run("--replay " + Path("rec.txt") + " --data-dir " + Path("data"));
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(r.err.find("scenes/A.json has changed since the recording"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("scenes/B.json is new since the recording"), std::string::npos);
+  EXPECT_NE(r.err.find("scenes/Gone.json was there when recording and is missing now"),
+            std::string::npos);
+  // It still ran, all the recorded frames.
+  EXPECT_NE(r.dump.find("\"frame\": 2"), std::string::npos) << r.dump.substr(0, 200);
+}
+
+TEST_F(Runner, AReplayNeverOverwritesADifferentSaveFile) {
+  Write("scenes/A.json", R"({"entities": []})");
+  Write("data/save.dat", "the player's own");
+  Write("rec.txt", Recording(Path("scenes/A.json"), "0001ff", ""));
+  RunResult r = Run("--replay " + Path("rec.txt") + " --data-dir " + Path("data"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("differs from the save file the recorded run started from"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Read(Path("data/save.dat")), "the player's own");
+  // Into an empty folder it goes as recorded.
+  RunResult fresh = Run("--replay " + Path("rec.txt") + " --data-dir " + Path("fresh"));
+  EXPECT_EQ(fresh.status, 4) << fresh.err;  // scenes/A.json is not in the handmade header
+  EXPECT_EQ(Read(Path("fresh/save.dat")), std::string("\x00\x01\xff", 3));
+}
+
+TEST_F(Runner, AHeadlessRunWithoutADataDirectoryLeavesThePlayersSaveAlone) {
+  // The game's Menu saves as it starts; the player's folder is under HOME.
+  const std::string env = "env -u XDG_DATA_HOME HOME=" + Path("home");
+  RunResult r =
+      RunCommand("--headless --scene Menu --frames 30 --log " + Path("m.log"), "menu", env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_NE(Read(Path("m.log")).find("Save Successfull"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("home/.local/share/starward/save.dat")));
 }
 
 TEST_F(Runner, WritesASchemaThatNamesTheRegisteredTypes) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@ class FilesTest : public ::testing::Test {
   }
   void TearDown() override {
     SetBeforeReplaceHook({});
+    SetAfterChangeHook({});
     SetDataDirectory({});
     RestoreEnv("HOME", home);
     RestoreEnv("XDG_DATA_HOME", xdg);
@@ -169,6 +172,25 @@ TEST_F(FilesTest, MoveAsideNeverOverwritesAnEarlierCopy) {
   EXPECT_EQ(ReadFile(dir / "save.dat.bad.1"), Bytes("second"));
   EXPECT_THROW(MoveAside(file, ".bad"), FileError);  // nothing left to move
   EXPECT_THROW(MoveAside(dir / "save.dat.bad", ""), std::invalid_argument);
+}
+
+TEST_F(FilesTest, TheChangeHookSeesEachCompletedChangeOnly) {
+  fs::path file = dir / "save.dat";
+  std::vector<std::pair<fs::path, std::optional<std::vector<uint8_t>>>> seen;
+  SetAfterChangeHook(
+      [&](const fs::path& changed) { seen.emplace_back(changed, ReadFile(changed)); });
+  WriteFileAtomic(file, Bytes("first"));
+  EXPECT_THROW(WriteFileAtomic(dir / "no-such-dir" / "save.dat", Bytes("x")), FileError);
+  SetBeforeReplaceHook([](const fs::path&, const fs::path&) { throw std::runtime_error("cut"); });
+  EXPECT_THROW(WriteFileAtomic(file, Bytes("lost")), std::runtime_error);
+  SetBeforeReplaceHook({});
+  const fs::path aside = MoveAside(file, ".bad");
+  ASSERT_EQ(seen.size(), 2u);
+  // Each call comes once the change is in place, so a copy taken there is the new content.
+  EXPECT_EQ(seen[0].first, file);
+  EXPECT_EQ(seen[0].second, Bytes("first"));
+  EXPECT_EQ(seen[1].first, aside);
+  EXPECT_EQ(seen[1].second, Bytes("first"));
 }
 
 TEST_F(FilesTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {

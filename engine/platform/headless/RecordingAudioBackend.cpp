@@ -1,9 +1,15 @@
 #include "engine/platform/headless/RecordingAudioBackend.h"
 
+#include "engine/audio/AudioMix.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 
 namespace sw {
+
+RecordingAudioBackend::RecordingAudioBackend(World& world, size_t capacity)
+    : world_(&world), records_(capacity) {
+  AudioMix::Of(world);
+}
 
 RecordingAudioBackend::Record& RecordingAudioBackend::Add(Call call, const AudioSource& source) {
   Record& r = records_.Append();
@@ -14,6 +20,9 @@ RecordingAudioBackend::Record& RecordingAudioBackend::Add(Call call, const Audio
   r.volume = source.volume;
   r.time = world_->Time().time;
   r.frame = world_->FrameCount();
+  const AudioMix& mix = AudioMix::Of(*world_);
+  r.mixPitch = mix.Pitch();
+  r.muted = mix.Muted();
   return r;
 }
 

@@ -23,10 +23,12 @@ class RecordingAudioBackend : public AudioBackend {
     float volume = 1;  // the source's volume, times the one-shot's scale
     double time = 0;   // game time of the call, seconds
     uint64_t frame = 0;
+    float mixPitch = 1;  // the world's slow-motion pitch factor on top of `pitch`
+    bool muted = false;  // the world's sound was muted: the call is not heard
   };
 
-  explicit RecordingAudioBackend(World& world, size_t capacity = 4096)
-      : world_(&world), records_(capacity) {}
+  /// Also makes the world's `AudioMix`, whose hook updates the backend each frame.
+  explicit RecordingAudioBackend(World& world, size_t capacity = 4096);
 
   void PlayOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) override;
   void Play(const AudioSource& source) override;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace sw {
 
-/// Command-line settings of the desktop platform.
+/// Settings of the desktop platform; the app fills them from its command line.
 struct DesktopOptions {
   int width = 540, height = 960;  // window size; portrait by default
   bool fullscreen = false;
@@ -13,23 +12,17 @@ struct DesktopOptions {
   /// Where the save file lives; empty: SDL's per-user preference path.
   std::string dataDir;
   /// With `frames` > 0 the run ends after that many frames; with a screenshot
-  /// file, that last frame is written there as a PNG. Such runs step a fixed
-  /// 1/60 s per frame, so they are repeatable.
+  /// file, that last frame is written there as a PNG.
   std::string screenshot;
   int frames = 0;
+  /// Seconds each frame advances; 0: the real time between frames, except
+  /// that screenshot runs step 1/60 s so their pictures are repeatable.
+  double frameTime = 0;
   /// Opens the inspector from the first frame (F2 toggles it).
   bool inspector = false;
   /// Draws batches of small meshes merged (transformed on the CPU, one plain
   /// draw each) instead of instanced, to compare the two.
   bool mergedMeshes = false;
-  /// Arguments this parser does not know, left for the caller.
-  std::vector<std::string> rest;
-
-  /// Reads --width N, --height N, --fullscreen, --no-vsync, --data-dir DIR,
-  /// --screenshot FILE, --frames N, --inspector, --merged-meshes. Returns "" or a message for a
-  /// bad value.
-  std::string Parse(int argc, char** argv);
-  static const char* Usage();
 };
 
 }  // namespace sw

@@ -137,7 +137,11 @@ bool DesktopPlatform::Frame() {
            static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
 
-  world_->Tick(options_.frames > 0 ? 1.0f / 60 : static_cast<float>(real));
+  const bool screenshotRun = options_.frames > 0 && !options_.screenshot.empty();
+  lastDeltaTime_ = options_.frameTime > 0 ? static_cast<float>(options_.frameTime)
+                   : screenshotRun        ? 1.0f / 60
+                                          : static_cast<float>(real);
+  world_->Tick(lastDeltaTime_);
   if (world_->Input().GetKeyDown(Key::F1)) SetOverlayVisible(!overlay_);
   particles_->Update(world_->Time().deltaTime);
   if (overlay_) UpdateOverlayText(real);
@@ -150,15 +154,23 @@ bool DesktopPlatform::Frame() {
 
 int DesktopPlatform::Run() {
   while (Frame())
-    if (options_.frames > 0 && frames_ >= static_cast<uint64_t>(options_.frames)) break;
-  if (options_.screenshot.empty()) return 0;
+    if (FrameLimitReached()) break;
+  WriteScreenshot();
+  return 0;
+}
+
+bool DesktopPlatform::FrameLimitReached() const {
+  return options_.frames > 0 && frames_ >= static_cast<uint64_t>(options_.frames);
+}
+
+void DesktopPlatform::WriteScreenshot() {
+  if (options_.screenshot.empty()) return;
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;
   backend_->ReadPixels(pixels, w, h);
   ImageFile::WritePng(options_.screenshot, w, h, pixels);
   world_->GetLog().Info("Screenshot: " + options_.screenshot + " (" + std::to_string(w) + "x" +
                         std::to_string(h) + ", " + std::to_string(frames_) + " frames)");
-  return 0;
 }
 
 }  // namespace sw

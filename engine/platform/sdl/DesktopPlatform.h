@@ -46,6 +46,12 @@ class DesktopPlatform {
   /// Runs frames until the window closes or the frame limit is reached, then
   /// writes the screenshot if one was asked for. Returns the exit status.
   int Run();
+  /// For a caller that runs its own loop around `Frame`: whether `frames`
+  /// frames have run, and the screenshot that `Run` writes at the end.
+  bool FrameLimitReached() const;
+  void WriteScreenshot();
+  /// The real seconds that the last `Frame` advanced the world by.
+  float LastDeltaTime() const { return lastDeltaTime_; }
 
   bool OverlayVisible() const { return overlay_; }
   void SetOverlayVisible(bool visible);
@@ -75,6 +81,7 @@ class DesktopPlatform {
   bool quit_ = false;
   uint64_t frames_ = 0;
   uint64_t lastCounter_ = 0;
+  float lastDeltaTime_ = 0;
   // Overlay figures, averaged over about half a second of real time.
   double statSeconds_ = 0;
   int statFrames_ = 0;

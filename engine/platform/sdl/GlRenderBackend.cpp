@@ -22,6 +22,7 @@ enum : GLuint {
   kPosition = 0,
   kNormal = 1,
   kRow0 = 2,  // three rows of the model matrix
+  kVertexColor = 5,
   kColor = 8,
   kUv = 9,
 };
@@ -50,6 +51,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iRow0;
 layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 aVertexColor;
 layout(location = 8) in vec4 iColor;
 void main() {
   vec4 p = vec4(aPosition, 1.0);
@@ -62,7 +64,7 @@ void main() {
   vec3 r0 = iRow0.xyz, r1 = iRow1.xyz, r2 = iRow2.xyz;
   vec3 c0 = cross(r1, r2);
   vec3 n = vec3(dot(c0, aNormal), dot(cross(r2, r0), aNormal), dot(cross(r0, r1), aNormal));
-  Light(n * (dot(r0, c0) < 0.0 ? -1.0 : 1.0), iColor);
+  Light(n * (dot(r0, c0) < 0.0 ? -1.0 : 1.0), iColor * aVertexColor);
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -302,6 +304,9 @@ GlRenderBackend::GpuMesh& GlRenderBackend::MeshFor(const Mesh& mesh) {
   EnableVertexAttribArray(kNormal);
   VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                       BufferOffset(offsetof(MeshVertex, normal)));
+  EnableVertexAttribArray(kVertexColor);
+  VertexAttribPointer(kVertexColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                      BufferOffset(offsetof(MeshVertex, color)));
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
   BufferData(GL_ELEMENT_ARRAY_BUFFER,
              static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
@@ -440,7 +445,7 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
          frame.instances.size() * sizeof(MeshInstance), instanceCapacity_);
   ExpandMerged(frame);
 
-  bool blending = false;
+  bool blending = false, adding = false;
   const Program* current = nullptr;
   size_t mergedBase = 0, mergedFirstIndex = 0;  // the batch's start in the merged buffers
   for (const MeshBatch& b : frame.batches) {
@@ -448,6 +453,10 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
       Enable(GL_BLEND);
       DepthMask(GL_FALSE);
       blending = true;
+    }
+    if (const bool add = b.transparent && b.material && b.material->additive; add != adding) {
+      BlendFunc(GL_SRC_ALPHA, add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      adding = add;
     }
     const bool merged = Merges(b);
     const Program* program = merged ? &mergedProgram_ : &meshProgram_;
@@ -490,6 +499,7 @@ void GlRenderBackend::DrawMeshes(const RenderFrame& frame) {
     ++drawCalls_;
     if (flushBetweenBatches_) Flush();
   }
+  if (adding) BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   Disable(GL_CULL_FACE);
   DepthMask(GL_TRUE);
 }

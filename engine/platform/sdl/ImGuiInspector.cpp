@@ -69,7 +69,7 @@ void ImGuiInspector::SetVisible(bool visible) {
     try {
       EnsureContext();
     } catch (const std::exception& e) {
-      world_->GetLog().Info(std::string("Error in inspector: ") + e.what());
+      world_->GetLog().Error(std::string("Error in inspector: ") + e.what());
       return;
     }
     // Keys that went up while closed were never seen.
@@ -110,7 +110,7 @@ void ImGuiInspector::Draw() {
   } catch (const std::exception& e) {
     // A half-built ImGui frame cannot be finished: the context goes, and the
     // next opening makes a fresh one. The game goes on either way.
-    world_->GetLog().Info(std::string("Error in inspector: ") + e.what());
+    world_->GetLog().Error(std::string("Error in inspector: ") + e.what());
     SetVisible(false);
     Shutdown();
   }

@@ -14,11 +14,13 @@
 
 #include <unistd.h>
 
+#include "engine/audio/AudioMix.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "tools/sfxgen/Encode.h"
 
 namespace sw {
 namespace {
@@ -46,24 +48,16 @@ class OpenAlAudioTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  static void WriteTone(const std::filesystem::path& path, float hz, float seconds,
-                        float amplitude) {
-    const int rate = 44100;
-    const int n = static_cast<int>(seconds * rate);
-    std::vector<uint8_t> b;
-    auto put = [&](uint32_t v, int bytes) {
-      for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    put(36 + n * 2, 4);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put(n * 2, 4);
+  static void WriteTone(const std::filesystem::path& path, float hz, float seconds, float amplitude,
+                        bool vorbis = false) {
+    sfxgen::Sound tone;
+    tone.name = path.stem().string();
+    tone.vorbis = vorbis;
+    const int n = static_cast<int>(seconds * tone.sampleRate);
     for (int i = 0; i < n; ++i)
-      put(static_cast<uint16_t>(static_cast<int16_t>(
-              amplitude * 32767 * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / rate))),
-          2);
+      tone.samples.push_back(static_cast<int16_t>(
+          amplitude * 32767 * std::sin(2 * 3.14159265 * hz * i / tone.sampleRate)));
+    const auto b = vorbis ? sfxgen::EncodeOgg(tone) : sfxgen::EncodeWav(tone);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
@@ -75,9 +69,16 @@ class OpenAlAudioTest : public ::testing::Test {
       auto audio = std::make_shared<OpenAlAudio>(world, dir);
       if (audio->IsSilent()) return {};
       world.GetServices().Set<AudioBackend>(audio);
+      backend = audio.get();
       play();
-      std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
+      // Frames as the game runs them, each topping up the streams.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+      while (std::chrono::steady_clock::now() < end) {
+        audio->Update(AudioMix::Of(world));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       world.GetServices().Set<AudioBackend>(std::shared_ptr<AudioBackend>());
+      backend = nullptr;
     }  // closing the device finishes the file
     return WavFile::Parse(ReadFileOrThrow(dir / "mix.wav"), "mix.wav");
   }
@@ -107,6 +108,7 @@ class OpenAlAudioTest : public ::testing::Test {
   World world;
   AudioSource* source = nullptr;
   std::shared_ptr<AudioClip> clip;
+  OpenAlAudio* backend = nullptr;  // while Record runs
 };
 
 TEST_F(OpenAlAudioTest, PitchChangesTheFrequencyHeard) {
@@ -146,6 +148,59 @@ TEST_F(OpenAlAudioTest, OneShotsOverlapAndStopSilencesTheSource) {
               0.4f),
           hz, afterStop);
   EXPECT_LT(afterStop, single / 4);
+}
+
+TEST_F(OpenAlAudioTest, AStreamedLoopPlaysOnPastItsQueueWithoutAGap) {
+  // 44 whole periods in 0.1 s: the loop's seam falls between two periods.
+  WriteTone(dir / "hum.ogg", 441, 4400.0f / 44100, 0.4f, true);
+  source->clip = std::make_shared<AudioClip>(AudioClip{"hum", 0.1f});
+  source->loop = true;
+  int streams = 0;
+  const WavFile w = Record(
+      [&] {
+        source->Play();
+        streams = backend->PlayingStreams();
+      },
+      1.6f);  // twice what the stream's buffers hold at once
+  if (w.samples.empty()) GTEST_SKIP() << "OpenAL Soft's wave driver did not open";
+  EXPECT_EQ(streams, 1);
+  size_t first = 0;
+  while (first < w.samples.size() && std::abs(w.samples[first]) < 3000) ++first;
+  const size_t last = first + static_cast<size_t>(1.2 * w.sampleRate);
+  ASSERT_LT(last, w.samples.size());
+  // Each 100-sample period of the tone swings past half its height; a gap
+  // between buffers, or at the loop's seam, would leave a period flat.
+  for (size_t at = first; at + 100 < last; at += 100) {
+    int swing = 0;
+    for (size_t i = at; i < at + 100; ++i) swing = std::max(swing, std::abs(int{w.samples[i]}));
+    ASSERT_GT(swing, 6000) << "a gap " << (at - first) * 1000.0 / w.sampleRate << " ms in";
+  }
+  double hz = 0;
+  int peak = 0;
+  Measure(WavFile{w.channels, w.sampleRate,
+                  std::vector<int16_t>(w.samples.begin() + first, w.samples.begin() + last)},
+          hz, peak);
+  EXPECT_NEAR(hz, 441, 5);
+}
+
+TEST_F(OpenAlAudioTest, SlowMotionLowersThePitchAndMuteSilencesEverything) {
+  double hz = 0;
+  int peak = 0;
+  const WavFile slow = Record(
+      [&] {
+        world.Time().timeScale = 0.25f;
+        for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);  // the glide runs its course
+        source->PlayOneShot(clip);
+      },
+      0.6f);
+  if (slow.samples.empty()) GTEST_SKIP() << "OpenAL Soft's wave driver did not open";
+  Measure(slow, hz, peak);
+  EXPECT_NEAR(hz, 440 * AudioMix::kSlowPitch, 10);
+
+  world.Time().timeScale = 1;
+  AudioMix::Of(world).SetMuted(true);
+  Measure(Record([&] { source->PlayOneShot(clip); }, 0.4f), hz, peak);
+  EXPECT_LT(peak, 50);
 }
 
 TEST_F(OpenAlAudioTest, AMissingClipIsLoggedAndPlaysNothing) {

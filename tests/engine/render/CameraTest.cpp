@@ -86,6 +86,32 @@ TEST_F(CameraTest, MatricesProjectWorldPointsWhereTheScreenConversionPutsThem) {
   EXPECT_NEAR(viewProjection.MultiplyPoint(farPoint).z, 1, 1e-3f);
 }
 
+// With fitAspect a taller phone keeps the world's width in view (the matrix
+// and the screen conversion agreeing), and a wider screen keeps the height.
+TEST_F(CameraTest, FitAspectKeepsTheWidthOnTallerScreens) {
+  camera->fitAspect = 9.0f / 16;
+  const float halfWidth = 10 * kSlope * 9 / 16;  // at 10 units, on a 9:16 screen
+  struct Case {
+    int width, height;
+    float halfWidth, halfHeight;
+  } cases[] = {
+      {540, 960, halfWidth, 10 * kSlope},                // the reference shape
+      {540, 1260, halfWidth, halfWidth * 1260 / 540},    // 9:21: as wide, more ahead
+      {960, 540, 10 * kSlope * 960 / 540, 10 * kSlope},  // landscape: the sides widen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    Screen::Of(world).SetSize(c.width, c.height);
+    const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    ExpectNear(camera->ScreenToWorldPoint({w, h / 2, 10}), {c.halfWidth, 0, 0});
+    ExpectNear(camera->ScreenToWorldPoint({w / 2, h, 10}), {0, 0, c.halfHeight});
+    const Mat4 vp = camera->ProjectionMatrix() * camera->ViewMatrix();
+    const Vec3 ndc = vp.MultiplyPoint(camera->ScreenToWorldPoint({w * 0.9f, h * 0.2f, 6}));
+    EXPECT_NEAR(ndc.x, 0.8f, 1e-4f);
+    EXPECT_NEAR(ndc.y, -0.6f, 1e-4f);
+  }
+}
+
 TEST_F(CameraTest, MainPrefersTheTaggedActiveCamera) {
   EXPECT_EQ(Camera::Main(world), camera);  // untagged, but the only one
 

@@ -37,7 +37,10 @@ Vec3 Normal(const MergedVertex& v) {
 // under that matrix has: rotated, divided by the scale (the inverse
 // transpose of a TRS matrix), pointing out of the shape even when mirrored.
 TEST(MergedMeshTest, CopiesMatchTheirInstancesMatrixAndColour) {
-  const Mesh sphere = PrimitiveMeshes::Sphere();
+  Mesh sphere = PrimitiveMeshes::Sphere();
+  // Painted vertices multiply the instance's colour.
+  for (size_t v = 0; v < sphere.vertices.size(); v += 3)
+    sphere.vertices[v].color = {0.5f, 1, 0.25f, 1};
   struct Case {
     Vec3 position;
     Vec3 euler;
@@ -71,7 +74,9 @@ TEST(MergedMeshTest, CopiesMatchTheirInstancesMatrixAndColour) {
       EXPECT_LT(Distance(Normal(o).Normalized(), expected), 1e-4f);
       // Outwards: away from the copy's centre, as on the sphere itself.
       EXPECT_GT(Dot(Normal(o), p - cases[i].position), 0);
-      for (int k = 0; k < 4; ++k) EXPECT_EQ(o.color[k], instances[i].color[k]);
+      const Color& vc = sphere.vertices[v].color;
+      const float paint[4] = {vc.r, vc.g, vc.b, vc.a};
+      for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(o.color[k], instances[i].color[k] * paint[k]);
     }
   }
 }

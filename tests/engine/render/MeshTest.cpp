@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/core/Errors.h"
 #include "engine/render/FontAtlas.h"
@@ -158,17 +163,75 @@ f -8//6 -4//6 -3//6 -7//6
   EXPECT_GT(Dot(face, n), 0);
 }
 
-TEST(ObjMeshLoaderTest, TheShippedDartLoadsFacingOutwards) {
+TEST(ObjMeshLoaderTest, VertexColoursFollowTheirPositionsAndDefaultToWhite) {
+  // Two faces share the coloured corner 1; corner 4 has no colour.
+  const Mesh m = ObjMeshLoader::Parse(
+      "v 0 0 0 1 0 0.5\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nv 1 1 0\nf 1 2 3\nf 1 3 4\n", "c.obj");
+  ASSERT_EQ(m.vertices.size(), 6u);
+  auto colorAt = [&](Vec3 p) {
+    for (const MeshVertex& v : m.vertices)
+      if (Distance(v.position, p) < 1e-6f) return v.color;
+    ADD_FAILURE() << "no vertex at " << p.x << "," << p.y;
+    return Color{};
+  };
+  const Color first = colorAt({0, 0, 0}), white = colorAt({-1, 1, 0});
+  EXPECT_EQ(first.r, 1);
+  EXPECT_EQ(first.g, 0);
+  EXPECT_EQ(first.b, 0.5f);
+  EXPECT_EQ(first.a, 1);
+  EXPECT_EQ(colorAt({0, 1, 0}).b, 1);
+  EXPECT_EQ(white.r + white.g + white.b + white.a, 4);
+}
+
+// The shipped models (but the flat ring) are unions of closed convex parts: every edge is met
+// once in each direction (no holes for the background to show through), the
+// enclosed volume is positive (faces outwards after the loader's mirror) and
+// the size is what the game's colliders expect.
+TEST(ObjMeshLoaderTest, ShippedMeshesAreClosedFacingOutwardsAndSized) {
+  struct Case {
+    const char* name;
+    float minRadius, maxRadius;
+    bool flat = false;  // one-sided, seen from above: every face up instead of closed
+  } cases[] = {
+      {"ship", 0.9f, 1.4f},          {"dart", 0.9f, 1.4f},         {"rammer", 0.9f, 1.4f},
+      {"gunship", 0.9f, 1.4f},       {"turret", 0.9f, 1.4f},       {"missileboat", 0.9f, 1.6f},
+      {"carrier", 1.6f, 2.6f},       {"boss", 2.6f, 3.4f},         {"bullet_player", 0.1f, 0.25f},
+      {"bullet_enemy", 0.1f, 0.25f}, {"missile", 0.2f, 0.35f},     {"coin", 0.25f, 0.45f},
+      {"human", 0.3f, 0.7f},         {"ring", 0.99f, 1.01f, true}, {"beam", 0.7f, 0.75f},
+  };
   RenderAssets assets(STARWARD_ASSETS_DIR);
-  const MeshPtr dart = assets.GetMesh("meshes/dart.obj");
-  ASSERT_EQ(dart->TriangleCount(), 10u);  // four sides, a square back, two fins of two sides
-  EXPECT_EQ(assets.GetMesh("meshes/dart.obj"), dart) << "loaded once, then shared";
-  const Vec3 body{0, 0, -0.24f};  // the spike's middle, mirrored X changes nothing here
-  for (size_t i = 0; i < 6 * 3; i += 3) {
-    const Vec3 a = dart->vertices[dart->indices[i]].position;
-    const Vec3 b = dart->vertices[dart->indices[i + 1]].position;
-    const Vec3 c = dart->vertices[dart->indices[i + 2]].position;
-    EXPECT_GT(Dot(Cross(b - a, c - a), (a + b + c) / 3 - body), 0) << "triangle " << i / 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MeshPtr mesh = assets.GetMesh(std::string("meshes/") + c.name + ".obj");
+    EXPECT_EQ(assets.GetMesh(std::string("meshes/") + c.name + ".obj"), mesh)
+        << "loaded once, then shared";
+    auto key = [](Vec3 p) {
+      return std::array<long, 3>{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f),
+                                 std::lround(p.z * 1e4f)};
+    };
+    std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
+    double volume = 0;
+    float radius = 0;
+    for (size_t i = 0; i < mesh->indices.size(); i += 3) {
+      const Vec3 p[3] = {mesh->vertices[mesh->indices[i]].position,
+                         mesh->vertices[mesh->indices[i + 1]].position,
+                         mesh->vertices[mesh->indices[i + 2]].position};
+      volume += Dot(p[0], Cross(p[1], p[2])) / 6.0;
+      if (c.flat) {
+        EXPECT_GT(Cross(p[1] - p[0], p[2] - p[0]).y, 0) << "a face of a flat mesh looks up";
+      }
+      for (int k = 0; k < 3; ++k) {
+        ++edges[{key(p[k]), key(p[(k + 1) % 3])}];
+        --edges[{key(p[(k + 1) % 3]), key(p[k])}];
+        radius = std::max(radius, p[k].Length());
+      }
+    }
+    if (!c.flat) {
+      for (const auto& [edge, count] : edges) ASSERT_EQ(count, 0) << "an open or doubled edge";
+      EXPECT_GT(volume, 0);
+    }
+    EXPECT_GE(radius, c.minRadius);
+    EXPECT_LE(radius, c.maxRadius);
   }
   EXPECT_THROW(assets.GetMesh("meshes/missing.obj"), EngineError);
 }
@@ -180,6 +243,8 @@ TEST(ObjMeshLoaderTest, MalformedFilesNameTheFileAndLine) {
   } cases[] = {
       {"v 0 0 0\nv 1 0 0\nf 1 2 3\n", "tri.obj:3: vertex index 3 out of range (2 defined)"},
       {"v 0 0 x\n", "tri.obj:1: expected a number, got 'x'"},
+      {"v 0 0 0 1 x 0\n", "tri.obj:1: expected a number, got 'x'"},
+      {"v 0 0 0 1 1\n", "tri.obj:1: expected a number, got ''"},
       {"v 0 0 0\nv 1 0 0\nf 1 2\n", "tri.obj:3: a face needs at least three corners"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//4 2 3\n",
        "tri.obj:4: normal index 4 out of range (0 defined)"},

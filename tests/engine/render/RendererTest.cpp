@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/Services.h"
@@ -100,19 +102,57 @@ TEST_F(RendererTest, CullsWhatTheCameraCannotSeeAndDrawsTransparentBackToFront) 
   Add("Sphere", {0, 0, 10}, nullptr, Color{1, 1, 1, 0.5f});
   Add("Sphere", {0, 0, 30}, nullptr, Color{1, 1, 1, 0.5f});
   Add("Box", {1, 0, 20}, nullptr, Color{1, 1, 1, 0.5f});
+  renderer.levelsOfDetail = false;  // both spheres one mesh
   const RenderFrame& f = Build();
-  ASSERT_EQ(f.batches.size(), 4u);
+  ASSERT_EQ(f.batches.size(), 3u);
   EXPECT_FALSE(f.batches[0].transparent);
   EXPECT_EQ(f.batches[0].instanceCount, 1u);
-  // Transparent ones: far sphere, then the box, then the near sphere; a
-  // different mesh in between keeps the two spheres in separate batches.
-  float lastZ = 1e9f;
-  for (size_t i = 1; i < 4; ++i) {
-    EXPECT_TRUE(f.batches[i].transparent);
-    const float z = f.instances[f.batches[i].firstInstance].model[11];
-    EXPECT_LT(z, lastZ);
-    lastZ = z;
+  // Transparent ones: one batch per mesh, the spheres' first since their far
+  // one is the farthest, far to near inside it; then the box.
+  ASSERT_TRUE(f.batches[1].transparent && f.batches[2].transparent);
+  ASSERT_EQ(f.batches[1].instanceCount, 2u);
+  EXPECT_EQ(f.instances[f.batches[1].firstInstance].model[11], 30);
+  EXPECT_EQ(f.instances[f.batches[1].firstInstance + 1].model[11], 10);
+  EXPECT_EQ(f.instances[f.batches[2].firstInstance].model[11], 20);
+}
+
+// Thousands of half-transparent effects of a few kinds cost a draw call per
+// kind: each kind's instances far to near, the kinds in the order of their
+// farthest instance, and the same frame from the same scene every time.
+TEST_F(RendererTest, TransparentMeshesBatchByKindInDepthOrder) {
+  // Additive glows count as transparent even when opaque in colour.
+  auto glow = std::make_shared<Material>("Glow", Color{1, 0.8f, 0.3f, 1}, true);
+  glow->additive = true;
+  const char* kinds[] = {"Box", "Sphere", "Cone"};
+  for (int i = 0; i < 2000; ++i) {
+    const Vec3 at{0.4f * static_cast<float>(i % 20 - 10),
+                  0.4f * static_cast<float>((i / 20) % 10 - 5),
+                  15 + static_cast<float>((i * 37) % 61)};
+    Add(kinds[i % 3], at, i % 3 == 2 ? glow : nullptr,
+        i % 3 == 2 ? Color::White() : Color{0.5f, 1, 1, 0.5f});
   }
+  renderer.levelsOfDetail = false;                         // one mesh per kind
+  Add("Box", {0, 0, 100}, nullptr, Color{1, 1, 1, 0.5f});  // the farthest: boxes draw first
+  const RenderFrame& f = Build();
+  ASSERT_EQ(f.instances.size(), 2001u);
+  ASSERT_EQ(f.batches.size(), 3u);
+  EXPECT_EQ(f.DrawCalls(), 3);
+  EXPECT_EQ(f.batches[0].mesh->name, "Box");
+  float lastFar = 1e9f;
+  for (const MeshBatch& b : f.batches) {
+    EXPECT_TRUE(b.transparent);
+    const float far = f.instances[b.firstInstance].model[11];
+    EXPECT_LE(far, lastFar) << "batches in the order of their farthest instance";
+    lastFar = far;
+    for (uint32_t i = b.firstInstance + 1; i < b.firstInstance + b.instanceCount; ++i)
+      ASSERT_GE(f.instances[i - 1].model[11], f.instances[i].model[11]) << "far to near";
+  }
+  std::vector<float> first;
+  for (const MeshInstance& m : f.instances) first.insert(first.end(), m.model, m.model + 12);
+  const RenderFrame& again = Build();
+  std::vector<float> second;
+  for (const MeshInstance& m : again.instances) second.insert(second.end(), m.model, m.model + 12);
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(RendererTest, InstanceMatricesPlaceScaleAndTurn) {
@@ -232,6 +272,38 @@ TEST_F(RendererParticleTest, QuadsFaceTheCameraAndTakeTheColourOfTheirAge) {
   EXPECT_EQ(f.DrawCalls(), 1);
 }
 
+// Sizes grow (or shrink) linearly to endSize over a life; drag slows a
+// burst so it settles instead of flying on at its start speed.
+TEST_F(RendererParticleTest, SizesFollowTheirAgeAndDragSlowsTheFlight) {
+  struct Case {
+    float endSize, drag;
+    float width;     // quad width at half its life
+    float distance;  // distance flown in that time
+  } cases[] = {
+      {1, 0, 0.4f, 0.5f},   // 2 units/s for 0.25 s
+      {3, 0, 0.8f, 0.5f},   // halfway from 1x to 3x
+      {0, 0, 0.2f, 0.5f},   // shrinking away
+      {1, 4, 0.4f, 0.32f},  // losing 4 % of its speed per 0.01 s frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endSize * 10 + c.drag);
+    ParticleEffect& fx = Effect();
+    fx.emissionRate = 0;
+    fx.burstCount = 1;
+    fx.coneAngle = 0;  // straight along +Z, away from the camera
+    fx.endSize = c.endSize;
+    fx.drag = c.drag;
+    fx.Play();
+    Step(25);
+    const RenderFrame& f = Build();
+    ASSERT_EQ(f.ParticleQuadCount(), 1u);
+    const ParticleVertex* q = f.particleVertices.data();
+    EXPECT_NEAR(q[2].position.x - q[0].position.x, c.width, 1e-3f);
+    EXPECT_NEAR(q[0].position.z - 5, c.distance, 0.02f);
+    world.DestroyImmediate(fx.GetEntity());
+  }
+}
+
 TEST_F(RendererParticleTest, StopEndsEmissionButLiveParticlesRunOut) {
   ParticleEffect& fx = Effect();
   fx.looping = true;
@@ -271,6 +343,17 @@ class RendererWidgetTest : public RendererTest {
 
   Entity* canvas = nullptr;
 };
+
+// The debug overlay stays below the top band, where the score is drawn.
+TEST_F(RendererWidgetTest, TheOverlayLeavesTheTopBandToTheScore) {
+  renderer.SetOverlayText("60 fps\n12 draw calls\n500 particles");
+  const RenderFrame& f = Build();
+  ASSERT_FALSE(f.uiVertices.empty());
+  float highest = 0;
+  for (const UiVertex& v : f.uiVertices) highest = std::max(highest, v.y);
+  EXPECT_LE(highest, 0.85f * static_cast<float>(f.height));
+  EXPECT_GT(highest, 0.6f * static_cast<float>(f.height)) << "still near the top";
+}
 
 TEST_F(RendererWidgetTest, GroupOpacityAndControlLooksMultiplyTheColour) {
   Entity& panel = world.CreateEntity("Panel", canvas);

@@ -8,9 +8,11 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Screen.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/SafeArea.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
@@ -245,6 +247,37 @@ TEST_F(WidgetInputTest, APressedSliderFollowsItsTouch) {
   slider->interactable = false;
   Tap({150, 110});
   EXPECT_EQ(slider->value, 5);
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+// What a SafeArea keeps clear is where widgets are drawn and touched, not only where
+// ScreenRect says they are: a button anchored to the top corner of a safe area under a notch.
+TEST_F(WidgetInputTest, ASafeAreaMovesWhatIsDrawnAndTouchedWithTheRect) {
+  Screen::Of(world).SetSafeInsets({.top = 100});
+  Entity& safe = world.CreateEntity("Safe", &canvas->GetEntity());
+  safe.AddComponent<Widget>()->StretchToParent();
+  safe.AddComponent<SafeArea>()->margin = 10;
+  Button* corner = MakeButton("Corner", 0, 0, 80, 80, &safe);
+  Widget* w = corner->GetEntity().GetComponent<Widget>();
+  w->anchorMin = w->anchorMax = w->pivot = {1, 1};
+  corner->GetEntity().AddComponent<Image>();
+
+  const Rect expected{{540 - 10 - 80, 960 - 100 - 10 - 80}, {540 - 10, 960 - 100 - 10}};
+  EXPECT_EQ(w->ScreenRect(), expected);
+  std::vector<Rect> drawn;
+  platform.widgets->VisitDrawOrder([&](const WidgetDrawItem& item) {
+    if (item.widget == w) drawn.push_back(item.screenRect);
+  });
+  EXPECT_EQ(drawn, std::vector<Rect>{expected});
+  EXPECT_EQ(platform.widgets->HitTest({535, 955}), nullptr);  // under the notch
+  EXPECT_EQ(platform.widgets->HitTest(expected.Center()), w);
+  Tap(expected.Center());
+  EXPECT_EQ(clicks, std::vector<std::string>{"Corner"});
 }
 
 }  // namespace

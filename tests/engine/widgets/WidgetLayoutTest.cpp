@@ -4,10 +4,12 @@
 
 #include <ostream>
 
+#include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/FilledImage.h"
+#include "engine/widgets/SafeArea.h"
 
 namespace sw {
 
@@ -107,6 +109,50 @@ TEST_F(WidgetLayoutTest, FilledImageDrawsTheClampedFillFromItsEdge) {
   bar->fillMethod = FillMethod::Vertical;
   bar->fillAmount = -1;
   EXPECT_EQ(bar->FilledRect(full), (Rect{{0, 0}, {200, 0}}));
+}
+
+// A HUD laid out in a SafeArea stays inside every phone's visible part: the
+// score anchored to the top and a button to the bottom, on tall and wide
+// screens, with and without a device's notch and home bar.
+TEST_F(WidgetLayoutTest, ASafeAreaKeepsAnchoredWidgetsInsideEveryScreen) {
+  canvas->expand = true;
+  Widget* area = MakeWidget("Safe");
+  area->StretchToParent();
+  area->GetEntity().AddComponent<SafeArea>()->margin = 10;
+  Widget* score = MakeWidget("Score", &area->GetEntity());
+  score->anchorMin = score->anchorMax = score->pivot = {0.5f, 1};
+  score->size = {200, 40};
+  Widget* button = MakeWidget("Button", &area->GetEntity());
+  button->anchorMin = button->anchorMax = button->pivot = {1, 0};
+  button->size = {90, 90};
+  struct Case {
+    const char* what;
+    int width, height;
+    Screen::Insets insets;  // pixels
+  } cases[] = {
+      {"9:16", 540, 960, {}},
+      {"9:21 with a notch and a home bar", 1080, 2520, {0, 0, 120, 60}},
+      {"landscape with the notch at the left", 2340, 1080, {120, 0, 0, 50}},
+      {"small 360 wide", 360, 640, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen::Of(world).SetSize(c.width, c.height);
+    Screen::Of(world).SetSafeInsets(c.insets);
+    const float s = canvas->ScaleFactor();
+    const Rect top = score->ScreenRect(), corner = button->ScreenRect();
+    const float margin = 10 * s;
+    EXPECT_NEAR(top.max.y, c.height - c.insets.top - margin, 1e-2f);
+    EXPECT_NEAR(corner.min.y, c.insets.bottom + margin, 1e-2f);
+    EXPECT_NEAR(corner.max.x, c.width - c.insets.right - margin, 1e-2f);
+    EXPECT_GE(area->ScreenRect().min.x, c.insets.left + margin - 1e-2f);
+    EXPECT_NEAR(corner.Size().x, 90 * s, 1e-2f) << "sizes stay in canvas units";
+    // The whole 540x960 reference fits: a row of buttons designed at that
+    // width never runs off the sides of a taller phone.
+    EXPECT_LE(540 * s, c.width + 1e-2f);
+    EXPECT_LE(960 * s, c.height + 1e-2f);
+  }
+  EXPECT_THROW(Screen::Of(world).SetSafeInsets({-1, 0, 0, 0}), EngineError);
 }
 
 }  // namespace

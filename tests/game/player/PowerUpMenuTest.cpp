@@ -163,6 +163,22 @@ TEST_F(PowerUpMenuTest, TheDebugKeysFireWithoutSpendingUses) {
   for (sw::Button* b : buttons) EXPECT_TRUE(b->interactable);
 }
 
+// A level that ends in bullet time turns its panel off; a scene change destroys it. Either way
+// what comes next (the end screen, the menu) runs at normal speed.
+TEST_F(PowerUpMenuTest, APanelThatStopsInBulletTimePutsNormalSpeedBack) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "disabled");
+    PowerUpMenu& menu = MakePanel();
+    ASSERT_EQ(world.Time().timeScale, 0.25f);
+    if (destroy)
+      world.Destroy(menu.GetEntity());
+    else
+      menu.SetEnabled(false);
+    Tick();
+    EXPECT_EQ(world.Time().timeScale, 1);
+  }
+}
+
 TEST_F(PowerUpMenuTest, MissingReferencesAreNamedOnceAndTheRestWorks) {
   MakePanel(3, 3, 1, false, [](PowerUpMenu& m) {
     m.laserButton = nullptr;

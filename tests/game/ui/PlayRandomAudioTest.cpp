@@ -128,5 +128,17 @@ TEST_F(PlayRandomAudioTest, WithoutPlayOnAwakeOnlyPlayAudioPlays) {
   EXPECT_EQ(source.pitch, 1);
 }
 
+TEST_F(PlayRandomAudioTest, PlayingLeavesTheGameplayDrawsAsTheyWere) {
+  // A sound added to a scene must not move where coins fly or what a kill scores.
+  sw::seedRandom(11);
+  const float expected = sw::randomFloat(0, 1);
+  sw::seedRandom(11);
+  PlayRandomAudio& p = Sound({Clip("a"), Clip("b")}, 0.8f, 1.2f);
+  for (int i = 0; i < 5; ++i) Reenable(p);
+  p.PlayAudio(1);
+  EXPECT_EQ(OneShots().size(), 7u);
+  EXPECT_EQ(sw::randomFloat(0, 1), expected);
+}
+
 }  // namespace
 }  // namespace starward

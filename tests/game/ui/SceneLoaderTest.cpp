@@ -10,6 +10,7 @@
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/widgets/FilledImage.h"
 #include "game/ui/SceneLoader.h"
 #include "game/ui/UiTypes.h"
 
@@ -104,6 +105,22 @@ TEST_F(SceneLoaderTest, ThePanelShowsForTheWholeLoadAndTheBarFillsAtNinetyPercen
   EXPECT_EQ(bar.back(), 1);
   EXPECT_GT(std::count(bar.begin(), bar.end(), 0.0f), 0);
   EXPECT_GT(bar.size(), 5u);  // several frames of reading and building
+}
+
+// A widget bar is drawn from its rect, not its transform: only its fill can show the progress.
+TEST_F(SceneLoaderTest, ABarDrawnAsAFilledImageFillsWithTheProgress) {
+  auto* fill = loader->progressBar->AddComponent<sw::FilledImage>();
+  fill->fillAmount = 1;
+  loader->ChangeScene("Level");
+  EXPECT_EQ(fill->fillAmount, 0);
+  bool sawHalf = false;
+  for (int i = 0; i < 200 && Panel().ActiveSelf(); ++i) {
+    EXPECT_EQ(fill->fillAmount, Bar().x);
+    sawHalf = sawHalf || std::abs(fill->fillAmount - 0.5f) < 1e-6f;
+    Frame();
+  }
+  EXPECT_TRUE(sawHalf);
+  EXPECT_EQ(fill->fillAmount, 1);
 }
 
 TEST_F(SceneLoaderTest, AReloadedMenuBringsASecondLoaderThatRemovesItself) {

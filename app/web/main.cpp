@@ -1,0 +1,150 @@
+// The game in a browser page. The page (web/index.html) mounts the saved data
+// directory and reads it in before this runs, then passes the URL's choices
+// as arguments: `--scene NAME` picks the first scene (default "Menu"),
+// `--builtin demo` shows the desktop's demo scene, built in code, and
+// `--autopilot` lets the autopilot steer in place of a finger. The
+// page reads a few figures and the state dump through the exported functions
+// below; they change nothing.
+
+#include <emscripten.h>
+
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/starward/DesktopDemo.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/Json.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/StateDump.h"
+#include "engine/widgets/Widget.h"
+#include "game/GameTypes.h"
+#include "game/player/Autopilot.h"
+
+namespace {
+
+// The page's saved files live here, on the browser's IndexedDB.
+constexpr const char* kDataDirectory = "/data";
+
+std::unique_ptr<sw::World> world;
+std::unique_ptr<sw::WebPlatform> platform;
+std::string dump;
+
+// The URL chooses only among the packaged scenes, by plain name.
+bool IsSceneName(std::string_view n) {
+  if (n.empty() || n.size() > 64) return false;
+  for (char c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
+}
+
+void ShowError(const std::string& message) {
+  std::fprintf(stderr, "starward: %s\n", message.c_str());
+  EM_ASM(
+      {
+        if (Module.showError) Module.showError(UTF8ToString($0));
+      },
+      message.c_str());
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The state dump of every loaded scene, as JSON text.
+EMSCRIPTEN_KEEPALIVE const char* starward_state() {
+  dump = world ? sw::DumpStateText(*world) : "null";
+  return dump.c_str();
+}
+
+/// Frames run, game time, time scale and the frame loop's state, as JSON text.
+EMSCRIPTEN_KEEPALIVE const char* starward_status() {
+  if (!world || !platform) return "null";
+  const sw::TimeState& t = world->Time();
+  const sw::InputState& in = world->Input();
+  sw::Json status = {{"frames", platform->Frames()},
+                     {"time", t.time},
+                     {"timeScale", t.timeScale},
+                     {"paused", platform->Paused()},
+                     {"workMs", platform->WorkMilliseconds()},
+                     {"lastFrameMs", platform->LastFrameMilliseconds()},
+                     {"scene", world->HasActiveScene() ? world->ActiveSceneName() : ""},
+                     {"touches", in.TouchCount()},
+                     {"overUi", in.IsPointerOverUi()},
+                     {"audio", sw::WebPlatform::AudioState()}};
+  dump = status.dump();
+  return dump.c_str();
+}
+
+/// The screen rect of the widget at `path`, in drawable pixels from the
+/// lower-left corner ([left, bottom, right, top]), or null without one.
+EMSCRIPTEN_KEEPALIVE const char* starward_widget_rect(const char* path) {
+  sw::Entity* e = world ? world->FindByPath(path) : nullptr;
+  const sw::Widget* w = e ? e->GetComponent<sw::Widget>() : nullptr;
+  if (!w) return "null";
+  const sw::Rect r = w->ScreenRect();
+  dump = sw::Json::array({r.min.x, r.min.y, r.max.x, r.max.y}).dump();
+  return dump.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+  std::string scene = "Menu";
+  bool demo = false;
+  bool autopilot = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--scene" && i + 1 < argc) {
+      scene = argv[++i];
+    } else if (a == "--builtin" && i + 1 < argc && std::string_view(argv[i + 1]) == "demo") {
+      demo = true;
+      ++i;
+    } else if (a == "--autopilot") {
+      autopilot = true;
+    } else {
+      ShowError("unknown argument '" + std::string(a) + "'");
+      return 1;
+    }
+  }
+  if (!IsSceneName(scene)) {
+    ShowError("'" + scene + "' is not a scene name");
+    return 1;
+  }
+  try {
+    sw::Registry& registry = sw::Registry::Instance();
+    sw::RegisterEngineTypes(registry);
+    starward::RegisterGameTypes(registry);
+    registry.Validate();
+    sw::SetDataDirectory(kDataDirectory);
+    // Each saved file is copied to IndexedDB once it is written whole.
+    sw::SetAfterChangeHook([](const std::filesystem::path&) {
+      EM_ASM({
+        if (Module.persist) Module.persist();
+      });
+    });
+    world = std::make_unique<sw::World>();
+    world->MakeCurrent();
+    platform = std::make_unique<sw::WebPlatform>(*world, "#canvas");
+    if (autopilot) starward::Autopilot::Engage(*world);
+    if (demo)
+      starward::BuildDesktopDemo(*world);
+    else
+      sw::SceneManager::Of(*world).LoadScene(scene);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return 1;
+  }
+  platform->Start();
+  EM_ASM({
+    if (Module.started) Module.started();
+  });
+  return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// What every sound of a world shares, whichever backend plays it: the mute
+// switch and the slow-motion feel. While the time scale is below 1 all sound
+// glides down in pitch and loses its top end over a short breath of real
+// time; when the scale is back at 1 it snaps back at once. One per world, made
+// on first use and kept by the world's services, so it outlives scene changes
+// (a mute chosen on the title screen holds in the levels; nothing saves it).
+//
+// A pre-frame hook, added with the mix, moves the feel towards the time scale
+// of the frame before and hands the mix to the installed `AudioBackend`.
+
+#include "engine/math/Random.h"
+
+namespace sw {
+
+class World;
+
+class AudioMix {
+ public:
+  /// Pitch factor on every sound in full slow motion.
+  static constexpr float kSlowPitch = 0.8f;
+  /// High-frequency gain of the low-pass on every sound in full slow motion (1: open).
+  static constexpr float kSlowTone = 0.2f;
+  /// Real seconds the glide into slow motion takes.
+  static constexpr float kGlideSeconds = 0.2f;
+  /// Runs after the widgets, so a mute clicked this frame is heard this frame.
+  static constexpr int kPreFrameOrder = 200;
+
+  /// The world's mix, made (with its hook) on first use.
+  static AudioMix& Of(World& world);
+
+  bool Muted() const { return muted_; }
+  void SetMuted(bool muted) { muted_ = muted; }
+
+  /// Pitch factor every sound gets now: 1 at full speed, down to `kSlowPitch`.
+  float Pitch() const { return 1 - (1 - kSlowPitch) * slow_; }
+  /// High-frequency gain every sound gets now: 1 at full speed, down to `kSlowTone`.
+  float Tone() const { return 1 - (1 - kSlowTone) * slow_; }
+  /// How far into slow motion the feel is, 0 to 1.
+  float Slowness() const { return slow_; }
+
+  /// One frame's step: towards full slow motion over `kGlideSeconds` while
+  /// `timeScale` is below 1, straight back to 0 otherwise.
+  void Advance(float timeScale, float realSeconds);
+
+  /// The draws that give sounds their variety (a random pitch, a clip out of
+  /// several): a generator of their own, seeded the same in every run, so what
+  /// the game plays never shifts the draws of the game itself.
+  Random& Chance() { return chance_; }
+
+ private:
+  bool muted_ = false;
+  float slow_ = 0;
+  Random chance_;
+};
+
+}  // namespace sw

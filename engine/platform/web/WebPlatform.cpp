@@ -1,0 +1,260 @@
+#include "engine/platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+#include "engine/input/QueuedInput.h"
+#include "engine/platform/sdl/GlApi.h"
+#include "engine/platform/sdl/GlRenderBackend.h"
+#include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/widgets/WidgetSystem.h"
+
+namespace sw {
+namespace {
+
+// A frame longer than this (a stall, a debugger) advances the game by this much.
+constexpr double kLongestFrameSeconds = 0.1;
+
+WebPlatform& Of(void* user) {
+  return *static_cast<WebPlatform*>(user);
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  WebPlatform& p = Of(user);
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHEND)
+    WebPlatform::ResumeAudio();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const float x = p.ToPixelX(static_cast<double>(t.targetX));
+    const float y = p.ToPixelY(static_cast<double>(t.targetY));
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        p.Input().FingerDown(0, t.identifier, x, y);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        p.Input().FingerMove(0, t.identifier, x, y);
+        break;
+      default:  // end and cancel both lift the finger
+        p.Input().FingerUp(0, t.identifier, x, y);
+        break;
+    }
+  }
+  return EM_TRUE;  // no scrolling, zooming or mouse events made from the touch
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  WebPlatform& p = Of(user);
+  const float x = p.ToPixelX(static_cast<double>(e->targetX));
+  const float y = p.ToPixelY(static_cast<double>(e->targetY));
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    p.Input().MouseMove(x, y);
+    return EM_FALSE;
+  }
+  if (e->button != 0) return EM_FALSE;
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) WebPlatform::ResumeAudio();
+  p.Input().MouseButton(type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y);
+  return EM_TRUE;
+}
+
+EM_BOOL OnKey(int /*type*/, const EmscriptenKeyboardEvent* e, void* user) {
+  WebPlatform::ResumeAudio();
+  if (e->repeat) return EM_FALSE;
+  struct Name {
+    const char* key;
+    Key value;
+  };
+  static constexpr Name kKeys[] = {
+      {"s", Key::S}, {"S", Key::S}, {"l", Key::L}, {"L", Key::L},   {"b", Key::B},
+      {"B", Key::B}, {"d", Key::D}, {"D", Key::D}, {"F1", Key::F1}, {"Escape", Key::Escape}};
+  for (const Name& n : kKeys)
+    if (std::strcmp(e->key, n.key) == 0) {
+      Of(user).Input().KeyDown(n.value);
+      return EM_TRUE;
+    }
+  return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* user) {
+  Of(user).SetHidden(e->hidden != 0);
+  return EM_FALSE;
+}
+
+void LoopFrame(void* user) {
+  Of(user).Frame();
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(World& world, std::string canvasSelector)
+    : world_(&world), canvas_(std::move(canvasSelector)) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;
+  attrs.antialias = EM_TRUE;
+  attrs.depth = EM_TRUE;
+  context_ = emscripten_webgl_create_context(canvas_.c_str(), &attrs);
+  if (context_ <= 0) throw EngineError("this browser offers no WebGL 2 context");
+  emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
+  gl::Load();
+  backend_ = std::make_unique<GlRenderBackend>(false);
+
+  Services& services = world.GetServices();
+  input_ = std::make_shared<QueuedInput>();
+  InputSource::Install(world, input_);
+  audio_ = std::make_shared<OpenAlAudio>(world, RenderAssets::Of(world).Root() / "audio");
+  services.Set<AudioBackend>(audio_);
+  particles_ = std::make_shared<ParticleSystem>(world);
+  services.Set<ParticleBackend>(particles_);
+  services.Set<ParticleSystem>(particles_);
+  DebugDraw::Of(world);
+  WidgetSystem::Of(world);
+  renderer_ = std::make_unique<Renderer>(world, *backend_);
+  scenes_ = &SceneManager::Of(world);
+  // Without threads in the page, loads run in slices polled once per frame.
+  scenes_->GetSettings().workerThread = false;
+  UpdateSurface();
+  InstallCallbacks();
+}
+
+WebPlatform::~WebPlatform() {
+  renderer_.reset();
+  backend_.reset();
+  if (context_ > 0)
+    emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
+}
+
+void WebPlatform::InstallCallbacks() {
+  const char* c = canvas_.c_str();
+  emscripten_set_touchstart_callback(c, this, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(c, this, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(c, this, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(c, this, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(c, this, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(c, this, EM_TRUE, OnMouse);
+  emscripten_set_mousemove_callback(c, this, EM_TRUE, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+}
+
+float WebPlatform::ToPixelX(double cssX) const {
+  return cssWidth_ > 0 ? static_cast<float>(cssX * pixelWidth_ / cssWidth_) : 0;
+}
+
+float WebPlatform::ToPixelY(double cssY) const {
+  return cssHeight_ > 0 ? static_cast<float>(pixelHeight_ - cssY * pixelHeight_ / cssHeight_) : 0;
+}
+
+void WebPlatform::UpdateSurface() {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size(canvas_.c_str(), &w, &h);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int pw = static_cast<int>(std::lround(w * ratio));
+  const int ph = static_cast<int>(std::lround(h * ratio));
+  if (pw < 1 || ph < 1) return;  // not laid out yet
+  if (w == cssWidth_ && h == cssHeight_ && pw == pixelWidth_ && ph == pixelHeight_) return;
+  cssWidth_ = w;
+  cssHeight_ = h;
+  pixelWidth_ = pw;
+  pixelHeight_ = ph;
+  emscripten_set_canvas_element_size(canvas_.c_str(), pw, ph);
+  Screen::Of(*world_).SetSize(pw, ph);
+}
+
+void WebPlatform::ResumeAudio() {
+  // The OpenAL contexts each own a Web Audio context, created suspended when
+  // the page has not been touched yet.
+  EM_ASM({
+    if (typeof AL == 'undefined' || !AL.contexts || Module.audioHeld) return;
+    for (var id in AL.contexts) {
+      var c = AL.contexts[id];
+      if (c && c.audioCtx && c.audioCtx.state == 'suspended') c.audioCtx.resume();
+    }
+  });
+}
+
+const char* WebPlatform::AudioState() {
+  static char state[16];
+  EM_ASM(
+      {
+        var s = 'none';
+        if (typeof AL != 'undefined' && AL.contexts)
+          for (var id in AL.contexts)
+            if (AL.contexts[id] && AL.contexts[id].audioCtx) s = AL.contexts[id].audioCtx.state;
+        stringToUTF8(s, $0, 16);
+      },
+      state);
+  return state;
+}
+
+void WebPlatform::SetHidden(bool hidden) {
+  if (hidden == paused_ || !started_) return;
+  paused_ = hidden;
+  // Sound stops with the game while the page is hidden, and comes back with it.
+  EM_ASM(
+      {
+        Module.audioHeld = $0;
+        if (typeof AL == 'undefined' || !AL.contexts) return;
+        for (var id in AL.contexts) {
+          var c = AL.contexts[id];
+          if (!c || !c.audioCtx) continue;
+          if ($0 && c.audioCtx.state == 'running') c.audioCtx.suspend();
+          if (!$0 && c.audioCtx.state == 'suspended') c.audioCtx.resume();
+        }
+      },
+      hidden);
+  if (hidden) {
+    emscripten_pause_main_loop();
+    input_->ReleaseAll();
+  } else {
+    lastNow_ = 0;  // the time hidden is not game time
+    emscripten_resume_main_loop();
+  }
+}
+
+void WebPlatform::Start() {
+  started_ = true;
+  // 0 frames per second: the browser's animation frames set the pace.
+  emscripten_set_main_loop_arg(LoopFrame, this, 0, EM_FALSE);
+}
+
+void WebPlatform::Frame() {
+  const double now = emscripten_get_now();
+  double real = 1.0 / 60;
+  if (lastNow_ != 0) real = std::clamp((now - lastNow_) / 1000.0, 0.0, kLongestFrameSeconds);
+  lastNow_ = now;
+
+  // Handlers' failures are caught inside the tick; anything else is logged
+  // and the next animation frame tries again, as a frame loop would go on.
+  try {
+    UpdateSurface();
+    scenes_->Poll();
+    world_->Tick(static_cast<float>(real));
+    particles_->Update(world_->Time().deltaTime);
+    renderer_->Render();
+  } catch (const std::exception& e) {
+    world_->GetLog().Info(std::string("Error in frame: ") + e.what());
+  }
+  ++frames_;
+  lastFrameMs_ = emscripten_get_now() - now;
+  workMs_ += lastFrameMs_;
+}
+
+}  // namespace sw

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace sw {
+
+/// Keeps its widget's rect, and so everything laid out in it, inside the
+/// part of the screen a player can see and reach: each edge of the rect is
+/// pulled in to at least `margin` canvas units from the screen's edge, plus
+/// the device's own insets (`Screen::SafeInsets`: notches, rounded corners, a
+/// home bar). Put it on a widget stretched over the canvas and anchor the HUD
+/// to that widget's edges: it then sits just inside the edges of any phone,
+/// tall or wide, portrait or landscape.
+class SafeArea : public Component {
+ public:
+  /// Canvas units kept clear along every edge, besides the device's insets.
+  float margin = 12;
+};
+
+}  // namespace sw

@@ -1,0 +1,53 @@
+#include "game/fx/FxTypes.h"
+
+#include "engine/render/ParticleEffect.h"
+#include "engine/scene/Registry.h"
+#include "game/fx/BlastRing.h"
+#include "game/fx/CameraShake.h"
+#include "game/fx/GlowPulse.h"
+#include "game/fx/HitFlash.h"
+#include "game/fx/ShakeCamera.h"
+#include "game/fx/Starfield.h"
+
+namespace starward {
+
+void RegisterFxTypes(sw::Registry& r) {
+  r.Component<HitFlash>("HitFlash")
+      .Field("flashColor", &HitFlash::flashColor)
+      .Field("duration", &HitFlash::duration)
+      .Operation("Flash", &HitFlash::Flash);
+  r.Component<CameraShake>("CameraShake")
+      .Field("duration", &CameraShake::duration)
+      .Field("frequency", &CameraShake::frequency)
+      .Field("maxAmplitude", &CameraShake::maxAmplitude)
+      .Operation("Shake", &CameraShake::Shake);
+  r.Component<ShakeCamera>("ShakeCamera")
+      .Field("amplitude", &ShakeCamera::amplitude)
+      .Field("shakeOnEnable", &ShakeCamera::shakeOnEnable)
+      .Operation("Shake", &ShakeCamera::Shake);
+  r.Component<Starfield>("Starfield")
+      .Field("layerCount", &Starfield::layerCount)
+      .Field("starsPerLayer", &Starfield::starsPerLayer)
+      .Field("width", &Starfield::width)
+      .Field("length", &Starfield::length)
+      .Field("layerSpacing", &Starfield::layerSpacing)
+      .Field("speed", &Starfield::speed)
+      .Field("speedFalloff", &Starfield::speedFalloff)
+      .Field("starSize", &Starfield::starSize)
+      .Field("color", &Starfield::color)
+      .Field("seed", &Starfield::seed);
+  r.Component<GlowPulse>("GlowPulse")
+      .Field("minAlpha", &GlowPulse::minAlpha)
+      .Field("maxAlpha", &GlowPulse::maxAlpha)
+      .Field("frequency", &GlowPulse::frequency)
+      .Field("brightness", &GlowPulse::brightness);
+  r.Component<BlastRing>("BlastRing")
+      .Field("startScale", &BlastRing::startScale)
+      .Field("endScale", &BlastRing::endScale)
+      .Field("duration", &BlastRing::duration)
+      .Field("playOnEnable", &BlastRing::playOnEnable)
+      .Field("trigger", &BlastRing::trigger)
+      .Operation("Play", &BlastRing::Play);
+}
+
+}  // namespace starward

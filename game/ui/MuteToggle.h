@@ -1,0 +1,38 @@
+#pragma once
+
+// The title screen's sound switch: each `Toggle` mutes or unmutes every sound
+// of the game, music included. The choice lives in the world's audio mix, so
+// it holds across scene changes for the rest of the run; it is never saved,
+// and the game always starts with sound on. The optional label shows the
+// state the sound is in now, refreshed whenever the toggle becomes active.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace sw {
+class TextLabel;
+}
+
+namespace starward {
+
+class MuteToggle : public sw::Component {
+ public:
+  // Scene data.
+  sw::Ref<sw::TextLabel> label;       // may be unset
+  std::string onText = "Sound on";    // the label while sound is heard
+  std::string offText = "Sound off";  // the label while muted
+
+  void OnEnable() override;
+
+  /// Mutes all sound when it is heard, else unmutes it; the label follows.
+  void Toggle();
+  /// Whether the game's sound is muted now.
+  bool Muted() const;
+
+ private:
+  void ShowState();
+};
+
+}  // namespace starward

@@ -1,0 +1,130 @@
+// Each level played headless by the autopilot, as tools/balance.py plays it: the
+// runner with --autopilot on a fresh data directory, for the level's length
+// and two seconds more, must log that the level was won within its length (a
+// second allowed for the judging delay and the frames of bullet time). A
+// level's length is the longest timer its scene file sets, the one that opens
+// its finish gate (a level whose boss falls earlier ends sooner). Besides the game's levels, the
+// gauntlet of tests/scenes/autopilot/attract (two guns aiming at the ship for 12 s, the ship dead
+// after three hits) shows the difference to a ship that never moves.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "engine/scene/Json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LevelCase {
+  const char* scene;
+  const char* assets;  // null: the game's own
+  bool still;          // the ship held where it starts
+  const char* expect;  // "won" or "lost"
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.scene << (c.still ? ", held still" : "");
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The longest delay of any Timer in the scene file, in seconds.
+float LevelLength(const fs::path& scene) {
+  float longest = 0;
+  auto walk = [&longest](const sw::Json& j, const auto& self) -> void {
+    if (j.is_object()) {
+      if (j.value("type", "") == "Timer" && j.contains("delay"))
+        longest = std::max(longest, j.at("delay").get<float>());
+      for (const auto& [key, value] : j.items()) self(value, self);
+    } else if (j.is_array()) {
+      for (const sw::Json& value : j) self(value, self);
+    }
+  };
+  walk(sw::Json::parse(ReadFile(scene)), walk);
+  return longest;
+}
+
+class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
+ protected:
+  AutopilotLevels() {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("starward-autopilot-levels-" + std::to_string(rd()));
+  }
+  ~AutopilotLevels() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  static fs::path AssetRoot(const LevelCase& c) {
+    return c.assets ? fs::path(STARWARD_TEST_DIR) / c.assets : fs::path(STARWARD_ASSETS_DIR);
+  }
+  /// The run's log followed by its final state dump, or the reason it failed.
+  std::string Play(const LevelCase& c, float seconds, int seed, const std::string& tag) {
+    const fs::path data = dir / tag, log = dir / (tag + ".log");
+    fs::create_directories(data);
+    std::string command = std::string(STARWARD_RUNNER) + " --headless --scene " + c.scene +
+                          " --seed " + std::to_string(seed) + " --seconds " +
+                          std::to_string(seconds) + " --data-dir " + data.string() + " --log " +
+                          log.string() + " --dump " + (dir / (tag + ".json")).string() +
+                          (c.still ? " --autopilot-still" : " --autopilot");
+    command += " --assets " + AssetRoot(c).string();
+    command += " >/dev/null 2>" + (dir / (tag + ".err")).string();
+    const int raw = std::system(command.c_str());
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0)
+      return "runner failed: " + ReadFile(dir / (tag + ".err"));
+    return ReadFile(log) + ReadFile(dir / (tag + ".json"));
+  }
+
+  fs::path dir;
+};
+
+TEST_P(AutopilotLevels, EndsAsExpectedWithinItsLength) {
+  const LevelCase& c = GetParam();
+  const float length = LevelLength(AssetRoot(c) / "scenes" / (std::string(c.scene) + ".json"));
+  ASSERT_GT(length, 0) << "no timer ends " << c.scene;
+  const std::string log = Play(c, length + 2, 1, "run");
+  std::smatch m;
+  const std::regex line(std::string("\\] Autopilot: ") + c.scene + " (won|lost) in ([0-9.]+) s");
+  ASSERT_TRUE(std::regex_search(log, m, line)) << "the level did not end:\n" << log;
+  EXPECT_EQ(m[1].str(), c.expect) << log;
+  if (std::string(c.expect) == "won") {
+    EXPECT_LE(std::stof(m[2].str()), length + 1);
+  }
+  EXPECT_EQ(log.find("Error in "), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, AutopilotLevels,
+    ::testing::Values(
+        LevelCase{"Gauntlet", "scenes/autopilot/attract", false, "won"},
+        LevelCase{"Gauntlet", "scenes/autopilot/attract", true, "lost"},
+        LevelCase{"Level1", nullptr, false, "won"}, LevelCase{"Level2", nullptr, false, "won"},
+        LevelCase{"Level3", nullptr, false, "won"}, LevelCase{"Level4", nullptr, false, "won"},
+        LevelCase{"Level5", nullptr, false, "won"}, LevelCase{"Level6", nullptr, false, "won"},
+        LevelCase{"Level7", nullptr, false, "won"}, LevelCase{"Level8", nullptr, false, "won"}),
+    [](const ::testing::TestParamInfo<LevelCase>& info) {
+      return std::string(info.param.scene) + (info.param.still ? "HeldStill" : "");
+    });
+
+TEST_F(AutopilotLevels, TheSameSeedPlaysTheSameGame) {
+  const LevelCase c{"Gauntlet", "scenes/autopilot/attract", false, "won"};
+  EXPECT_EQ(Play(c, 6, 7, "first"), Play(c, 6, 7, "second"));
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/fx/BlastRing.h"
+#include "game/fx/CameraShake.h"
+#include "game/fx/GlowPulse.h"
+#include "game/fx/HitFlash.h"
+#include "game/fx/ShakeCamera.h"
+#include "game/fx/Starfield.h"
+#include "game/level/HealthSystem.h"
+#include "game/player/CameraScript.h"
+#include "tests/game/level/LevelTestFixture.h"
+
+namespace starward::test {
+namespace {
+
+using sw::Color;
+using sw::Entity;
+using sw::MeshRenderer;
+using sw::Vec3;
+
+bool Same(Color a, Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+using HitFlashTest = LevelTest;
+
+// A struck enemy shows white on its own renderer and its children's for the
+// flash, keeps its alpha, then gets its colours back; a health rise (the
+// pool's reset) does not flash.
+TEST_F(HitFlashTest, AHitPaintsEveryRendererThenGivesTheColoursBack) {
+  Entity& enemy = Enemy("Enemy", {0, 0, 0}, 10);
+  const Color hull{0.8f, 0.1f, 0.1f, 1}, glass{0.2f, 0.6f, 1, 0.5f};
+  auto* own = enemy.AddComponent<MeshRenderer>();
+  own->color = hull;
+  Entity& cockpit = world.CreateEntity("Cockpit", &enemy);
+  auto* child = cockpit.AddComponent<MeshRenderer>();
+  child->color = glass;
+  auto* flash = enemy.AddComponent<HitFlash>();
+  flash->duration = 0.05f;
+  Tick();
+  EXPECT_FALSE(flash->IsFlashing());
+
+  Bullet("1", {0.3f, 0, 0});
+  Tick();
+  ASSERT_TRUE(flash->IsFlashing());
+  EXPECT_TRUE(Same(own->color, Color{1, 1, 1, 1}));
+  EXPECT_TRUE(Same(child->color, Color{1, 1, 1, 0.5f})) << "alpha kept";
+  Tick(3);  // 0.06 s
+  EXPECT_FALSE(flash->IsFlashing());
+  EXPECT_TRUE(Same(own->color, hull));
+  EXPECT_TRUE(Same(child->color, glass));
+
+  // Deactivated mid-flash, the colours come back at once; back at full health, no flash.
+  Bullet("1", {0.3f, 0, 0});
+  Tick();
+  ASSERT_TRUE(flash->IsFlashing());
+  enemy.SetActive(false);
+  EXPECT_TRUE(Same(own->color, hull));
+  enemy.SetActive(true);
+  Tick();
+  EXPECT_FALSE(flash->IsFlashing());
+  EXPECT_TRUE(Errors().empty());
+}
+
+class CameraShakeTest : public ::testing::Test {
+ protected:
+  CameraShakeTest() {
+    world.GetLog().SetEcho(false);
+    world.CreateScene("Level");
+    Entity& e = world.CreateEntity("Main Camera");
+    e.SetLocalPosition({0, 12, 0});
+    camera = e.AddComponent<sw::Camera>();
+    follow = e.AddComponent<CameraScript>();
+    follow->minX = -2;
+    follow->maxX = 2;
+    shake = e.AddComponent<CameraShake>();
+    world.Tick(1.0f / 60);
+  }
+  // Runs `frames` frames and returns the largest offset seen in X and Y.
+  Vec3 Run(int frames, std::vector<Vec3>* trace = nullptr) {
+    Vec3 most;
+    for (int i = 0; i < frames; ++i) {
+      world.Tick(1.0f / 60);
+      const Vec3 o = camera->pictureOffset;
+      most = {std::max(most.x, std::fabs(o.x)), std::max(most.y, std::fabs(o.y)), 0};
+      if (trace) trace->push_back(o);
+    }
+    return most;
+  }
+  sw::World world;
+  sw::Camera* camera;
+  CameraScript* follow;
+  CameraShake* shake;
+};
+
+TEST_F(CameraShakeTest, ShakesThePictureNotTheCameraAndSettlesExactly) {
+  shake->Shake(0.3f);
+  std::vector<Vec3> first;
+  const Vec3 most = Run(10, &first);
+  EXPECT_GT(most.x, 0.05f);
+  EXPECT_GT(most.y, 0.05f);
+  EXPECT_LE(most.x, 0.3f);
+  EXPECT_LE(most.y, 0.3f);
+  EXPECT_EQ(camera->GetEntity().LocalPosition(), (Vec3{0, 12, 0})) << "the entity never moves";
+  Run(30);  // past the 0.35 s shake
+  EXPECT_EQ(camera->pictureOffset, Vec3{});
+
+  // The same call gives the same offsets, frame by frame.
+  shake->Shake(0.3f);
+  std::vector<Vec3> second;
+  Run(10, &second);
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(CameraShakeTest, StrengthsPileUpToTheCapAndBadOnesShakeNothing) {
+  struct Case {
+    float first, second, expected;
+  } cases[] = {
+      {0.2f, 0.1f, 0.2f},  // a weaker shake during a strong one keeps the strong one
+      {0.1f, 0.4f, 0.4f},
+      {0.5f, 2.0f, 0.6f},  // maxAmplitude
+      {-1, std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    shake->Shake(c.first);
+    shake->Shake(c.second);
+    EXPECT_NEAR(shake->CurrentStrength(), c.expected, 1e-6f);
+    Run(40);
+    EXPECT_EQ(shake->CurrentStrength(), 0);
+  }
+}
+
+TEST_F(CameraShakeTest, AtTheFollowBoundThePictureNeverLooksPastIt) {
+  camera->GetEntity().SetLocalPosition({2, 12, 0});  // at maxX
+  shake->Shake(0.5f);
+  std::vector<Vec3> trace;
+  Run(20, &trace);
+  bool movedLeft = false;
+  for (const Vec3& o : trace) {
+    EXPECT_LE(o.x, 0);
+    movedLeft = movedLeft || o.x < -0.05f;
+  }
+  EXPECT_TRUE(movedLeft) << "it still shakes inwards";
+}
+
+// A big explosion's copy shakes the main camera when it is set off, and only then.
+TEST_F(CameraShakeTest, AnExplosionShakesTheMainCameraWhenItGoesOff) {
+  Entity& boom = world.CreateEntity("Boom");
+  boom.SetActive(false);
+  boom.AddComponent<ShakeCamera>()->amplitude = 0.4f;
+  Run(2);
+  EXPECT_EQ(shake->CurrentStrength(), 0);
+  boom.SetActive(true);
+  EXPECT_NEAR(shake->CurrentStrength(), 0.4f, 1e-6f);
+  Run(1);
+  EXPECT_NE(camera->pictureOffset, Vec3{});
+}
+
+class VisualsTest : public ::testing::Test {
+ protected:
+  VisualsTest() {
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    world.CreateScene("Level");
+  }
+  sw::World world;
+};
+
+// Layers scroll at speeds falling by `speedFalloff`, wrap within the field,
+// draw one material per layer, and the same seed lays out the same sky.
+TEST_F(VisualsTest, StarfieldLayersScrollWithParallaxAndWrap) {
+  auto build = [&](int seed) {
+    Entity& e = world.CreateEntity("Background");
+    auto* field = e.AddComponent<Starfield>();
+    field->layerCount = 3;
+    field->starsPerLayer = 20;
+    field->seed = seed;
+    return field;
+  };
+  Starfield* field = build(7);
+  world.Tick(0.0f);
+  ASSERT_EQ(field->Stars().size(), 60u);
+  std::set<const sw::Material*> materials;
+  std::vector<Vec3> before;
+  for (const auto& s : field->Stars()) {
+    materials.insert(s.Get()->GetComponent<MeshRenderer>()->material.get());
+    before.push_back(s.Get()->LocalPosition());
+  }
+  EXPECT_EQ(materials.size(), 3u);
+  world.Tick(0.1f);
+  for (size_t layer = 0; layer < 3; ++layer) {
+    const size_t i = layer * 20;  // first star of the layer
+    const float moved = before[i].z - field->Stars()[i].Get()->LocalPosition().z;
+    const float wrapped = moved < 0 ? moved + field->length : moved;
+    EXPECT_NEAR(wrapped, 0.1f * field->speed * std::pow(field->speedFalloff, layer), 1e-4f);
+    EXPECT_EQ(field->Stars()[i].Get()->LocalPosition().y, -field->layerSpacing * layer);
+  }
+  for (int i = 0; i < 200; ++i) world.Tick(0.1f);
+  for (const auto& s : field->Stars()) {
+    const Vec3 p = s.Get()->LocalPosition();
+    ASSERT_GE(p.z, -field->length / 2);
+    ASSERT_LE(p.z, field->length / 2);
+    ASSERT_LE(std::fabs(p.x), field->width / 2);
+  }
+  Starfield* twin = build(7);
+  Starfield* other = build(8);
+  world.Tick(0.0f);
+  EXPECT_EQ(twin->Stars()[5].Get()->LocalPosition(), before[5]);
+  EXPECT_NE(other->Stars()[5].Get()->LocalPosition(), before[5]);
+}
+
+// The ring plays when its trigger effect starts, grows to its end scale
+// easing out, fades, and switches its renderer off when done.
+TEST_F(VisualsTest, BlastRingSweepsOutOnItsTriggerAndSwitchesOff) {
+  Entity& bomb = world.CreateEntity("Bomb");
+  auto* fx = bomb.AddComponent<sw::ParticleEffect>();
+  fx->playOnEnable = false;
+  fx->looping = false;
+  fx->duration = 0.2f;
+  fx->Stop();  // it played on being added
+  Entity& ringEntity = world.CreateEntity("Ring", &bomb);
+  auto* renderer = ringEntity.AddComponent<MeshRenderer>();
+  renderer->color = {1, 0.8f, 0.4f, 0.8f};
+  auto* ring = ringEntity.AddComponent<BlastRing>();
+  ring->trigger = fx;
+  ring->startScale = 1;
+  ring->endScale = 5;
+  ring->duration = 0.5f;
+  world.Tick(0.1f);
+  EXPECT_FALSE(renderer->Enabled());
+
+  fx->Play();
+  float lastScale = 0, lastGrowth = 1e9f, lastAlpha = 1;
+  for (int i = 0; i < 4; ++i) {
+    world.Tick(0.1f);
+    ASSERT_TRUE(renderer->Enabled());
+    const float s = ringEntity.LocalScale().x;
+    EXPECT_GT(s, lastScale);
+    EXPECT_LT(s - lastScale, lastGrowth) << "easing out";
+    EXPECT_LT(renderer->color.a, lastAlpha);
+    lastGrowth = s - lastScale;
+    lastScale = s;
+    lastAlpha = renderer->color.a;
+  }
+  world.Tick(0.2f);
+  EXPECT_FALSE(renderer->Enabled());
+  EXPECT_FALSE(ring->IsPlaying());
+}
+
+TEST_F(VisualsTest, GlowPulseBreathesWithinItsAlphaRange) {
+  Entity& e = world.CreateEntity("Shield");
+  auto* r = e.AddComponent<MeshRenderer>();
+  r->color = {0.3f, 0.8f, 1, 0.4f};
+  auto* pulse = e.AddComponent<GlowPulse>();
+  pulse->minAlpha = 0.2f;
+  pulse->maxAlpha = 0.5f;
+  float lo = 1, hi = 0;
+  for (int i = 0; i < 60; ++i) {
+    world.Tick(1.0f / 60);
+    lo = std::min(lo, r->color.a);
+    hi = std::max(hi, r->color.a);
+    ASSERT_LE(r->color.r, 1);
+  }
+  EXPECT_GE(lo, 0.2f - 1e-5f);
+  EXPECT_LE(hi, 0.5f + 1e-5f);
+  EXPECT_GT(hi - lo, 0.25f);
+}
+
+}  // namespace
+}  // namespace starward::test

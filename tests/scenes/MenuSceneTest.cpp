@@ -1,0 +1,476 @@
+// The shipped menu scene (assets/scenes/Menu.json) as a player meets it.
+//
+// MenuLayout loads it in process and lays it out on phone screens from 9:16 to
+// 9:20: every button is a touch target of at least 48 px at 360 px wide, stays
+// on the screen and clear of the other buttons of its screen, and every label's
+// text fits its rect in the game's own font (the dialog with its longest
+// message). ShippedMenu runs each screen for 10 s in the headless runner and
+// accepts only the save file's own log lines. MenuWalkthrough plays the game
+// from the title through the first level (the autopilot steering), its end
+// screen and advert, back to the menu and the shop, then starts it again on
+// the same data directory.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/EngineTypes.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/widgets/Widget.h"
+#include "game/GameTypes.h"
+#include "game/progress/StatsManager.h"
+#include "game/ui/UIScreen.h"
+#include "game/ui/UpgradeItem.h"
+#include "tests/support/HeadlessRun.h"
+
+namespace starward::test {
+namespace {
+
+namespace fs = std::filesystem;
+using sw::Json;
+
+const fs::path kAssets = fs::path(STARWARD_TEST_DIR) / ".." / "assets";
+
+// ---------------------------------------------------------------------------
+// Layout
+
+struct ScreenSize {
+  const char* name;
+  int width, height;
+  float notch = 0, homeBar = 0;  // pixels the device covers at the top and the bottom
+};
+
+/// The shipped menu loaded in this process and started, with its save file in a fresh folder.
+class LoadedMenu {
+ public:
+  LoadedMenu()
+      : platform(sw::HeadlessPlatform::Install(world)),
+        scenes(sw::SceneManager::Of(world)),
+        data("starward-menu-loaded") {
+    sw::RegisterEngineTypes(sw::Registry::Instance());
+    RegisterGameTypes(sw::Registry::Instance());
+    world.GetLog().SetEcho(false);
+    world.GetLog().SetCapture(true);
+    sw::SetDataDirectory(data.Path());
+    scenes.GetSettings().workerThread = false;
+    scenes.SetAssetRoot(kAssets.string());
+    scenes.LoadScene("Menu");
+    world.Tick(1.0f / 60);  // starts: level numbers, prices and names are written
+  }
+
+  sw::Entity& At(const std::string& path) {
+    sw::Entity* e = world.FindByPath(path);
+    if (!e) throw std::runtime_error("no entity '" + path + "'");
+    return *e;
+  }
+
+  sw::World world;
+  sw::HeadlessPlatform platform;
+  sw::SceneManager& scenes;
+  TempDir data;
+};
+
+class MenuLayout : public ::testing::TestWithParam<ScreenSize>, protected LoadedMenu {
+ protected:
+  MenuLayout() {
+    // The panels that only show on demand are laid out as they will be drawn.
+    At("Dialogs/Panel").SetActive(true);
+    At("Loader/Panel").SetActive(true);
+    sw::Screen& screen = sw::Screen::Of(world);
+    screen.SetSize(GetParam().width, GetParam().height);
+    screen.SetSafeInsets({.top = GetParam().notch, .bottom = GetParam().homeBar});
+  }
+
+  /// Whether `r` lies on the screen and clear of the device's notch and home bar.
+  static ::testing::AssertionResult Reachable(const sw::Rect& r) {
+    const ScreenSize s = GetParam();
+    if (r.min.x >= -0.5f && r.min.y >= s.homeBar - 0.5f && r.max.x <= s.width + 0.5f &&
+        r.max.y <= s.height - s.notch + 0.5f)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "rect (" << r.min.x << ", " << r.min.y << ")-(" << r.max.x << ", " << r.max.y << ")";
+  }
+
+  /// The screen, dialog or loader a widget belongs to: the nearest UIScreen, else its canvas.
+  static const sw::Entity* Group(const sw::Entity& e) {
+    if (auto* screen = e.GetComponentInParent<UIScreen>()) return &screen->GetEntity();
+    const sw::Entity* root = &e;
+    while (root->Parent()) root = root->Parent();
+    return root;
+  }
+};
+
+TEST_P(MenuLayout, ButtonsAreLargeTouchTargetsOnTheScreenAndApart) {
+  const ScreenSize s = GetParam();
+  // 48 px on a phone 360 px wide, in proportion on wider ones.
+  const float minHeight = 48.0f * static_cast<float>(s.width) / 360.0f - 0.01f;
+  std::vector<sw::Button*> buttons;
+  world.FindComponents(buttons);
+  ASSERT_GE(buttons.size(), 8u + 6u + 6u);
+  for (const sw::Button* b : buttons) {
+    const std::string path = b->GetEntity().Path();
+    const sw::Rect r = b->GetEntity().GetComponent<sw::Widget>()->ScreenRect();
+    EXPECT_GE(r.Size().y, minHeight) << path;
+    EXPECT_TRUE(Reachable(r)) << path;
+    for (const sw::Button* other : buttons) {
+      if (other == b || Group(other->GetEntity()) != Group(b->GetEntity())) continue;
+      const sw::Rect o = other->GetEntity().GetComponent<sw::Widget>()->ScreenRect();
+      const bool apart = r.max.x <= o.min.x + 0.5f || o.max.x <= r.min.x + 0.5f ||
+                         r.max.y <= o.min.y + 0.5f || o.max.y <= r.min.y + 0.5f;
+      EXPECT_TRUE(apart) << path << " overlaps " << other->GetEntity().Path();
+    }
+  }
+}
+
+TEST_P(MenuLayout, EveryLabelFitsItsRectOnTheScreen) {
+  std::unique_ptr<sw::FontAtlas> font = sw::FontAtlas::Load(kAssets / "fonts" / "DejaVuSans.ttf");
+  // The widest texts the game writes into labels that start out empty or short.
+  auto* message = At("Dialogs/Panel/Box/Message").GetComponent<sw::TextLabel>();
+  std::vector<std::pair<sw::TextLabel*, std::string>> written = {
+      {message, "You don't have enough money to upgrade MegaBomb"},
+      {message, "Do you really want to upgrade MegaBomb ?"},
+      {At("Ui/Safe/Header/Money/Label").GetComponent<sw::TextLabel>(), "$ 9999999"},
+      {At("Ui/Safe/Screens/Shop/Content/List/Blaster/Buy/Text").GetComponent<sw::TextLabel>(),
+       "00:00"},
+  };
+  std::vector<sw::TextLabel*> labels;
+  world.FindComponents(labels);
+  for (sw::TextLabel* l : labels) written.emplace_back(l, l->text);
+
+  for (const auto& [label, text] : written) {
+    const std::string path = label->GetEntity().Path();
+    const auto* widget = label->GetEntity().GetComponent<sw::Widget>();
+    const sw::Rect r = widget->ScreenRect();
+    const float scale = widget->GetCanvas()->ScaleFactor();
+    EXPECT_LE(font->MeasureWidth(text, label->fontSize * scale), r.Size().x + 0.5f)
+        << path << " '" << text << "'";
+    EXPECT_GE(r.Size().y + 0.5f, label->fontSize * scale) << path;
+    EXPECT_TRUE(Reachable(r)) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phones, MenuLayout,
+    ::testing::Values(ScreenSize{"Narrow9x16", 360, 640}, ScreenSize{"Reference540x960", 540, 960},
+                      ScreenSize{"Tall9x19_5", 360, 780}, ScreenSize{"Tall1080x2400", 1080, 2400},
+                      ScreenSize{"NotchAndHomeBar1080x2400", 1080, 2400, 90, 60}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The store's tables behind the shop
+
+class ShippedStats : public ::testing::Test, protected LoadedMenu {
+ protected:
+  ShippedStats() : store(*StatsManager::instance.Get()) { world.FindComponents(items); }
+
+  /// How many values the statistic's table holds.
+  size_t TableSize(const std::string& stat) const {
+    if (stat == "Blaster") return store.blasterUpgradeList.size();
+    if (stat == "Missile") return store.missileUpgradeList.size();
+    if (stat == "Health") return store.healthUpgradeList.size();
+    if (stat == "MegaBomb") return store.megaBombUpgradeList.size();
+    if (stat == "Shield") return store.shieldUpgradeList.size();
+    if (stat == "Laser") return store.laserUpgradeList.size();
+    return 0;
+  }
+
+  StatsManager& store;
+  std::vector<UpgradeItem*> items;
+};
+
+// Every level the shop can sell has a value to read, a price and an upgrade time, so neither the
+// shop nor a level meets a level outside its tables.
+TEST_F(ShippedStats, EveryShopItemCanReachEachOfItsLevels) {
+  std::set<std::string> sold;
+  for (const UpgradeItem* item : items) {
+    const std::string& stat = item->statName;
+    sold.insert(stat);
+    const std::vector<int32_t>& prices = item->pricesLevel;
+    const StatsUpgradeInfo* info = store.GetStats(stat);
+    ASSERT_NE(info, nullptr) << stat;
+    EXPECT_GE(info->level, 1) << stat;
+    EXPECT_LE(info->level, static_cast<int>(prices.size())) << stat;
+    EXPECT_GE(TableSize(stat), prices.size()) << stat;
+    ASSERT_TRUE(info->upgrdeTime.has_value()) << stat;
+    const std::vector<float>& minutes = *info->upgrdeTime;
+    for (size_t level = 1; level < prices.size(); ++level) {
+      ASSERT_LT(level, minutes.size()) << stat;
+      EXPECT_GT(minutes[level], 0) << stat << " from level " << level;
+      EXPECT_GT(prices[level], 0) << stat << " from level " << level;
+      if (level > 1) {
+        EXPECT_GT(prices[level], prices[level - 1]) << stat << " from level " << level;
+        EXPECT_GE(minutes[level], minutes[level - 1]) << stat << " from level " << level;
+      }
+    }
+  }
+  EXPECT_EQ(sold,
+            (std::set<std::string>{"Blaster", "Missile", "Health", "MegaBomb", "Shield", "Laser"}));
+}
+
+// A level bought is a level the player feels: every value of every table improves on the one
+// before, and the blaster changes one thing at a time (a bullet more, or a faster rate).
+TEST_F(ShippedStats, EachLevelImprovesOnTheOneBefore) {
+  auto perSecond = [](const ShootProfile& p) {
+    return static_cast<float>(p.amount) / (p.interval + p.fireRate * static_cast<float>(p.amount));
+  };
+  for (size_t i = 1; i < store.blasterUpgradeList.size(); ++i) {
+    const ShootProfile &a = *store.blasterUpgradeList[i - 1], &b = *store.blasterUpgradeList[i];
+    EXPECT_GT(perSecond(b), perSecond(a)) << "blaster level " << i + 1;
+    EXPECT_NE(a.amount != b.amount, a.interval != b.interval) << "blaster level " << i + 1;
+    EXPECT_EQ(a.damage, b.damage) << "blaster level " << i + 1;
+  }
+  for (size_t i = 1; i < store.missileUpgradeList.size(); ++i)
+    EXPECT_EQ(store.missileUpgradeList[i]->amount, store.missileUpgradeList[i - 1]->amount + 1)
+        << "missile level " << i + 1;
+  for (size_t i = 1; i < store.healthUpgradeList.size(); ++i)
+    EXPECT_GT(store.healthUpgradeList[i], store.healthUpgradeList[i - 1]) << "health " << i + 1;
+  for (size_t i = 1; i < store.megaBombUpgradeList.size(); ++i) {
+    EXPECT_GT(store.megaBombUpgradeList[i]->radius, store.megaBombUpgradeList[i - 1]->radius);
+    EXPECT_GT(store.megaBombUpgradeList[i]->damage, store.megaBombUpgradeList[i - 1]->damage);
+  }
+  for (size_t i = 1; i < store.shieldUpgradeList.size(); ++i)
+    EXPECT_GT(store.shieldUpgradeList[i]->shieldDuration,
+              store.shieldUpgradeList[i - 1]->shieldDuration);
+  for (size_t i = 1; i < store.laserUpgradeList.size(); ++i)
+    EXPECT_GT(store.laserUpgradeList[i]->laserDuration,
+              store.laserUpgradeList[i - 1]->laserDuration);
+}
+
+// ---------------------------------------------------------------------------
+// Runs of the headless runner
+
+/// The lines a menu writes in ordinary play; anything else is a fault to look at.
+void ExpectOnlySaveLines(const HeadlessRun& run) {
+  static const std::set<std::string> ordinary = {"Save file not found.", "Save Successfull",
+                                                 "Load Successfull"};
+  for (const std::string& line : run.Lines())
+    EXPECT_TRUE(ordinary.count(line)) << "unexpected log line: " << line;
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream(p) << text;
+}
+
+std::string Text(const Json& dump, const std::string& path) {
+  return DumpComponent(dump, path, "TextLabel").at("text").get<std::string>();
+}
+bool Interactable(const Json& dump, const std::string& path) {
+  return DumpComponent(dump, path, "Button").at("interactable").get<bool>();
+}
+float Alpha(const Json& dump, const std::string& screen) {
+  return DumpComponent(dump, "Ui/Safe/Screens/" + screen, "WidgetGroup").at("alpha").get<float>();
+}
+const Json& Stat(const Json& dump, const std::string& name) {
+  for (const Json& s : DumpComponent(dump, "Stats", "StatsManager").at("stats"))
+    if (s.at("name") == name) return s;
+  throw std::runtime_error("no statistic " + name);
+}
+
+const std::string kLevels = "Ui/Safe/Screens/Levels/Content/List/";
+const std::string kShop = "Ui/Safe/Screens/Shop/Content/List/";
+
+struct ScreenCase {
+  const char* name;
+  const char* input;    // timeline that reaches the screen
+  const char* screen;   // the screen shown at the end
+  const char* message;  // the dialog's message when one is open, else empty
+};
+
+class ShippedMenu : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ShippedMenu, RunsTenSecondsWithoutAnError) {
+  const ScreenCase& c = GetParam();
+  TempDir dir("starward-menu-screen");
+  WriteText(dir.Path() / "input.txt", c.input);
+  HeadlessRun run =
+      RunHeadless(dir.Path(), "--scene Menu --assets " + kAssets.string() + " --data-dir " +
+                                  dir.Path().string() + " --seconds 10 --input " +
+                                  (dir.Path() / "input.txt").string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectOnlySaveLines(run);
+  for (const char* screen : {"Title", "Levels", "Shop"})
+    EXPECT_EQ(Alpha(run.dump, screen), std::string(screen) == c.screen ? 1.0f : 0.0f) << screen;
+  // The demo only counts idle time while the title is shown.
+  EXPECT_EQ(DumpEntity(run.dump, "Attract").at("active").get<bool>(),
+            std::string(c.screen) == "Title");
+  const bool open = DumpEntity(run.dump, "Dialogs/Panel").at("active").get<bool>();
+  EXPECT_EQ(open, *c.message != '\0');
+  if (open) {
+    EXPECT_EQ(Text(run.dump, "Dialogs/Panel/Box/Message"), c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ShippedMenu,
+    ::testing::Values(
+        ScreenCase{"Title", "", "Title", ""},
+        ScreenCase{"LevelSelect", "30 click Ui/Safe/Screens/Title/Play\n", "Levels", ""},
+        ScreenCase{"Shop", "30 click Ui/Safe/Screens/Title/Shop\n", "Shop", ""},
+        ScreenCase{
+            "ShopWithoutMoney",
+            "30 click Ui/Safe/Screens/Title/Shop\n90 click Ui/Safe/Screens/Shop/Content/List/"
+            "Laser/Buy\n",
+            "Shop", "You don't have enough money to upgrade Laser"},
+        ScreenCase{"BackToTitle",
+                   "30 click Ui/Safe/Screens/Title/Play\n90 click Ui/Safe/Screens/Levels/Back\n",
+                   "Title", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Left alone on the title, the game plays its demo level; a player reading the shop is not
+// interrupted.
+TEST(ShippedMenuDemo, StartsFromTheTitleLeftAloneButNotFromTheShop) {
+  struct Case {
+    const char* input;
+    const char* scene;
+  };
+  for (const Case& c :
+       {Case{"", "Level3"}, Case{"30 click Ui/Safe/Screens/Title/Shop\n", "Menu"}}) {
+    TempDir dir("starward-menu-demo");
+    WriteText(dir.Path() / "input.txt", c.input);
+    HeadlessRun run =
+        RunHeadless(dir.Path(), "--scene Menu --assets " + kAssets.string() + " --data-dir " +
+                                    dir.Path().string() + " --seconds 24 --input " +
+                                    (dir.Path() / "input.txt").string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.dump.at("scenes")[0].at("name"), c.scene) << "input: " << c.input;
+  }
+}
+
+// The game as shipped, played by the autopilot in the level. Runs are deterministic, so a first
+// run finds the frame at which Level1 is won and the walkthrough clicks its end screen's exit
+// after the reveal; later runs start the game again on the same data directory.
+class MenuWalkthrough : public ::testing::Test {
+ protected:
+  MenuWalkthrough() : dir("starward-walkthrough") {
+    fs::create_directories(dir.Path() / "data");
+    fs::create_directories(dir.Path() / "probe");
+  }
+
+  HeadlessRun Run(const std::string& data, const std::string& clock, const std::string& input,
+                  const std::string& args) {
+    WriteText(dir.Path() / "input.txt", input);
+    return RunHeadless(dir.Path(), "--scene Menu --assets " + kAssets.string() + " --data-dir " +
+                                       (dir.Path() / data).string() + " --clock " + clock +
+                                       " --input " + (dir.Path() / "input.txt").string() + " " +
+                                       args);
+  }
+
+  /// The frame of the log line that starts with `prefix`, or -1.
+  static int FrameOf(const HeadlessRun& run, const std::string& prefix) {
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);) {
+      const size_t close = line.find("] ");
+      if (close != std::string::npos && line.compare(close + 2, prefix.size(), prefix) == 0)
+        return std::stoi(line.substr(1, close - 1));
+    }
+    return -1;
+  }
+
+  TempDir dir;
+};
+
+/// A level's own lines (kills, waves, power-ups, the autopilot's summary) besides the save file's.
+void ExpectOnlyPlayLines(const HeadlessRun& run) {
+  static const std::set<std::string> ordinary = {"Save file not found.", "Save Successfull",
+                                                 "Load Successfull",     "Wave killed",
+                                                 "Wave chain lost",      "treff",
+                                                 "Bombe sluppet"};
+  for (const std::string& line : run.Lines()) {
+    const bool known = ordinary.count(line) || line.rfind("Pang ", 0) == 0 ||
+                       line.rfind("Autopilot: ", 0) == 0 || line.ends_with(" is hit by the bomb.");
+    EXPECT_TRUE(known) << "unexpected log line: " << line;
+  }
+}
+
+TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
+  const std::string toLevel1 =
+      "30 click Ui/Safe/Screens/Title/Play\n90 click " + kLevels + "Level1/Play\n";
+  HeadlessRun probe = Run("probe", "2026-12-25T10:00:00", toLevel1, "--autopilot --seconds 150");
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  ExpectOnlyPlayLines(probe);
+  const int won = FrameOf(probe, "Autopilot: Level1 won");
+  ASSERT_GT(won, 0) << probe.log;
+  // Left alone, the end screen has revealed its medals and offers its exit.
+  ASSERT_EQ(probe.dump.at("scenes")[0].at("name"), "Level1");
+  EXPECT_TRUE(DumpEntity(probe.dump, "Level/EndScreen").at("active").get<bool>());
+  EXPECT_TRUE(Interactable(probe.dump, "Level/EndScreen/Panel/Exit"));
+
+  // The same play, leaving through the exit once its reveal is over: an advert, then the menu.
+  const int exit = won + 130;
+  HeadlessRun level = Run("data", "2026-12-25T10:00:00",
+                          toLevel1 + std::to_string(exit) + " click Level/EndScreen/Panel/Exit\n",
+                          "--autopilot --frames " + std::to_string(exit + 240));
+  ASSERT_EQ(level.status, 0) << level.err;
+  ExpectOnlyPlayLines(level);  // no "Ad not ready": the advert was shown
+  const Json& back = level.dump;
+  ASSERT_EQ(back.at("scenes")[0].at("name"), "Menu");
+  EXPECT_EQ(Alpha(back, "Title"), 1.0f);
+  const int earned = DumpComponent(back, "Stats", "StatsManager").at("money").get<int>();
+  EXPECT_EQ(Text(back, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned));
+  EXPECT_TRUE(Interactable(back, kLevels + "Level2/Play"));
+  EXPECT_FALSE(Interactable(back, kLevels + "Level3/Play"));
+  const Json gold = Json::array({1.0, 0.8, 0.25, 1.0});
+  for (const char* medal : {"Kill", "Rescue", "Untouched"})
+    EXPECT_EQ(DumpComponent(back, kLevels + "Level1/Play/" + medal, "TextLabel").at("color"), gold)
+        << medal;
+
+  // Later, the money earned buys the shield's next level, which takes a minute of real time.
+  const int price = 25;
+  ASSERT_GE(earned, price) << "the first level must pay for the cheapest upgrade";
+  HeadlessRun shop = Run("data", "2026-12-25T10:30:00",
+                         "30 click Ui/Safe/Screens/Title/Shop\n"
+                         "90 click " +
+                             kShop +
+                             "Shield/Buy\n"
+                             "120 click Dialogs/Panel/Box/Yes\n"
+                             "181 advance-clock 70s\n"
+                             "240 click Dialogs/Panel/Box/Yes\n",
+                         "--frames 270 --dump-every 30");
+  ASSERT_EQ(shop.status, 0) << shop.err;
+  ExpectOnlySaveLines(shop);
+  const Json& buying = DumpAt(shop, 180);
+  EXPECT_EQ(Text(buying, kShop + "Shield/Buy/Text"), "00:59");
+  EXPECT_EQ(Text(buying, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned - price));
+  EXPECT_EQ(Stat(buying, "Shield").at("level"), 1);
+  const Json& done = shop.dump;  // the clock went past the finish
+  EXPECT_EQ(Stat(done, "Shield").at("level"), 2);
+  EXPECT_EQ(DumpComponent(done, kShop + "Shield/Bar", "Slider").at("value"), 2.0);
+  EXPECT_EQ(Text(done, kShop + "Shield/Buy/Text"), "90");
+  EXPECT_EQ(Text(done, "Dialogs/Panel/Box/Message"), "Finish upgrading Shield");
+  EXPECT_FALSE(DumpEntity(done, "Dialogs/Panel").at("active").get<bool>());
+
+  // The next start on the same data directory finds all of it.
+  HeadlessRun again =
+      Run("data", "2026-12-25T12:00:00", "30 click Ui/Safe/Screens/Title/Shop\n", "--seconds 2");
+  ASSERT_EQ(again.status, 0) << again.err;
+  ExpectOnlySaveLines(again);
+  EXPECT_TRUE(again.Logged("Load Successfull"));
+  EXPECT_FALSE(again.Logged("Save file not found."));
+  EXPECT_EQ(Text(again.dump, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned - price));
+  EXPECT_EQ(Stat(again.dump, "Shield").at("level"), 2);
+  EXPECT_EQ(Text(again.dump, kShop + "Shield/Buy/Text"), "90");
+  EXPECT_TRUE(Interactable(again.dump, kLevels + "Level2/Play"));
+  EXPECT_FALSE(Interactable(again.dump, kLevels + "Level3/Play"));
+  EXPECT_EQ(DumpComponent(again.dump, kLevels + "Level1/Play/Kill", "TextLabel").at("color"), gold);
+}
+
+}  // namespace
+}  // namespace starward::test

@@ -1,0 +1,310 @@
+// The web build in headless Chromium emulating a phone: real touch events
+// (through the DevTools protocol), real WebGL 2 (SwiftShader) and real
+// IndexedDB. The page's read-only views (window.starward.status() and
+// .state()) say what the game did. Run by tests/web/run, which builds the
+// site and passes its address in STARWARD_WEB_URL and the browser in CHROMIUM.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { chromium } from 'playwright-core';
+
+const base = process.env.STARWARD_WEB_URL;
+const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2, viewport: { width: 360, height: 640 } };
+
+let browser;
+before(async () => {
+  assert.ok(base, 'STARWARD_WEB_URL is not set');
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM,
+    args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--disable-background-networking', '--disable-component-update', '--no-first-run'],
+  });
+});
+after(async () => {
+  await browser?.close();
+});
+
+/** A phone page on `query`, failing the test on any page error or console error. */
+async function open(query, context) {
+  const ctx = context ?? await browser.newContext(phone);
+  const page = await ctx.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push('console error: ' + m.text());
+  });
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.starward?.ready || !document.getElementById('error').hidden);
+  const shown = await page.evaluate(() => document.getElementById('error').textContent);
+  assert.equal(shown, '', 'the page shows an error');
+  const touch = await ctx.newCDPSession(page);
+  return { ctx, page, problems, touch };
+}
+
+const status = (page) => page.evaluate(() => window.starward.status());
+const state = (page) => page.evaluate(() => window.starward.state());
+
+/** Runs until `predicate(status)` holds, within `ms`. */
+async function until(page, predicate, ms = 10000) {
+  const fn = `(${predicate.toString()})(window.starward.status())`;
+  await page.waitForFunction(fn, null, { timeout: ms });
+}
+
+async function frames(page, n) {
+  const start = (await status(page)).frames;
+  await until(page, new Function('s', `return s.frames >= ${start + n}`), 20000);
+}
+
+function finger(touch, type, x, y) {
+  return touch.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+  });
+}
+
+async function tap(touch, page, x, y) {
+  await finger(touch, 'touchStart', x, y);
+  await frames(page, 3);
+  await finger(touch, 'touchEnd');
+  await frames(page, 3);
+}
+
+function find(dump, path) {
+  const visit = (list) => {
+    for (const e of list) {
+      if (e.path === path) return e;
+      const inner = visit(e.children ?? []);
+      if (inner) return inner;
+    }
+    return null;
+  };
+  for (const scene of dump.scenes) {
+    const e = visit(scene.entities);
+    if (e) return e;
+  }
+  return visit(dump.survivors ?? []); // the stats store and the scene loader outlive scenes
+}
+
+function money(dump) {
+  const stats = find(dump, 'Stats');
+  return stats.components.find((c) => c.type === 'StatsManager').money;
+}
+
+/** The screen as the player sees it: RGBA pixels of the page's screenshot. */
+async function pixels(page) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return { width: c.width, height: c.height, data: Array.from(g.getImageData(0, 0, c.width, c.height).data) };
+  }, png);
+}
+
+function near(img, u, v, rgb, tolerance = 24) {
+  const x = Math.floor(u * img.width), y = Math.floor(v * img.height);
+  const i = 4 * (y * img.width + x);
+  const seen = img.data.slice(i, i + 3);
+  assert.ok(seen.every((c, k) => Math.abs(c - rgb[k]) <= tolerance),
+    `pixel at (${u}, ${v}) is ${seen}, expected about ${rgb}`);
+}
+
+/** The first entity whose component of `type` passes `test`, with that component. */
+function findComponent(dump, type, test = () => true) {
+  let found = null;
+  const visit = (list) => {
+    for (const e of list) {
+      if (found) return;
+      const c = e.components.find((k) => k.type === type && test(k));
+      if (c) found = { entity: e, component: c };
+      visit(e.children ?? []);
+    }
+  };
+  for (const scene of dump.scenes) visit(scene.entities);
+  visit(dump.survivors ?? []);
+  return found;
+}
+
+/** The CSS point at (u, v) across the widget at `path` (0.5, 0.5: its centre). */
+async function spot(page, path, u = 0.5, v = 0.5) {
+  return page.evaluate(([p, uu, vv]) => {
+    const r = window.starward.widgetRect(p);
+    if (!r) return null;
+    const c = document.getElementById('canvas');
+    const k = c.clientWidth / c.width;
+    return { x: (r[0] + uu * (r[2] - r[0])) * k, y: (c.height - (r[1] + (1 - vv) * (r[3] - r[1]))) * k };
+  }, [path, u, v]);
+}
+
+const rgb = (color) => color.slice(0, 3).map((c) => Math.round(255 * c));
+
+describe('the web build on a phone', () => {
+  test('the menu is drawn at the device pixel ratio, with no page error', async () => {
+    const { ctx, page, problems } = await open('');
+    await frames(page, 60); // the title screen has faded in
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepEqual(size, [720, 1280]);
+    const dump = await state(page);
+    const background = rgb(findComponent(dump, 'Camera').component.backgroundColor);
+    const play = find(dump, 'Ui/Screens/Title/Play').components.find((c) => c.type === 'Image');
+    const img = await pixels(page);
+    near(img, 0.02, 0.5, background);
+    // The Play button, beside its label, in its own colour where the layout puts it.
+    const p = await spot(page, 'Ui/Screens/Title/Play', 0.08, 0.5);
+    near(img, p.x / 360, p.y / 640, rgb(play.color));
+    // The title's letters: many light pixels in the top third, above the ship.
+    let light = 0;
+    for (let y = 0; y < img.height / 3; ++y)
+      for (let x = 0; x < img.width; ++x) if (img.data[4 * (y * img.width + x) + 2] > 200) ++light;
+    assert.ok(light > 2000, `only ${light} light pixels in the title's third`);
+
+    // Turning the phone sideways resizes the canvas, and the layout follows.
+    await page.setViewportSize({ width: 640, height: 360 });
+    await frames(page, 3);
+    const turned = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepEqual(turned, [1280, 720]);
+    const q = await spot(page, 'Ui/Screens/Title/Play');
+    assert.ok(Math.abs(q.x - 320) < 1, `Play centred at ${q.x} on a 640-pixel-wide page`);
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('a tap on Play and one on a level starts the level; the first touch starts the sound', async () => {
+    // A phone's rule for sound, which headless Chromium does not keep: an audio
+    // context starts suspended and only a resume inside a gesture starts it.
+    const ctx = await browser.newContext(phone);
+    await ctx.addInitScript(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(options) {
+          super(options);
+          this.suspend();
+        }
+      };
+    });
+    const { page, problems, touch } = await open('', ctx);
+    await until(page, (s) => s.audio === 'suspended');
+    await frames(page, 60);
+    const play = await spot(page, 'Ui/Screens/Title/Play');
+    await tap(touch, page, play.x, play.y);
+    await until(page, (s) => s.audio === 'running');
+    await frames(page, 60); // the level list fades in
+    const entry = findComponent(await state(page), 'LevelMenu', (c) => c.sceneTarget === 'Level1');
+    const level = await spot(page, entry.component.playButton.entity);
+    await tap(touch, page, level.x, level.y);
+    await until(page, (s) => s.scene === 'Level1', 20000);
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('a finger steers the ship, and lifting it or resting on a button gives bullet time', async () => {
+    const { ctx, page, problems, touch } = await open('?scene=Level1');
+    await frames(page, 5);
+    assert.equal((await status(page)).timeScale, 0.25); // no finger yet
+    const shipX = async () => findComponent(await state(page), 'PlayerMovement').entity.world.position[0];
+
+    await finger(touch, 'touchStart', 300, 330);
+    await frames(page, 5);
+    let s = await status(page);
+    assert.equal(s.touches, 1);
+    assert.equal(s.timeScale, 1);
+    await frames(page, 60);
+    const right = await shipX();
+    // Dragging the finger to the left takes the ship along.
+    for (let x = 300; x >= 60; x -= 20) await finger(touch, 'touchMove', x, 330);
+    await frames(page, 60);
+    const left = await shipX();
+    assert.ok(left < right - 2, `ship x went from ${right} to ${left}`);
+
+    await finger(touch, 'touchEnd');
+    await frames(page, 3);
+    s = await status(page);
+    assert.equal(s.touches, 0);
+    assert.equal(s.timeScale, 0.25);
+
+    // A finger on a power-up button is on the UI: still bullet time.
+    const menu = findComponent(await state(page), 'PowerUpMenu').component;
+    const button = await spot(page, menu.shieldButton.entity);
+    await finger(touch, 'touchStart', button.x, button.y);
+    await frames(page, 3);
+    s = await status(page);
+    assert.equal(s.overUi, true);
+    assert.equal(s.timeScale, 0.25);
+    await finger(touch, 'touchEnd');
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('the autopilot plays a level to its end, and the money it earned survives a reload', async () => {
+    const ctx = await browser.newContext(phone);
+    const { page, problems } = await open('?scene=Level1&autopilot=1', ctx);
+    const before = money(await state(page));
+    const end = page.waitForEvent('console', { predicate: (m) => /^Autopilot: Level1 (won|lost)/.test(m.text()), timeout: 240000 });
+    console.log((await end).text());
+    const saves = await page.evaluate(() => Module.persisted);
+    await page.waitForFunction((n) => Module.persisted > n, saves, { timeout: 10000 }).catch(() => {});
+    const earned = money(await state(page));
+    assert.ok(earned > before, `money went from ${before} to ${earned}`);
+
+    await page.goto(base);
+    await page.waitForFunction(() => window.starward?.ready);
+    assert.equal(money(await state(page)), earned);
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('a hidden page runs no frames, no game time passes and the sound pauses', async () => {
+    const { ctx, page, problems } = await open('?scene=Level1');
+    await frames(page, 10);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const hidden = await status(page);
+    assert.equal(hidden.paused, true);
+    await page.waitForTimeout(1000);
+    const later = await status(page);
+    assert.equal(later.frames, hidden.frames);
+    assert.equal(later.time, hidden.time);
+    assert.equal(later.audio, 'suspended');
+
+    await setHidden(false);
+    await frames(page, 5);
+    const shown = await status(page);
+    assert.equal(shown.paused, false);
+    await until(page, (st) => st.audio === 'running');
+    // Five frames of bullet time, not the second spent hidden.
+    assert.ok(shown.time - hidden.time < 0.2, `game time went on by ${shown.time - hidden.time} s`);
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('once loaded, the page plays offline', async () => {
+    const { ctx, page, problems } = await open('');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The first visit installs the worker; from the next, it keeps what it serves.
+    await page.reload();
+    await page.waitForFunction(() => window.starward?.ready && navigator.serviceWorker.controller);
+    await ctx.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.starward?.ready);
+    await frames(page, 5);
+    assert.equal((await status(page)).scene, 'Menu');
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('a scene name the game does not accept is a clear error on the page', async () => {
+    const ctx = await browser.newContext(phone);
+    const page = await ctx.newPage();
+    await page.goto(base + '?scene=' + encodeURIComponent('../../etc/passwd'));
+    await page.waitForFunction(() => !document.getElementById('error').hidden);
+    assert.match(await page.textContent('#error'), /is not a scene name/);
+    await ctx.close();
+  });
+});
