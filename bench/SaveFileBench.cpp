@@ -6,8 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -106,6 +109,33 @@ void BM_SaveToDiskUnchanged(benchmark::State& state) {
   for (auto _ : state) starward::SaveSystem::Save(data);
 }
 BENCHMARK(BM_SaveToDiskUnchanged)->Unit(benchmark::kMicrosecond);
+
+// Background writes: what a changed save holds the frame for (encode and queue), with the
+// 99th percentile and the worst of the run; each write is let finish outside the timing.
+void BM_SaveToDiskBackground(benchmark::State& state) {
+  DiskFixture disk;
+  starward::SaveSystem::SetBackgroundWrites(true);
+  starward::SaveData data = TypicalProgress();
+  std::vector<double> held;
+  for (auto _ : state) {
+    ++data.money;
+    const auto start = std::chrono::steady_clock::now();
+    starward::SaveSystem::Save(data);
+    held.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+    state.PauseTiming();
+    starward::SaveSystem::Load<starward::SaveData>();  // waits for the write
+    state.ResumeTiming();
+  }
+  starward::SaveSystem::SetBackgroundWrites(false);
+  std::sort(held.begin(), held.end());
+  if (!held.empty()) {
+    state.counters["p99_us"] = held[held.size() * 99 / 100];
+    state.counters["worst_us"] = held.back();
+  }
+}
+BENCHMARK(BM_SaveToDiskBackground)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

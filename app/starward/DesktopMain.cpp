@@ -22,6 +22,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Screen.h"
 #include "game/player/Autopilot.h"
+#include "game/progress/SaveSystem.h"
 
 namespace starward {
 namespace {
@@ -78,6 +79,8 @@ int RunDesktop(const sw::RunnerOptions& o) {
   }
   try {
     RunSession session(o);
+    // A save's disk syncs run beside the frames; the world waits for them when it ends.
+    starward::SaveSystem::SetBackgroundWrites(true);
     sw::World world;
     session.Attach(world, setup);
     // Meshes, sounds and fonts come from the game's assets, also for a

@@ -31,8 +31,9 @@ std::string ReadOrThrow(const std::string& path, const char* what) {
   return text;
 }
 
-// A folder of its own for a replay without --data-dir, removed afterwards:
-// a replay never touches the player's own save file.
+// A folder of its own for a run without --data-dir, removed afterwards: a
+// headless run never touches the player's own save file, and runs side by
+// side never share one.
 struct TemporaryFolder {
   std::filesystem::path path;
   TemporaryFolder() {
@@ -54,7 +55,7 @@ int HeadlessRunner::Run() {
   InputTimeline timeline;
   InputRecording recording;
   starward::RunSession::Setup setup;
-  std::unique_ptr<TemporaryFolder> replayData;
+  std::unique_ptr<TemporaryFolder> runData;
   std::vector<std::string> assetChanges;
   try {
     setup.seed = o.seed.value_or(0);
@@ -68,13 +69,17 @@ int HeadlessRunner::Run() {
       setup.seed = start.seed;
       setup.clock = start.clock;
       if (setup.dataDir.empty()) {
-        replayData = std::make_unique<TemporaryFolder>();
-        setup.dataDir = replayData->path.string();
+        runData = std::make_unique<TemporaryFolder>();
+        setup.dataDir = runData->path.string();
       }
       starward::RestoreSaveFile(recording, setup.dataDir);
     } else if (!o.input.empty()) {
       timeline =
           InputTimeline::Parse(ReadOrThrow(o.input, "input timeline"), o.FrameTime(), o.input);
+    }
+    if (setup.dataDir.empty()) {
+      runData = std::make_unique<TemporaryFolder>();
+      setup.dataDir = runData->path.string();
     }
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";

@@ -88,7 +88,8 @@ const OptionSpec kOptions[] = {
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.assets = ParsePath(n, v);
      }},
-    {"--data-dir", "DIR", Mode::Both, "persistent data directory (the save file)",
+    {"--data-dir", "DIR", Mode::Both,
+     "persistent data directory (the save file; headless default: a fresh temporary one)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.dataDir = ParsePath(n, v);
      }},

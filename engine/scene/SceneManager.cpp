@@ -8,6 +8,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/io/BackgroundWriter.h"
 #include "engine/scene/JsonReader.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneBuilder.h"
@@ -207,6 +208,8 @@ void SceneManager::BuildAll(Parsed& p, std::unique_ptr<Scene>& staging,
 }
 
 void SceneManager::Switch(std::unique_ptr<Scene> staging, const std::vector<Entity*>& survivors) {
+  // A save queued by the old scene is in place before the new one can read it.
+  WaitForBackgroundWrites();
   std::vector<Ref<Entity>> keep(survivors.begin(), survivors.end());
   world_->ReplaceScenes(std::move(staging));
   for (Ref<Entity>& e : keep)

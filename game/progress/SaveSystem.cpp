@@ -4,7 +4,9 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/io/BackgroundWriter.h"
 #include "engine/io/Files.h"
 #include "engine/io/nrbf/Reader.h"
 
@@ -35,6 +37,58 @@ LastWrite& Last() {
   return last;
 }
 
+bool& BackgroundWrites() {
+  static bool on = false;
+  return on;
+}
+
+// One world's queue of save writes; the world's services own it, so it ends with the world.
+struct QueuedSaves {
+  sw::BackgroundWriter writer;
+  uint64_t lastTicket = 0;
+  std::vector<sw::BackgroundWriter::Finished> finished;
+
+  // Logs the writes that ended, in order.
+  void Report(sw::World& world) {
+    finished.clear();
+    writer.TakeFinished(finished);
+    for (const auto& f : finished) {
+      LastWrite& last = Last();
+      if (!f.error.empty()) {
+        last.path.clear();
+        world.GetLog().Info("Save failed: " + f.error);
+        continue;
+      }
+      if (f.ticket == lastTicket && !last.path.empty())
+        if (auto written = sw::IdentifyFile(last.path)) last.file = *written;
+      world.GetLog().Info("Save Successfull");
+    }
+  }
+};
+
+QueuedSaves* Queue(sw::World& world) {
+  return world.GetServices().Find<QueuedSaves>();
+}
+
+QueuedSaves& QueueOf(sw::World& world) {
+  if (QueuedSaves* q = Queue(world)) return *q;
+  auto made = std::make_shared<QueuedSaves>();
+  QueuedSaves& q = *made;
+  world.GetServices().Set<QueuedSaves>(std::move(made));
+  world.AddPreFrameHook(0, [&world] {
+    if (QueuedSaves* queued = Queue(world)) queued->Report(world);
+  });
+  return q;
+}
+
+// Lets the queued writes end and logs them: before a load reads the file.
+void Settle(sw::World& world) {
+  if (QueuedSaves* q = Queue(world)) {
+    q->writer.WaitIdle();
+    q->Report(world);
+  }
+}
+
 std::string Reason(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -59,8 +113,22 @@ void WriteBytes(std::span<const std::uint8_t> bytes) {
     return;
   }
   LastWrite& last = Last();
+  sw::World& world = sw::World::Current();
   const bool same = last.path == path &&
                     std::equal(bytes.begin(), bytes.end(), last.bytes.begin(), last.bytes.end());
+  if (BackgroundWrites()) {
+    QueuedSaves& queue = QueueOf(world);
+    // A queued write of the same bytes will leave the file as this save would.
+    if (same && (queue.writer.Busy() || sw::IdentifyFile(path) == last.file)) {
+      world.GetLog().Info("Save Successfull");
+      return;
+    }
+    last.bytes.assign(bytes.begin(), bytes.end());
+    last.path = path;
+    last.file = {};
+    queue.lastTicket = queue.writer.Submit(path, last.bytes);
+    return;
+  }
   if (!same || sw::IdentifyFile(path) != last.file) {
     last.path.clear();  // until the new file is in place
     sw::WriteFileAtomic(path, bytes);
@@ -70,10 +138,15 @@ void WriteBytes(std::span<const std::uint8_t> bytes) {
       last.path = path;
     }
   }
-  sw::World::Current().GetLog().Info("Save Successfull");
+  world.GetLog().Info("Save Successfull");
+}
+
+void SetBackgroundWrites(bool on) {
+  BackgroundWrites() = on;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadBytes() {
+  Settle(sw::World::Current());
   std::filesystem::path path = SavePath();
   if (!sw::FileExists(path)) {
     sw::World::Current().GetLog().Info("Save file not found.");

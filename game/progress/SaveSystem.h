@@ -42,6 +42,14 @@ std::optional<std::vector<std::uint8_t>> ReadBytes();
 /// Ends holding back saves: a load that succeeded or found no file.
 void LoadSucceeded();
 
+/// With background writes on (the desktop), a save's file work runs on a thread of its own, in
+/// order: the save returns once its bytes are queued, "Save Successfull" is logged at the first
+/// frame after the new file is durably in place, and a write that fails is logged as
+/// "Save failed: ..." instead of ending the caller. A load, a scene change and the end of the
+/// world wait for the queued writes. Off by default and headless, where a save finishes inside
+/// the call, so that runs repeat exactly.
+void SetBackgroundWrites(bool on);
+
 template <class T>
 void Save(const T& data) {
   WriteBytes(SaveCodec<T>::Encode(data));

@@ -196,8 +196,8 @@ TEST_F(Runner, EventListsThatCallThemselvesEndTheirHandlerAndTheGameGoesOn) {
       {"type": "Timer", "delay": 0.2, "onElapsed": [
         {"target": "Later", "operation": "Log", "argument": "still running"}]}]}]})");
   Write("loops.txt", "2 click Self\n3 click A\n");
-  RunResult r =
-      Run("--headless --scene " + Path("scenes/Loops.json") + " --frames 30 --input " + Path("loops.txt"));
+  RunResult r = Run("--headless --scene " + Path("scenes/Loops.json") + " --frames 30 --input " +
+                    Path("loops.txt"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.log.find("[2] Error in ClickTarget.Click on 'Self': event lists nested more than 16 "
                        "deep: a list calls back into itself"),
@@ -223,8 +223,8 @@ TEST_F(Runner, TheDumpShowsWhatSoundsEffectsAndTheAdServiceWereAsked) {
         {"target": "Fx", "component": "ParticleEffect", "operation": "Stop"},
         {"target": "Ads", "component": "AdsManager", "operation": "ShowRewardedAd"}]}]}]})");
   Write("show.txt", "5 click Fx\n");
-  RunResult r =
-      Run("--headless --scene " + Path("scenes/Show.json") + " --frames 8 --input " + Path("show.txt"));
+  RunResult r = Run("--headless --scene " + Path("scenes/Show.json") + " --frames 8 --input " +
+                    Path("show.txt"));
   ASSERT_EQ(r.status, 0) << r.err;
   const sw::Json dump = sw::Json::parse(r.dump);
   const sw::Json& fx = dump["scenes"][0]["entities"][1]["components"];
@@ -302,8 +302,9 @@ TEST_F(Runner, BadScenesAreRefusedWithOneMessageNamingFileAndPlace) {
     SCOPED_TRACE(c.what);
     Write("scenes/Bad.json", c.text);
     const std::string err = Path("bad.err");
-    const std::string command = "timeout 60 " + std::string(STARWARD_RUNNER) + " --scene " +
-                                Path("scenes/Bad.json") + " --frames 5 >/dev/null 2>" + err;
+    const std::string command = "timeout 60 " + std::string(STARWARD_RUNNER) +
+                                " --headless --scene " + Path("scenes/Bad.json") +
+                                " --frames 5 >/dev/null 2>" + err;
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2);  // 124 would be a hang
@@ -428,6 +429,16 @@ TEST_F(Runner, AReplayNeverOverwritesADifferentSaveFile) {
   RunResult fresh = Run("--replay " + Path("rec.txt") + " --data-dir " + Path("fresh"));
   EXPECT_EQ(fresh.status, 4) << fresh.err;  // scenes/A.json is not in the handmade header
   EXPECT_EQ(Read(Path("fresh/save.dat")), std::string("\x00\x01\xff", 3));
+}
+
+TEST_F(Runner, AHeadlessRunWithoutADataDirectoryLeavesThePlayersSaveAlone) {
+  // The game's Menu saves as it starts; the player's folder is under HOME.
+  const std::string env = "env -u XDG_DATA_HOME HOME=" + Path("home");
+  RunResult r =
+      RunCommand("--headless --scene Menu --frames 30 --log " + Path("m.log"), "menu", env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_NE(Read(Path("m.log")).find("Save Successfull"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("home/.local/share/starward/save.dat")));
 }
 
 TEST_F(Runner, WritesASchemaThatNamesTheRegisteredTypes) {

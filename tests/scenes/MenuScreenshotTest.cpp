@@ -13,15 +13,8 @@
 namespace starward::test {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-// The pixel at (x, y) counted from the lower-left corner, as widgets are placed.
-Rgb PixelAt(const sw::Texture& image, int x, int y) {
-  const size_t i = (static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4;
-  return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
+using sw::PixelAt;
+using sw::Rgb;
 
 struct Phone {
   const char* name;

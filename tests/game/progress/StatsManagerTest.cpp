@@ -14,6 +14,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "game/progress/DebugScript.h"
 #include "game/progress/SaveFile.h"
+#include "game/progress/SaveSystem.h"
 #include "game/progress/StatsManager.h"
 #include "game/ui/UpdateMoney.h"
 
@@ -419,6 +420,35 @@ TEST_F(StatsManagerTest, ASaveOfUnchangedProgressDoesNoFileWork) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 5);
   s.LoadProgress();
   EXPECT_EQ(s.money, 2);
+}
+
+TEST_F(StatsManagerTest, BackgroundSavesKeepTheirOrderAndReportAtTheNextFrame) {
+  StatsManager& s = MakeStore();
+  SaveSystem::SetBackgroundWrites(true);
+  for (int money : {1, 2, 3}) {
+    s.money = money;
+    s.SaveProgress();  // queued: the frame does not wait for the disk
+  }
+  world.Tick(1.0f / 60);
+  world.Tick(1.0f / 60);
+  s.money = 0;
+  s.LoadProgress();  // waits for the queue: the last save is what it reads
+  EXPECT_EQ(s.money, 3);
+  auto lines = Log();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 3);
+
+  // A write that fails is logged when it ends; the save that queued it went on.
+  sw::SetBeforeReplaceHook([](const std::filesystem::path&, const std::filesystem::path&) {
+    throw std::runtime_error("disk full");
+  });
+  s.money = 4;
+  EXPECT_NO_THROW(s.SaveProgress());
+  s.LoadProgress();
+  sw::SetBeforeReplaceHook(nullptr);
+  SaveSystem::SetBackgroundWrites(false);
+  lines = Log();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Save failed: disk full"), lines.end());
+  EXPECT_EQ(s.money, 3);  // the old file, whole
 }
 
 }  // namespace
