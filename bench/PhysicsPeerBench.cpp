@@ -10,7 +10,9 @@
 // into enter and exit events.
 //
 // First, for every size, both run 20 steps from the same start and must report
-// the same enter and exit events step by step; then each size is timed in
+// the same enter and exit events step by step (a pair whose distance is within
+// float rounding of touching may come out either way: such events are counted
+// and printed, not failed); then each size is timed in
 // rounds, ours and Bullet's in turn (which goes first changes each round), and
 // the ratio Bullet / ours is printed per size as the median over the rounds
 // with its lowest and highest. Bullet is the Debian library (libbullet-dev),
@@ -18,8 +20,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -53,9 +59,12 @@ class BulletSide {
       std::unique_ptr<btCollisionShape> shape;
       if (s.kind == ColliderShape::Kind::Sphere)
         shape = std::make_unique<btSphereShape>(s.radius);
-      else
+      else {
         shape = std::make_unique<btBoxShape>(
             btVector3(s.halfExtents.x, s.halfExtents.y, s.halfExtents.z));
+        // Bullet rounds a box's edges by its margin; without one it is the sharp box ours is.
+        shape->setMargin(0);
+      }
       auto object = std::make_unique<btCollisionObject>();
       object->setCollisionShape(shape.get());
       object->setCollisionFlags(object->getCollisionFlags() |
@@ -85,9 +94,12 @@ class BulletSide {
     scene.MoveByHand();
     for (size_t i = 0; i < objects.size(); ++i)
       objects[i]->setWorldTransform(Transform(scene.colliders[i]->WorldShape()));
+    // Manifolds keep last step's points while they stay near; a trigger wants this step's
+    // contacts only, so the points are dropped before the narrow phase finds them afresh.
+    btDispatcher& d = *world.getDispatcher();
+    for (int m = 0; m < d.getNumManifolds(); ++m) d.getManifoldByIndexInternal(m)->clearManifold();
     world.performDiscreteCollisionDetection();
     pairs.clear();
-    btDispatcher& d = *world.getDispatcher();
     for (int m = 0; m < d.getNumManifolds(); ++m) {
       const btPersistentManifold& manifold = *d.getManifoldByIndexInternal(m);
       bool touching = false;
@@ -128,27 +140,68 @@ class BulletSide {
   std::vector<std::pair<int, int>> pairs, last;
 };
 
-// Both sides from the same start, step by step: the same events, or a report
-// of the first step where they part.
+// A shape grown (or, for a negative `by`, shrunk) by `by` world units on every side.
+ColliderShape Grown(ColliderShape s, float by) {
+  if (s.kind == ColliderShape::Kind::Sphere)
+    s.radius = std::max(0.0f, s.radius + by);
+  else
+    s.halfExtents = {std::max(0.0f, s.halfExtents.x + by), std::max(0.0f, s.halfExtents.y + by),
+                     std::max(0.0f, s.halfExtents.z + by)};
+  s.bounds.min = s.bounds.min - Vec3{by, by, by};
+  s.bounds.max = s.bounds.max + Vec3{by, by, by};
+  return s;
+}
+
+// Whether the pair's answer turns on float rounding: the shapes overlap when
+// both grow by a few units in the last place of their coordinates and do not
+// when both shrink by as much. Bullet computes in float along other paths, so
+// such pairs may come out either way on either side.
+bool Borderline(const PhysicsScene& scene, int a, int b) {
+  const ColliderShape sa = scene.colliders[a]->WorldShape(), sb = scene.colliders[b]->WorldShape();
+  const float reach = std::max({std::fabs(sa.center.x), std::fabs(sa.center.z),
+                                std::fabs(sb.center.x), std::fabs(sb.center.z), 1.0f});
+  const float by = 8 * reach * std::numeric_limits<float>::epsilon();
+  return Overlaps(Grown(sa, by), Grown(sb, by)) && !Overlaps(Grown(sa, -by), Grown(sb, -by));
+}
+
+// Both sides from the same start, step by step: the same events, apart from
+// pairs at a distance within float rounding (then, or at the step before,
+// where one side caught up with the other), or a report of the first step
+// where they part.
 bool SameEvents(int n) {
   constexpr int kSteps = 20;
-  std::vector<PairEvent> ours, theirs;
+  std::vector<PairEvent> ours, theirs, differing;
   PhysicsScene scene(n, &ours);
   BulletSide bullet(n);
-  size_t total = 0;
+  std::set<std::pair<int, int>> borderline, wasBorderline;
+  size_t total = 0, rounding = 0;
   for (int step = 0; step < kSteps; ++step) {
     ours.clear();
     scene.Step();
     bullet.Step(&theirs);
-    if (ours != theirs) {
-      std::printf("%6d colliders: step %d DIFFERENT: %zu events here, %zu in Bullet\n", n, step + 1,
-                  ours.size(), theirs.size());
+    differing.clear();
+    std::set_symmetric_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
+                                  std::back_inserter(differing));
+    borderline.clear();
+    for (const auto& [a, b, enter] : differing) {
+      if (Borderline(scene, a, b) || wasBorderline.count({a, b})) {
+        borderline.insert({a, b});
+        continue;
+      }
+      std::printf("%6d colliders: step %d DIFFERENT: %d and %d %s in %s only\n", n, step + 1, a, b,
+                  enter ? "enter" : "exit",
+                  std::find(ours.begin(), ours.end(), PairEvent{a, b, enter}) != ours.end()
+                      ? "ours"
+                      : "Bullet's");
       return false;
     }
+    rounding += differing.size();
+    wasBorderline.swap(borderline);
     total += ours.size();
   }
-  std::printf("%6d colliders: the same %zu enter and exit events over %d steps\n", n, total,
-              kSteps);
+  std::printf("%6d colliders: the same %zu enter and exit events over %d steps", n, total, kSteps);
+  if (rounding) std::printf(", apart from %zu at a distance within float rounding", rounding);
+  std::printf("\n");
   return true;
 }
 

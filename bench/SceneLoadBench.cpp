@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -60,6 +62,7 @@ fs::path WriteScene() {
 struct LoadSummary {
   std::string name;
   double worst = 0, loading = 0, switching = 0, after = 0, steady = 0;
+  double worstCpu = 0;  // the main thread's own time in its costliest frame
   double loadingMedian = 0, switchingMedian = 0;
 };
 std::vector<LoadSummary>& Summaries() {
@@ -185,12 +188,26 @@ void AsyncSlices(benchmark::State& state, bool worker) {
   // Per load: the longest frame of each kind. Other tenants of a shared
   // machine add stray spikes, so the median over the loads is reported next
   // to the worst.
+  //
+  // Next to the wall time, each frame's CPU time on the main thread is taken:
+  // on a shared machine the thread is now and then descheduled for a few
+  // milliseconds in the middle of a frame, which the wall time shows and the
+  // CPU time does not. The worst CPU time over all frames is what the load
+  // itself cost the frame at most (waits on locks would show in wall time only).
   std::vector<double> loading, switching, after, steady;
   size_t frames = 0;
+  double worstCpu = 0;
+  auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
   auto timedFrame = [&] {
     auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpuMs();
     scenes.Poll();
     world.Tick(1.0f / 60);
+    worstCpu = std::max(worstCpu, cpuMs() - c0);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   };
   for (auto _ : state) {
@@ -235,7 +252,9 @@ void AsyncSlices(benchmark::State& state, bool worker) {
   summary.loadingMedian = loading[loading.size() / 2];
   summary.switchingMedian = switching[switching.size() / 2];
   summary.worst = std::max({summary.loading, summary.switching, summary.after});
+  summary.worstCpu = worstCpu;
   state.counters["worst_frame_ms"] = summary.worst;
+  state.counters["worst_frame_cpu_ms"] = worstCpu;
   Summaries().push_back(summary);
   if (!tuned) sw::TuneAllocatorForFrames();
 }
@@ -261,14 +280,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   if (!Summaries().empty()) {
     std::printf(
-        "\nasynchronous loads of 5,000 entities, worst frame of all loads (ms), "
-        "then its parts; medians of each load's worst in brackets\n");
+        "\nasynchronous loads of 5,000 entities, worst frame of all loads (ms, wall), "
+        "the most main-thread CPU time in any frame, then the parts (wall); medians of "
+        "each load's worst in brackets\n");
     for (const LoadSummary& s : Summaries())
       std::printf(
-          "  %-40s worst %6.2f | loading %6.2f (%5.2f)  switch %6.2f (%5.2f)  "
+          "  %-38s worst %6.2f cpu %5.2f | loading %6.2f (%5.2f)  switch %6.2f (%5.2f)  "
           "after %6.2f  steady %6.2f\n",
-          s.name.c_str(), s.worst, s.loading, s.loadingMedian, s.switching, s.switchingMedian,
-          s.after, s.steady);
+          s.name.c_str(), s.worst, s.worstCpu, s.loading, s.loadingMedian, s.switching,
+          s.switchingMedian, s.after, s.steady);
   }
   benchmark::Shutdown();
   return 0;
