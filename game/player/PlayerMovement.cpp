@@ -22,6 +22,10 @@ void PlayerMovement::OnStart() {
         "; steering is off");
   }
   distance = (cam->GetEntity().Position() - GetEntity().Position()).y;
+  // Until the first touch the goal is the ship's own place on the screen: a level opens with no
+  // finger down, and a goal at the screen's corner would fly the ship off before the player acts.
+  const sw::Vec3 onScreen = cam->WorldToScreenPoint(GetEntity().Position());
+  touchPos = {onScreen.x, onScreen.y, distance};
 }
 
 void PlayerMovement::OnPhysicsStep() {

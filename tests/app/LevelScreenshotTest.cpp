@@ -38,15 +38,39 @@ TEST_P(LevelScreenshot, ScoreShowsAndButtonsStayInsideAndBelowTheShip) {
       ink += p.r > 200 && p.g > 200 && p.b > 200;
     }
   EXPECT_GT(ink, 100) << "the score is drawn";
-  // The shield (blue), laser (magenta) and bomb (orange) buttons.
-  Box buttons[3];
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Rgb p = PixelAt(*shot, x, y);
-      if (p.r < 80 && p.g > 130 && p.b > 200) buttons[0].Add(x, y);
-      if (p.r > 180 && p.g < 100 && p.b > 170) buttons[1].Add(x, y);
-      if (p.r > 200 && p.g > 100 && p.g < 140 && p.b < 60) buttons[2].Add(x, y);
+  // The shield (blue), laser (magenta) and bomb (orange) buttons. A button is a solid block of
+  // its colour, so it spans the rows from the lowest one with a button's width of that colour up
+  // to the first row without: a few pixels of the same hue on the ship (its cockpit) are not it.
+  auto isButton = [](int i, const Rgb& p) {
+    switch (i) {
+      case 0:
+        return p.r < 80 && p.g > 130 && p.b > 200;
+      case 1:
+        return p.r > 180 && p.g < 100 && p.b > 170;
+      default:
+        return p.r > 200 && p.g > 100 && p.g < 140 && p.b < 60;
     }
+  };
+  Box buttons[3];
+  for (int i = 0; i < 3; ++i) {
+    bool inside = false;
+    for (int y = 0; y < h; ++y) {
+      int first = -1, last = -1;
+      for (int x = 0; x < w; ++x)
+        if (isButton(i, PixelAt(*shot, x, y))) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      const bool row = first >= 0 && last - first > w / 8;
+      if (row) {
+        buttons[i].Add(first, y);
+        buttons[i].Add(last, y);
+        inside = true;
+      } else if (inside) {
+        break;
+      }
+    }
+  }
   // The ship starts at z = -7 under a camera 20 units up with a 60-degree
   // view that keeps a 9:16 screen's width: its row in pixels from the bottom.
   const float halfWidth = 20 * std::tan(30 * 3.14159265f / 180) * 9 / 16;

@@ -70,10 +70,10 @@ TEST_F(ShipScenes, FollowsTheScriptedTouchAndTheCameraSettlesAtItsBound) {
   sw::Entity& eye = *world.FindByPath("Main Camera");
 
   RunTo(30);
-  // Before any touch the ship heads for the lower-left corner: left and down the screen.
-  EXPECT_LT(ship.Position().x, 0);
-  EXPECT_LT(ship.Position().z, 0);
-  EXPECT_LT(eye.LocalPosition().x, 0);
+  // Before any touch the ship holds its place, and the camera with it.
+  EXPECT_NEAR(ship.Position().x, 0, 1e-4f);
+  EXPECT_NEAR(ship.Position().z, 0, 1e-4f);
+  EXPECT_NEAR(eye.LocalPosition().x, 0, 1e-4f);
 
   RunTo(40);
   EXPECT_LT(Roll(ship), -1);  // gliding towards +x banks to the right

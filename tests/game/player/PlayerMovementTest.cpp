@@ -129,19 +129,20 @@ class ShipInWorldTest : public ::testing::Test {
   sw::Entity* ship;
 };
 
-TEST_F(ShipInWorldTest, GlidesInItsOwnPlaneTowardsTheCornerBeforeAnyTouchThenTheFinger) {
+TEST_F(ShipInWorldTest, HoldsItsPlaceBeforeAnyTouchThenGlidesInItsPlaneToTheFinger) {
   const Vec3 start = ship->Position();
-  const Vec3 corner = Under(0, 0);
-  ASSERT_NEAR(corner.y, 2, 1e-4f);  // the depth is the camera's height above the ship
-  Step();
-  Vec3 expected = start + (corner - start) * 0.1f;
-  EXPECT_NEAR(Distance(ship->Position(), expected), 0, 1e-4f);
+  ASSERT_NEAR(Under(0, 0).y, 2, 1e-4f);  // the depth is the camera's height above the ship
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_NEAR(Distance(ship->Position(), start), 0, 1e-3f);  // no finger yet: it stays
 
   Touch(world.Input(), 400, 700);
-  for (int i = 0; i < 5; ++i) Step();
+  Step();
+  const Vec3 target = Under(400, 700);
+  EXPECT_NEAR(Distance(ship->Position(), start + (target - start) * 0.1f), 0, 1e-3f);
+  for (int i = 0; i < 4; ++i) Step();
   world.Input().MutableTouches().clear();
   for (int i = 0; i < 300; ++i) Step();  // lifted: still heading for the last touched point
-  EXPECT_NEAR(Distance(ship->Position(), Under(400, 700)), 0, 1e-3f);
+  EXPECT_NEAR(Distance(ship->Position(), target), 0, 1e-3f);
 }
 
 TEST_F(ShipInWorldTest, BanksByTheDisplacementOfThePreviousStep) {
