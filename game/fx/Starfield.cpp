@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
@@ -18,6 +19,13 @@ float Starfield::LayerSpeed(int layer) const {
 
 void Starfield::OnStart() {
   if (!stars.empty()) return;  // a pooled or re-enabled field keeps its stars
+  if (layerCount < 0 || layerCount > kMaxLayers || starsPerLayer < 0 ||
+      starsPerLayer > kMaxStarsPerLayer)
+    throw sw::EngineError("Starfield takes 0 to " + std::to_string(kMaxLayers) +
+                          " layers of 0 to " + std::to_string(kMaxStarsPerLayer) + " stars, got " +
+                          std::to_string(layerCount) + " of " + std::to_string(starsPerLayer));
+  if (!(width > 0 && length > 0 && std::isfinite(width) && std::isfinite(length)))
+    throw sw::EngineError("Starfield width and length must be positive");
   random.Seed(static_cast<uint64_t>(seed));
   sw::World& world = GetEntity().GetWorld();
   const int layers = std::max(0, layerCount);

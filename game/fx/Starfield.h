@@ -32,6 +32,9 @@ namespace starward {
 
 class Starfield : public sw::Component {
  public:
+  /// Bounds on the two counts below; a field outside them (or with a size of
+  /// zero) fails at start, so a typo cannot build millions of stars.
+  static constexpr int kMaxLayers = 8, kMaxStarsPerLayer = 2000;
   int layerCount = 3;
   int starsPerLayer = 50;
   /// Size of the field in local X and Z, world units; it should cover the view at the deepest

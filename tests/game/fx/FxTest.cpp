@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -217,6 +218,30 @@ TEST_F(VisualsTest, StarfieldLayersScrollWithParallaxAndWrap) {
   world.Tick(0.0f);
   EXPECT_EQ(twin->Stars()[5].Get()->LocalPosition(), before[5]);
   EXPECT_NE(other->Stars()[5].Get()->LocalPosition(), before[5]);
+}
+
+TEST_F(VisualsTest, AStarfieldOutOfBoundsFailsAtStartWithItsName) {
+  struct Case {
+    int layers, stars;
+    float length;
+  } cases[] = {{9, 10, 40}, {3, 100000000, 40}, {-1, 10, 40}, {3, 10, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stars);
+    world.GetLog().ClearCaptured();
+    Entity& e = world.CreateEntity("Sky");
+    auto* field = e.AddComponent<Starfield>();
+    field->layerCount = c.layers;
+    field->starsPerLayer = c.stars;
+    field->length = c.length;
+    world.Tick(0.1f);
+    EXPECT_TRUE(field->Stars().empty());
+    bool logged = false;
+    for (const std::string& line : world.GetLog().Captured())
+      logged = logged || (line.find("Sky") != std::string::npos &&
+                          line.find("Starfield") != std::string::npos);
+    EXPECT_TRUE(logged) << "the failure names the entity and the component";
+    world.DestroyImmediate(e);
+  }
 }
 
 // The ring plays when its trigger effect starts, grows to its end scale
