@@ -55,9 +55,10 @@ void SetBeforeReplaceHook(BeforeReplaceHook hook);
 
 /// Called after each change that WriteFileAtomic or MoveAside has completed in the data files,
 /// with the path changed. A platform whose files live in memory until it copies them to lasting
-/// storage (a browser) copies them from here; a failed write does not call it. Main thread.
+/// storage (a browser) copies them from here; a failed write does not call it. It runs on the
+/// thread that made the change (a BackgroundWriter's, where saves are written in the background).
 using AfterChangeHook = std::function<void(const std::filesystem::path& changed)>;
-/// Installs the hook; an empty function removes it.
+/// Installs the hook; an empty function removes it. Main thread, with no write under way.
 void SetAfterChangeHook(AfterChangeHook hook);
 
 /// What tells one version of a file from another without reading it: device, inode, size and
