@@ -28,12 +28,7 @@ TEST_P(EffectsScreenshot, ShipStarsAndExplosionShow) {
   EXPECT_GT(fire, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, EffectsScreenshot,
-                         ::testing::Values(std::pair{540, 960}, std::pair{540, 1260}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" +
-                                  std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(Phones, EffectsScreenshot, PhoneScreens(), PhoneName);
 
 }  // namespace
 }  // namespace sw

@@ -62,12 +62,7 @@ TEST_P(LevelScreenshot, ScoreShowsAndButtonsStayInsideAndBelowTheShip) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, LevelScreenshot,
-                         ::testing::Values(std::pair{540, 960}, std::pair{540, 1260}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" +
-                                  std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(Phones, LevelScreenshot, PhoneScreens(), PhoneName);
 
 }  // namespace
 }  // namespace sw

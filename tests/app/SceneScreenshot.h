@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include "engine/render/Texture.h"
 
@@ -23,5 +26,13 @@ inline Rgb PixelAt(const Texture& t, int x, int y) {
 /// STARWARD_KEEP_SHOTS=1 keeps the PNG in the temporary folder.
 std::unique_ptr<Texture> SceneScreenshot(const std::string& scene, int width, int height,
                                          int frames, bool autopilot = false);
+
+/// Phone screens to draw at: 9:16 and 9:21 portrait, named "540x960" and so on.
+inline auto PhoneScreens() {
+  return ::testing::Values(std::pair{540, 960}, std::pair{540, 1260});
+}
+inline std::string PhoneName(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+  return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
 
 }  // namespace sw

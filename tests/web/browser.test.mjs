@@ -83,6 +83,19 @@ function find(dump, path) {
   return visit(dump.survivors ?? []); // the stats store and the scene loader outlive scenes
 }
 
+/** The path of the first entity whose path ends with `suffix` ("/Title/Play"). */
+function pathEnding(dump, suffix) {
+  let found = null;
+  const visit = (list) => {
+    for (const e of list) {
+      if (!found && e.path.endsWith(suffix)) found = e.path;
+      visit(e.children ?? []);
+    }
+  };
+  for (const scene of dump.scenes) visit(scene.entities);
+  return found;
+}
+
 function money(dump) {
   const stats = find(dump, 'Stats');
   return stats.components.find((c) => c.type === 'StatsManager').money;
@@ -149,11 +162,12 @@ describe('the web build on a phone', () => {
     assert.deepEqual(size, [720, 1280]);
     const dump = await state(page);
     const background = rgb(findComponent(dump, 'Camera').component.backgroundColor);
-    const play = find(dump, 'Ui/Screens/Title/Play').components.find((c) => c.type === 'Image');
+    const playPath = pathEnding(dump, '/Title/Play');
+    const play = find(dump, playPath).components.find((c) => c.type === 'Image');
     const img = await pixels(page);
     near(img, 0.02, 0.5, background);
     // The Play button, beside its label, in its own colour where the layout puts it.
-    const p = await spot(page, 'Ui/Screens/Title/Play', 0.08, 0.5);
+    const p = await spot(page, playPath, 0.08, 0.5);
     near(img, p.x / 360, p.y / 640, rgb(play.color));
     // The title's letters: many light pixels in the top third, above the ship.
     let light = 0;
@@ -166,7 +180,7 @@ describe('the web build on a phone', () => {
     await frames(page, 3);
     const turned = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(turned, [1280, 720]);
-    const q = await spot(page, 'Ui/Screens/Title/Play');
+    const q = await spot(page, playPath);
     assert.ok(Math.abs(q.x - 320) < 1, `Play centred at ${q.x} on a 640-pixel-wide page`);
     assert.deepEqual(problems, []);
     await ctx.close();
@@ -188,7 +202,7 @@ describe('the web build on a phone', () => {
     const { page, problems, touch } = await open('', ctx);
     await until(page, (s) => s.audio === 'suspended');
     await frames(page, 60);
-    const play = await spot(page, 'Ui/Screens/Title/Play');
+    const play = await spot(page, pathEnding(await state(page), '/Title/Play'));
     await tap(touch, page, play.x, play.y);
     await until(page, (s) => s.audio === 'running');
     await frames(page, 60); // the level list fades in

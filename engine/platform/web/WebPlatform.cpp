@@ -223,6 +223,11 @@ void WebPlatform::SetHidden(bool hidden) {
   if (hidden) {
     emscripten_pause_main_loop();
     input_->ReleaseAll();
+    // A phone may end a hidden page without another word: the saved files go
+    // to IndexedDB now, in case a copy after the last save is still pending.
+    EM_ASM({
+      if (Module.persist) Module.persist();
+    });
   } else {
     lastNow_ = 0;  // the time hidden is not game time
     emscripten_resume_main_loop();

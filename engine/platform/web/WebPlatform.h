@@ -11,7 +11,8 @@
 // ratio, checked every frame, so rotation and resizing follow. Browsers keep
 // sound off until the player touches the page, so every touch, click and key
 // asks the audio context to resume. While the page is hidden the frame loop
-// is paused and fingers are lifted; when it is shown again the time since the
+// is paused, fingers are lifted and the saved files are copied to lasting
+// storage once more; when it is shown again the time since the
 // last frame starts afresh, so no game time passes while hidden. Touch events
 // are taken from the browser (no scrolling, zooming or selection).
 

@@ -17,6 +17,7 @@
 #include "game/progress/SaveSystem.h"
 #include "game/progress/StatsManager.h"
 #include "game/ui/UpdateMoney.h"
+#include "tests/game/SaveFileSamples.h"
 
 namespace starward {
 namespace {
@@ -212,34 +213,28 @@ TEST_F(StatsManagerTest, MoneyStopsAtThe32BitLimits) {
 
 TEST_F(StatsManagerTest, NullsInTheFileAreKeptAndReadAsAbsent) {
   StatsManager& s = MakeStore();
-  SaveData file;
-  file.money = 9;
-  file.achievementList["Level1"] = nullptr;
-  file.achievementList["Level2"] = std::make_shared<Medals>(Medals{true, false, false});
-  StatsUpgradeInfo none;
-  none.isNull = true;
-  file.stats = {none, {"Blaster", 2, std::nullopt}};
+  const SaveData file = SaveSample("nulls").data;  // Level 1 null, then a null statistic
   sw::WriteFileAtomic(dir / "save.dat", SaveFile::Encode(file));
 
   s.LoadProgress();
-  EXPECT_EQ(s.money, 9);  // the rest of the file is not lost
-  EXPECT_EQ(s.achievementList.at("Level1"), nullptr);
-  EXPECT_EQ(s.achievementList.at("Level2")->rescue, true);
-  ASSERT_NE(s.GetStats("Blaster"), nullptr);
-  EXPECT_EQ(s.GetStats("Blaster")->level, 2);
+  EXPECT_EQ(s.money, 3);  // the rest of the file is not lost
+  EXPECT_EQ(s.achievementList.at("Level 1"), nullptr);
+  EXPECT_EQ(s.achievementList.at("Level 2")->rescue, true);
+  ASSERT_NE(s.GetStats("Laser"), nullptr);
+  EXPECT_EQ(s.GetStats("Laser")->level, 2);
   EXPECT_EQ(s.GetStats(""), nullptr);  // the null entry is no statistic
 
   s.SaveProgress();  // written back as it came
   SaveData back = SaveFile::Decode(sw::ReadFileOrThrow(dir / "save.dat"));
-  EXPECT_EQ(back.achievementList.at("Level1"), nullptr);
+  EXPECT_EQ(back.achievementList.at("Level 1"), nullptr);
   ASSERT_EQ(back.stats.size(), 2u);
   EXPECT_TRUE(back.stats[0].isNull);
   EXPECT_EQ(back.stats[1], file.stats[1]);
 
   // A level with a null record has no medals stored: the next result is stored as given.
   auto won = std::make_shared<Medals>(Medals{false, true, false});
-  s.AddMedals("Level1", won);
-  EXPECT_EQ(s.achievementList.at("Level1"), won);
+  s.AddMedals("Level 1", won);
+  EXPECT_EQ(s.achievementList.at("Level 1"), won);
 }
 
 TEST_F(StatsManagerTest, ATimerTakenInTheRepeatedHourKeepsItsRawBits) {
