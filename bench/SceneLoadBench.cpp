@@ -220,7 +220,9 @@ void AsyncSlices(benchmark::State& state, bool worker) {
       ++frames;
       double& slot = wasLoading ? load : sw;
       slot = std::max(slot, ms);
-      if (worker && !op->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // Between frames a game waits for the display; both modes pause alike, so
+      // both start their frames with caches as cold as a game's would be.
+      if (!op->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Freeing the leftovers takes a few frames; a few more show the scene's
     // own steady frame for comparison.

@@ -215,11 +215,7 @@ void PhysicsWorld::PlaceColliders() {
   // they join the newcomers to be merged back.
   joining_.clear();
   size_t out = 0;
-  // The list is in place order, the proxies in slot order: fetch a few ahead.
-  constexpr size_t kRefreshAhead = 16;
   for (size_t i = 0; i < sweep_.size(); ++i) {
-    if (i + kRefreshAhead < sweep_.size())
-      __builtin_prefetch(&proxies_[sweep_[i + kRefreshAhead].slot]);
     SweepEntry e = sweep_[i];
     const Proxy& p = proxies_[e.slot];
     if (departed_ && p.key != e.key) continue;
@@ -283,14 +279,6 @@ void PhysicsWorld::FindPairs() {
   large_.clear();
   counters_ = {};
   const size_t n = sweep_.size();
-  // The shapes in list order: the narrow phase then reads neighbours in the
-  // list from neighbouring memory instead of jumping about the slots.
-  listShapes_.resize(n);
-  constexpr size_t kGatherAhead = 8;
-  for (size_t i = 0; i < n && sweep_[i].placed; ++i) {
-    if (i + kGatherAhead < n) __builtin_prefetch(&shapes_[sweep_[i + kGatherAhead].slot]);
-    listShapes_[i] = shapes_[sweep_[i].slot];
-  }
   size_t next = 0;  // cursor into the row after the current one; only moves forward
   for (size_t i = 0; i < n; ++i) {
     const SweepEntry& a = sweep_[i];
@@ -305,7 +293,7 @@ void PhysicsWorld::FindPairs() {
       const SweepEntry& b = sweep_[j];
       if (b.row != a.row || b.bounds.min.x > a.bounds.max.x) break;
       ++counters_.candidates;
-      if ((a.trigger || b.trigger) && !b.large) TestPair(i, j);
+      if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
     // The next row, from the first that could reach back to a's x range.
     // In double, with slack: a collider skipped here provably ends before a.
@@ -317,7 +305,7 @@ void PhysicsWorld::FindPairs() {
       const SweepEntry& b = sweep_[k];
       if (b.row != a.row + 1 || b.bounds.min.x > a.bounds.max.x) break;
       ++counters_.candidates;
-      if ((a.trigger || b.trigger) && !b.large) TestPair(i, k);
+      if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
   }
   // Large ones against everything placed, each pair of two large ones once.
@@ -327,19 +315,17 @@ void PhysicsWorld::FindPairs() {
       const SweepEntry& b = sweep_[i];
       if (b.large && i <= at) continue;
       ++counters_.candidates;
-      if (a.trigger || b.trigger) TestPair(at, i);
+      if (a.trigger || b.trigger) TestPair(a, b);
     }
   }
   std::sort(pairs_.begin(), pairs_.end());
   counters_.overlaps = pairs_.size();
 }
 
-void PhysicsWorld::TestPair(size_t i, size_t j) {
-  const SweepEntry& a = sweep_[i];
-  const SweepEntry& b = sweep_[j];
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
   if (a.entity == b.entity || !a.bounds.Overlaps(b.bounds)) return;
   ++counters_.exactTests;
-  if (!Overlaps(listShapes_[i], listShapes_[j])) return;
+  if (!Overlaps(shapes_[a.slot], shapes_[b.slot])) return;
   if (a.key < b.key)
     pairs_.push_back({a.key, b.key, a.slot, b.slot});
   else

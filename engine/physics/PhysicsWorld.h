@@ -124,7 +124,7 @@ class PhysicsWorld {
   void PlaceColliders();
   void SortSweep();
   void FindPairs();
-  void TestPair(size_t i, size_t j);  // positions in sweep_
+  void TestPair(const SweepEntry& a, const SweepEntry& b);
   static bool Before(const SweepEntry& a, const SweepEntry& b) {
     // Unplaced entries (row INT32_MAX, bounds perhaps NaN) compare equal.
     if (a.row != b.row) return a.row < b.row;
@@ -140,8 +140,7 @@ class PhysicsWorld {
   World* world_;
 
   std::vector<Proxy> proxies_;
-  std::vector<ColliderShape> shapes_;      // by slot, read this step
-  std::vector<ColliderShape> listShapes_;  // the same, in sweep_ order
+  std::vector<ColliderShape> shapes_;  // by slot, read this step
   std::vector<uint32_t> freeSlots_;
   uint64_t nextKey_ = 1;
   size_t liveColliders_ = 0;

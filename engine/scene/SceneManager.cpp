@@ -54,10 +54,6 @@ struct SceneManager::Job {
   std::atomic<bool> workerDone{false};
   std::string workerError;  // written by the worker before workerDone
   size_t workerCount = 0;   // the builder's work, counted by the worker
-  // The worker's document is freed by a thread again once the scene no longer
-  // needs it: its nodes came from the worker's heap, and freeing 5,000
-  // entities' worth of them here would cost the frames after the switch.
-  bool freeingOffThread = false;
   std::unique_ptr<Scene> staging;
   std::unique_ptr<SceneBuilder> builder;
   Transaction tx;
@@ -304,21 +300,7 @@ void SceneManager::FreeLeftovers() {
     job.parsed.roots.clear();
     if (job.builder && !job.builder->FreeSlice(budget)) return;
     job.builder.reset();
-    if (job.freeingOffThread) {
-      if (!job.workerDone.load(std::memory_order_acquire)) return;
-      job.worker.join();
-    } else if (job.stage == Job::Stage::Ready && job.workerDone.load(std::memory_order_acquire)) {
-      // Nothing but this thread touches the document from here on.
-      job.freeingOffThread = true;
-      job.workerDone.store(false, std::memory_order_relaxed);
-      job.worker = std::thread([&job] {
-        job.parsed.document = Json();
-        job.workerDone.store(true, std::memory_order_release);
-      });
-      return;
-    } else if (!FreeJsonSlice(job.parsed.document, budget)) {
-      return;
-    }
+    if (!FreeJsonSlice(job.parsed.document, budget)) return;
     finishedJobs_.erase(finishedJobs_.begin());
   }
 }
