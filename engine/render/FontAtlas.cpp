@@ -84,7 +84,7 @@ float FontAtlas::Kern(int a, int b, float pixelHeight) const {
 }
 
 const FontAtlas::Size& FontAtlas::SizeFor(float pixelHeight, float& scale) {
-  const int px = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 256);
+  const int px = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, kMaxBakedPixels);
   const Size* nearest = nullptr;
   for (const Size& s : sizes_) {
     if (s.pixels == px) {

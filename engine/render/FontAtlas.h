@@ -29,6 +29,10 @@ class FontAtlas {
  public:
   static constexpr int kFirstCodepoint = 32;
   static constexpr int kCodepointCount = 224;
+  /// Largest size baked; bigger text scales this one up. A full set of glyphs
+  /// much above it would not fit the atlas even alone (tall phones at 2x and
+  /// more ask for title text of 150 px and up).
+  static constexpr int kMaxBakedPixels = 96;
 
   /// Takes the bytes of a .ttf file; throws `EngineError` when they are not a font.
   explicit FontAtlas(std::vector<uint8_t> ttf, int atlasSize = 1024);

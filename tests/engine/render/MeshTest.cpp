@@ -280,5 +280,14 @@ TEST(FontAtlasTest, TheWhiteCornerSurvivesPackingAndNewSizesBumpTheVersion) {
   EXPECT_THROW(FontAtlas(std::vector<uint8_t>{1, 2, 3}), EngineError);
 }
 
+// A tall phone at 2x asks for title text far larger than a full glyph set
+// fits in the atlas; the first size asked may be that one.
+TEST(FontAtlasTest, TextLargerThanTheAtlasHoldsScalesABakedSize) {
+  auto atlas = FontAtlas::Load(std::string(STARWARD_ASSETS_DIR) + "/" + RenderAssets::kDefaultFont);
+  const float big = atlas->MeasureWidth("STARWARD", 160);
+  EXPECT_NEAR(big, 4 * atlas->MeasureWidth("STARWARD", 40), 8);
+  EXPECT_GT(atlas->MeasureWidth("STARWARD", 256), big);
+}
+
 }  // namespace
 }  // namespace sw

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Remakes the README screenshots: docs/screenshot-menu.png (the title screen)
+# and docs/screenshot-level.png (a level in full action), drawn by the window
+# under Xvfb with a fixed frame time and seed so the same frames come out.
+# Usage: tools/screenshots.sh [path/to/starward]   (default build/release/app/starward)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+game=${1:-$root/build/release/app/starward}
+[ -x "$game" ] || { echo "no game binary at $game (build the release preset first)" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian package xvfb)" >&2; exit 1; }
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+shot() { # OUT FRAMES ARGS...
+  local out=$1 frames=$2
+  shift 2
+  rm -rf "${data:?}"/*
+  xvfb-run -a -s "-screen 0 540x960x24" "$game" --assets "$root/assets" --data-dir "$data" \
+    --width 540 --height 960 --dt 0.016666667 --seed 1 --frames "$frames" --screenshot "$out" "$@" >/dev/null 2>&1
+  echo "$out"
+}
+
+shot "$root/docs/screenshot-menu.png" 90
+shot "$root/docs/screenshot-level.png" "${LEVEL_FRAME:-2495}" --scene "${LEVEL_SCENE:-Level8}" --autopilot
