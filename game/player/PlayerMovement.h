@@ -2,9 +2,10 @@
 
 // Steers the ship towards the finger. Each physics step the rigid body is
 // asked to cover `speed` x step length of the remaining way to the world point
-// under touch 0 (or under the last touched screen point once the finger is
-// lifted), an exponential approach; and to roll about Z by -bankingValue
-// degrees per world unit of the previous step's sideways displacement.
+// under touch 0 (or under the last steered screen point once the finger is
+// lifted or rests on a widget; before the first touch, the ship's own point), an exponential
+// approach; and to roll about Z by -bankingValue degrees per world unit of the previous step's
+// sideways displacement.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -48,7 +49,9 @@ class PlayerMovement : public sw::Component {
              float stepSeconds, ToWorld&& toWorld) {
     velocity = shipPosition - lastPosition;
     // Without a finger the last touched point stays the goal, turned into a world point afresh.
-    if (input.TouchCount() > 0) {
+    // A first finger on a button is not steering (the game slows down for the power-ups
+    // instead), so the ship keeps its goal rather than diving under the button.
+    if (input.TouchCount() > 0 && !input.IsPointerOverUi()) {
       const sw::Touch& touch = input.GetTouch(0);
       touchPos = {touch.x, touch.y, distance};
     } else {

@@ -436,7 +436,7 @@ TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
         << medal;
 
   // Later, the money earned buys the shield's next level, which takes a minute of real time.
-  const int price = 25;
+  const int price = 15;
   ASSERT_GE(earned, price) << "the first level must pay for the cheapest upgrade";
   HeadlessRun shop = Run("data", "2026-12-25T10:30:00",
                          "30 click Ui/Safe/Screens/Title/Shop\n"

@@ -86,13 +86,17 @@ TEST(PlayerMovementTest, FollowsTouchZeroAndKeepsTheLastTouchedPointWhenLifted) 
   sw::InputState input;
   auto step = [&] { return ship.Steer(input, {}, {}, 0.02f, TopDown).position; };
 
-  EXPECT_EQ(step(), (Vec3{0, 0, 0}));  // before any touch: the lower-left corner
   Touch(input, 300, 200);
   input.MutableTouches().push_back(sw::Touch{1, 900, 900, sw::TouchPhase::Began});
-  input.SetPointerOverUi(true);  // a finger on a button is followed too
-  EXPECT_EQ(step(), (Vec3{3, 0, 2}));
+  EXPECT_EQ(step(), (Vec3{3, 0, 2}));  // touch 0 is followed, the second finger is not
   input.MutableTouches().clear();
   EXPECT_EQ(step(), (Vec3{3, 0, 2}));
+  Touch(input, 700, 100);
+  input.SetPointerOverUi(true);  // a finger on a button does not steer
+  EXPECT_EQ(step(), (Vec3{3, 0, 2}));
+  input.SetPointerOverUi(false);
+  EXPECT_EQ(step(), (Vec3{7, 0, 1}));
+  input.MutableTouches().clear();
 
   // The lifted point is converted again each step, so a moving camera moves the goal.
   Vec3 converted = ship.Steer(input, {}, {}, 0.02f,
@@ -100,7 +104,7 @@ TEST(PlayerMovementTest, FollowsTouchZeroAndKeepsTheLastTouchedPointWhenLifted) 
                                 return TopDown(s) + Vec3{1, 0, 0};
                               })
                        .position;
-  EXPECT_EQ(converted, (Vec3{4, 0, 2}));
+  EXPECT_EQ(converted, (Vec3{8, 0, 1}));
 }
 
 // --- in a world: the main camera, the rigid body, the physics steps -----------------
