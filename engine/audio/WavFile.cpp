@@ -70,7 +70,7 @@ WavFile WavFile::Parse(std::span<const uint8_t> bytes, const std::string& name) 
   const size_t frameBytes = step * static_cast<size_t>(channels);
   const size_t count = data.size() / frameBytes * static_cast<size_t>(channels);
   w.samples.resize(count);
-  if (pcm && bits == 16 && std::endian::native == std::endian::little) {
+  if (pcm && bits == 16 && count > 0 && std::endian::native == std::endian::little) {
     // Already the samples the mixer takes: one copy instead of a conversion per sample.
     std::memcpy(w.samples.data(), data.data(), count * sizeof(int16_t));
     return w;
