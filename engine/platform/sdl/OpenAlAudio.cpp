@@ -178,7 +178,8 @@ unsigned OpenAlAudio::BufferFor(const AudioClip& clip) {
                  static_cast<ALsizei>(wav.samples.size() * sizeof(int16_t)), wav.sampleRate);
     buffer = b;
   } catch (const std::exception& e) {
-    world_->GetLog().Warning(std::string("Audio: clip '") + clip.name + "' not loaded: " + e.what());
+    world_->GetLog().Warning(std::string("Audio: clip '") + clip.name +
+                             "' not loaded: " + e.what());
   }
   return buffer;
 }
