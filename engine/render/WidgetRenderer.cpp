@@ -145,7 +145,9 @@ void WidgetRenderer::Item(const WidgetDrawItem& item) {
   const Graphic& g = *item.graphic;
   const Entity& e = g.GetEntity();
   Color color = g.color;
-  if (const Control* control = e.GetComponent<Control>())
+  // A button's labels and icons take its tint with it, so a locked or pressed button reads as
+  // one piece rather than a dimmed plate under bright text.
+  if (const Control* control = e.GetComponentInParent<Control>())
     color = Multiply(color, control->CurrentTint());
   color.a *= item.groupAlpha;
   const Rect& r = item.screenRect;
