@@ -153,19 +153,19 @@ WavFile OurWav(const Asset& a) {
 
 // SDL's loader, its buffer copied out as our samples are (the engine keeps them).
 WavFile TheirWav(const Asset& a) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(a.bytes.data(), static_cast<int>(a.bytes.size()));
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+  if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length))
     throw std::runtime_error(a.name + ": " + SDL_GetError());
-  if (spec.format != AUDIO_S16LSB) {
+  if (format.format != AUDIO_S16LSB) {
     SDL_FreeWAV(buffer);
     throw std::runtime_error(a.name + ": not 16-bit, which this comparison expects");
   }
   WavFile w;
-  w.channels = spec.channels;
-  w.sampleRate = spec.freq;
+  w.channels = format.channels;
+  w.sampleRate = format.freq;
   w.samples.resize(length / 2);
   std::memcpy(w.samples.data(), buffer, w.samples.size() * 2);
   SDL_FreeWAV(buffer);

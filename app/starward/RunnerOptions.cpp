@@ -59,7 +59,7 @@ std::string ParsePath(const std::string& option, const std::string& text) {
 // ignores the rest.
 enum class Mode : uint8_t { Both, Headless, Window };
 
-struct OptionSpec {
+struct OptionRow {
   const char* name;
   const char* value;  // the value's placeholder; null for a flag
   Mode mode;
@@ -69,7 +69,7 @@ struct OptionSpec {
 
 // The one table: parsing, the mode checks, --help and the suggestions for a
 // misspelt option all read it.
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"--headless", nullptr, Mode::Headless, "run without a window (docs/headless.md)",
      [](RunnerOptions& o, const std::string&, const std::string&) { o.headless = true; }},
     {"--scene", "NAME|PATH", Mode::Both,
@@ -179,8 +179,8 @@ const OptionSpec kOptions[] = {
      [](RunnerOptions& o, const std::string&, const std::string&) { o.help = true; }},
 };
 
-const OptionSpec* Find(const std::string& name) {
-  for (const OptionSpec& s : kOptions)
+const OptionRow* Find(const std::string& name) {
+  for (const OptionRow& s : kOptions)
     if (name == s.name) return &s;
   return nullptr;
 }
@@ -192,7 +192,7 @@ std::string Unknown(const std::string& arg) {
     return start == std::string::npos ? s : s.substr(start);
   };
   std::vector<std::string> names;
-  for (const OptionSpec& s : kOptions) names.push_back(bare(s.name));
+  for (const OptionRow& s : kOptions) names.push_back(bare(s.name));
   std::string message = "unknown option '" + arg + "'";
   const std::string nearest = ClosestName(bare(arg), names);
   if (!nearest.empty()) message += "; did you mean --" + nearest + "?";
@@ -209,7 +209,7 @@ std::string RunnerUsage() {
       "       starward --replay FILE [options]      a --record file played back headless\n"
       "       starward --schema FILE | --version | --help\n"
       "options (W: window only, H: headless only):\n";
-  for (const OptionSpec& s : kOptions) {
+  for (const OptionRow& s : kOptions) {
     std::string left = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
     if (left.size() < 26) left.resize(26, ' ');
     const char* tag = s.mode == Mode::Window ? "W " : s.mode == Mode::Headless ? "H " : "  ";
@@ -225,7 +225,7 @@ std::string VersionText() {
 
 RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
   RunnerOptions o;
-  std::vector<const OptionSpec*> given;
+  std::vector<const OptionRow*> given;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     // --name=value is the same as --name value.
@@ -236,20 +236,20 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
       name.resize(eq);
     }
     if (name == "-h") name = "--help";
-    const OptionSpec* spec = Find(name);
-    if (!spec) throw Fail(Unknown(args[i]));
-    if (spec->value && !inlineValue) {
-      if (i + 1 >= args.size()) throw Fail(name + " needs a value: " + name + " " + spec->value);
+    const OptionRow* row = Find(name);
+    if (!row) throw Fail(Unknown(args[i]));
+    if (row->value && !inlineValue) {
+      if (i + 1 >= args.size()) throw Fail(name + " needs a value: " + name + " " + row->value);
       value = args[++i];
-    } else if (!spec->value && inlineValue) {
+    } else if (!row->value && inlineValue) {
       throw Fail(name + " takes no value");
     }
-    spec->apply(o, name, value);
-    given.push_back(spec);
+    row->apply(o, name, value);
+    given.push_back(row);
   }
   if (o.help || o.version || !o.schema.empty()) return o;
 
-  for (const OptionSpec* s : given) {
+  for (const OptionRow* s : given) {
     if (s->mode == Mode::Window && o.headless)
       throw Fail(std::string(s->name) + " needs the window; it does not apply with --headless");
     if (s->mode == Mode::Headless && !o.headless)
@@ -265,7 +265,7 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
     // The recording holds all of these; another value would only desynchronise it.
     for (const char* fixed :
          {"--scene", "--seed", "--clock", "--dt", "--physics-step", "--input", "--seconds"})
-      for (const OptionSpec* s : given)
+      for (const OptionRow* s : given)
         if (std::string(s->name) == fixed)
           throw Fail(std::string(fixed) +
                      " comes from the recording; it does not go with --replay");

@@ -30,9 +30,9 @@ namespace {
 
 // The inner run: STARWARD_SHOT="SCENE WIDTH HEIGHT FRAMES PNG [autopilot]".
 TEST(SceneShot, DISABLED_Render) {
-  const char* spec = std::getenv("STARWARD_SHOT");
-  ASSERT_TRUE(spec);
-  std::istringstream in(spec);
+  const char* shot = std::getenv("STARWARD_SHOT");
+  ASSERT_TRUE(shot);
+  std::istringstream in(shot);
   std::string scene, png;
   DesktopOptions options;
   std::string steering;

@@ -79,10 +79,10 @@ std::to_chars_result PrintFloating(char* first, char* last, T value, std::chars_
   char buffer[128];
   int n = 0;
   if (precision >= 0) {
-    const char* spec = format == std::chars_format::fixed        ? "%.*f"
-                       : format == std::chars_format::scientific ? "%.*e"
-                                                                 : "%.*g";
-    n = std::snprintf(buffer, sizeof buffer, spec, precision, static_cast<double>(value));
+    const char* printfFormat = format == std::chars_format::fixed        ? "%.*f"
+                               : format == std::chars_format::scientific ? "%.*e"
+                                                                         : "%.*g";
+    n = std::snprintf(buffer, sizeof buffer, printfFormat, precision, static_cast<double>(value));
   } else {
     for (int digits = 1; digits <= 17; ++digits) {
       n = std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
