@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace sw {
 
@@ -13,6 +14,20 @@ Entity::~Entity() {
   // Children first, then components in reverse order of addition.
   children_.clear();
   while (!components_.empty()) components_.pop_back();
+  // Listed as moved and never stepped since: the list must not keep it.
+  if (movedAt_ >= 0) world_->Physics().ForgetMoved(*this);
+}
+
+void Entity::NoteMoved() {
+  world_->Physics().NoteMoved(*this);
+}
+
+void Entity::AddPosedBelow(int32_t delta) {
+  for (Entity* e = this; e; e = e->parent_) {
+    e->posedBelow_ += delta;
+    // A posed entity's pose is kept differently with posed entities below it.
+    if (e->poseSlot_ >= 0 && e->movedAt_ < 0) e->NoteMoved();
+  }
 }
 
 Scene* Entity::GetScene() const {
@@ -71,6 +86,10 @@ std::string Entity::Path() const {
 void Entity::AttachChild(std::unique_ptr<Entity> child, int index) {
   child->parent_ = this;
   child->scene_ = nullptr;
+  if (child->posedBelow_ != 0) {
+    AddPosedBelow(child->posedBelow_);
+    child->TransformChanged();
+  }
   if (index < 0 || static_cast<size_t>(index) > children_.size())
     children_.push_back(std::move(child));
   else
@@ -84,6 +103,7 @@ std::unique_ptr<Entity> Entity::DetachChild(Entity& child) {
   std::unique_ptr<Entity> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  if (owned->posedBelow_ != 0) AddPosedBelow(-owned->posedBelow_);
   return owned;
 }
 
@@ -124,6 +144,7 @@ void Entity::SetParent(Entity* parent, bool keepWorldPose) {
     localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                    safeDiv(worldScale.z, parentScale.z)};
   }
+  TransformChanged();
   if (realized_) UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -132,6 +153,7 @@ Vec3 Entity::LocalEulerAngles() const {
 }
 void Entity::SetLocalEulerAngles(Vec3 d) {
   localRotation_ = eulerRotation(d);
+  TransformChanged();
 }
 
 Vec3 Entity::Position() const {
@@ -140,6 +162,7 @@ Vec3 Entity::Position() const {
 
 void Entity::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  TransformChanged();
 }
 
 Quat Entity::Rotation() const {
@@ -148,6 +171,7 @@ Quat Entity::Rotation() const {
 
 void Entity::SetRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+  TransformChanged();
 }
 
 Vec3 Entity::EulerAngles() const {
@@ -180,10 +204,12 @@ Vec3 Entity::InverseTransformPoint(Vec3 world) const {
 
 void Entity::Rotate(Vec3 eulerDegrees) {
   localRotation_ = (localRotation_ * eulerRotation(eulerDegrees)).Normalized();
+  TransformChanged();
 }
 
 void Entity::Rotate(Vec3 axis, float degrees) {
   localRotation_ = (localRotation_ * Quat::AngleAxis(degrees, axis)).Normalized();
+  TransformChanged();
 }
 
 Component& Entity::AddComponent(const ComponentType& type) {

@@ -5,8 +5,12 @@
 //
 // The transform is stored local to the parent (position, rotation, scale) and
 // world values are composed on demand by walking up the parents; scene trees
-// are shallow, and this keeps no cache that could go stale.
+// are shallow, and this keeps no cache that could go stale. The physics world
+// keeps its own copy of the poses of entities that carry colliders or bodies:
+// every transform change of such an entity, or of one of its ancestors, tells
+// it so (see `TransformChanged`).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,11 +65,20 @@ class Entity : public Object {
 
   // Transform.
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    TransformChanged();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    TransformChanged();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    TransformChanged();
+  }
   Vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(Vec3 degrees);
 
@@ -146,6 +159,17 @@ class Entity : public Object {
  private:
   friend class World;
   friend class Scene;
+  friend class PhysicsWorld;
+
+  // Called after every change of the local transform or the parent: the
+  // physics world hears of it only where this entity or one below it has a
+  // pose there, so other entities pay one test.
+  void TransformChanged() {
+    if (posedBelow_ != 0 && movedAt_ < 0) NoteMoved();
+  }
+  void NoteMoved();
+  // Adds `delta` to the posed count of this entity and its ancestors.
+  void AddPosedBelow(int32_t delta);
 
   void AttachChild(std::unique_ptr<Entity> child, int index = -1);
   std::unique_ptr<Entity> DetachChild(Entity& child);
@@ -165,6 +189,12 @@ class Entity : public Object {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
+  // Kept by the physics world: this entity's pose slot there (-1: none), how
+  // many entities of this subtree (itself included) have one, and this
+  // entity's place in its list of moved entities (-1: not listed).
+  int32_t poseSlot_ = -1;
+  int32_t posedBelow_ = 0;
+  int32_t movedAt_ = -1;
 };
 
 template <class T>

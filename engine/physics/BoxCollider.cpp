@@ -6,8 +6,11 @@ namespace sw {
 
 ColliderShape BoxCollider::WorldShape() const {
   const Entity& e = GetEntity();
-  return ColliderShape::Box(e.TransformPoint(center), e.Rotation(),
-                            Scale(size, e.LossyScale()) * 0.5f);
+  return Place(e.TransformPoint(center), e.Rotation(), e.LossyScale(), size);
+}
+
+ColliderShape BoxCollider::Place(Vec3 worldCenter, Quat rotation, Vec3 lossyScale, Vec3 size) {
+  return ColliderShape::Box(worldCenter, rotation, Scale(size, lossyScale) * 0.5f);
 }
 
 }  // namespace sw

@@ -13,6 +13,9 @@ class BoxCollider final : public Collider {
   Vec3 size = Vec3::One();
 
   ColliderShape WorldShape() const override;
+  /// The shape of a box of `size` whose middle is at `worldCenter`, on an
+  /// entity of world rotation `rotation` and lossy scale `lossyScale`.
+  static ColliderShape Place(Vec3 worldCenter, Quat rotation, Vec3 lossyScale, Vec3 size);
 };
 
 }  // namespace sw

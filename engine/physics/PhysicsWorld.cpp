@@ -55,12 +55,100 @@ float Extent(const Aabb& b) {
 PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {}
 
 PhysicsWorld::~PhysicsWorld() {
-  // Colliders and bodies that outlive this (none in a normal shutdown) must
-  // not try to leave it later.
+  // Colliders, bodies and entities that outlive this (none in a normal
+  // shutdown) must not try to reach it later.
   for (Proxy& p : proxies_)
     if (p.collider) p.collider->proxy_ = -1;
-  for (RigidBody* b : bodies_)
-    if (b) b->slot_ = -1;
+  for (Body& b : bodies_)
+    if (b.body) b.body->slot_ = -1;
+  for (Entity* e : moved_)
+    if (e) e->movedAt_ = -1;
+  for (Pose& ps : poses_)
+    if (ps.entity) ps.entity->poseSlot_ = -1;
+  for (Pose& ps : poses_)
+    if (ps.entity) ps.entity->AddPosedBelow(-1);
+}
+
+// --- poses ---------------------------------------------------------------------
+
+uint32_t PhysicsWorld::AcquirePose(Entity& e) {
+  if (e.poseSlot_ >= 0) {
+    ++poses_[static_cast<size_t>(e.poseSlot_)].users;
+    return static_cast<uint32_t>(e.poseSlot_);
+  }
+  uint32_t slot;
+  if (!freePoses_.empty()) {
+    slot = freePoses_.back();
+    freePoses_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(poses_.size());
+    poses_.emplace_back();
+  }
+  Pose& ps = poses_[slot];
+  const uint32_t version = ps.version;  // kept through reuse, so no old version matches
+  ps = Pose{};
+  ps.version = version;
+  ps.entity = &e;
+  ps.users = 1;
+  e.poseSlot_ = static_cast<int32_t>(slot);
+  e.AddPosedBelow(1);
+  RefreshPoses(e);
+  return slot;
+}
+
+void PhysicsWorld::ReleasePose(uint32_t slot) {
+  Pose& ps = poses_[slot];
+  if (--ps.users > 0) return;
+  Entity& e = *ps.entity;
+  e.poseSlot_ = -1;
+  e.AddPosedBelow(-1);
+  ps.entity = nullptr;
+  ps.firstCollider = -1;
+  ++ps.version;
+  freePoses_.push_back(slot);
+}
+
+void PhysicsWorld::NoteMoved(Entity& e) {
+  e.movedAt_ = static_cast<int32_t>(moved_.size());
+  moved_.push_back(&e);
+}
+
+void PhysicsWorld::ForgetMoved(Entity& e) {
+  moved_[static_cast<size_t>(e.movedAt_)] = nullptr;
+  e.movedAt_ = -1;
+}
+
+void PhysicsWorld::TakeMoves() {
+  // Refreshing calls no setter, so the list does not grow meanwhile.
+  for (Entity* e : moved_) {
+    if (!e) continue;
+    e->movedAt_ = -1;
+    RefreshPoses(*e);
+  }
+  moved_.clear();
+}
+
+void PhysicsWorld::RefreshPoses(Entity& e) {
+  if (e.poseSlot_ >= 0) {
+    Pose& ps = poses_[static_cast<size_t>(e.poseSlot_)];
+    ps.root = !e.parent_;
+    ps.simple = ps.root && e.posedBelow_ == 1;
+    if (ps.root) {
+      ps.position = e.localPosition_;
+      ps.rotation = e.localRotation_;
+      ps.scale = e.localScale_;
+    }
+    ++ps.version;
+    for (int32_t at = ps.firstCollider; at >= 0;
+         at = proxies_[static_cast<size_t>(at)].nextOnPose) {
+      Proxy& p = proxies_[static_cast<size_t>(at)];
+      if (p.stale) continue;
+      p.stale = true;
+      staleSlots_.push_back(static_cast<uint32_t>(at));
+    }
+  }
+  for (const auto& child : e.children_)
+    if (child->posedBelow_ != 0) RefreshPoses(*child);
 }
 
 // --- registration --------------------------------------------------------------
@@ -81,6 +169,13 @@ void PhysicsWorld::Register(Collider& c) {
   p.collider = &c;
   p.entity = &c.GetEntity();
   p.key = nextKey_++;
+  p.kind = dynamic_cast<const BoxCollider*>(&c)      ? Kind::Box
+           : dynamic_cast<const SphereCollider*>(&c) ? Kind::Sphere
+                                                     : Kind::Other;
+  p.pose = AcquirePose(*p.entity);
+  Pose& ps = poses_[p.pose];
+  p.nextOnPose = ps.firstCollider;
+  ps.firstCollider = static_cast<int32_t>(slot);
   arrivals_.push_back({slot, p.key});
   c.proxy_ = static_cast<int32_t>(slot);
   ++liveColliders_;
@@ -89,6 +184,16 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
   if (c.proxy_ < 0) return;
   uint32_t slot = static_cast<uint32_t>(c.proxy_);
+  // Out of its pose's list of colliders (an entity has a few at most).
+  const uint32_t pose = proxies_[slot].pose;
+  for (int32_t* at = &poses_[pose].firstCollider; *at >= 0;
+       at = &proxies_[static_cast<size_t>(*at)].nextOnPose) {
+    if (*at == static_cast<int32_t>(slot)) {
+      *at = proxies_[slot].nextOnPose;
+      break;
+    }
+  }
+  ReleasePose(pose);
   proxies_[slot] = Proxy{};
   freeSlots_.push_back(slot);
   departed_ = true;
@@ -99,12 +204,14 @@ void PhysicsWorld::Unregister(Collider& c) {
 void PhysicsWorld::Register(RigidBody& b) {
   if (b.slot_ >= 0) return;
   b.slot_ = static_cast<int32_t>(bodies_.size());
-  bodies_.push_back(&b);
+  bodies_.push_back({&b, AcquirePose(b.GetEntity())});
 }
 
 void PhysicsWorld::Unregister(RigidBody& b) {
   if (b.slot_ < 0) return;
-  bodies_[static_cast<size_t>(b.slot_)] = nullptr;
+  Body& entry = bodies_[static_cast<size_t>(b.slot_)];
+  ReleasePose(entry.pose);
+  entry.body = nullptr;
   b.slot_ = -1;
   bodiesDirty_ = true;
 }
@@ -112,7 +219,9 @@ void PhysicsWorld::Unregister(RigidBody& b) {
 // --- simulation --------------------------------------------------------------
 
 void PhysicsWorld::Simulate(float dt) {
+  TakeMoves();
   MoveBodies(dt);
+  TakeMoves();  // bodies of entities with parents or posed children move them by hand
   PlaceColliders();
   FindPairs();
   DiffPairs();
@@ -122,67 +231,112 @@ void PhysicsWorld::MoveBodies(float dt) {
   if (bodiesDirty_) {
     bodiesDirty_ = false;
     size_t out = 0;
-    for (RigidBody* b : bodies_) {
-      if (!b) continue;
-      b->slot_ = static_cast<int32_t>(out);
+    for (const Body& b : bodies_) {
+      if (!b.body) continue;
+      b.body->slot_ = static_cast<int32_t>(out);
       bodies_[out++] = b;
     }
     bodies_.resize(out);
   }
-  // As in PlaceColliders, fetch ahead: each body and its entity are separate
-  // allocations (the body two rounds ahead of its entity, which it points to).
+  // A body of a root entity with no posed entity below it moves the pose kept
+  // here and stores the result into the entity's transform, the same value
+  // its setters would store: the only touch of the entity is that store,
+  // fetched ahead like the bodies themselves. Others move their entity
+  // through its setters, which tell this world to refresh the poses below.
   const size_t count = bodies_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + 16 < count) __builtin_prefetch(bodies_[i + 16]);
+    if (i + 16 < count) __builtin_prefetch(bodies_[i + 16].body);
     if (i + 8 < count) {
-      const char* ahead = reinterpret_cast<const char*>(&bodies_[i + 8]->GetEntity());
-      for (size_t at = 0; at < sizeof(Entity); at += 64) __builtin_prefetch(ahead + at);
+      const Pose& ahead = poses_[bodies_[i + 8].pose];
+      if (ahead.entity) __builtin_prefetch(&ahead.entity->localPosition_, 1);
     }
-    RigidBody* b = bodies_[i];
-    Entity& e = b->GetEntity();
-    if (b->hasTurn_) {
-      b->hasTurn_ = false;
-      e.SetRotation(b->moveRotation_);
+    RigidBody& b = *bodies_[i].body;
+    Pose& ps = poses_[bodies_[i].pose];
+    Entity& e = *ps.entity;
+    if (!ps.simple) {
+      if (b.hasTurn_) {
+        b.hasTurn_ = false;
+        e.SetRotation(b.moveRotation_);
+      }
+      if (b.hasMove_) {
+        b.hasMove_ = false;
+        e.SetPosition(b.movePosition_);
+      } else if (b.velocity != Vec3::Zero()) {
+        e.SetPosition(e.Position() + b.velocity * dt);
+      }
+      continue;
     }
-    if (b->hasMove_) {
-      b->hasMove_ = false;
-      e.SetPosition(b->movePosition_);
-    } else if (b->velocity != Vec3::Zero()) {
-      e.SetPosition(e.Position() + b->velocity * dt);
+    if (b.hasTurn_) {
+      b.hasTurn_ = false;
+      ps.rotation = b.moveRotation_;
+      e.localRotation_ = ps.rotation;
+      ++ps.version;
     }
+    if (b.hasMove_) {
+      b.hasMove_ = false;
+      ps.position = b.movePosition_;
+    } else if (b.velocity != Vec3::Zero()) {
+      ps.position = ps.position + b.velocity * dt;
+    } else {
+      continue;
+    }
+    e.localPosition_ = ps.position;
+    ++ps.version;
   }
 }
 
 void PhysicsWorld::PlaceColliders() {
-  // Shapes are read in slot order, which mostly follows the order in which the
-  // colliders and entities were allocated: reading transforms is the one walk
-  // through scattered memory, and fetching a few slots ahead hides much of it.
-  auto prefetch = [](const Proxy& p) {
-    const char* c = reinterpret_cast<const char*>(p.collider);
-    const char* e = reinterpret_cast<const char*>(p.entity);
-    constexpr size_t kColliderSize = std::max(sizeof(BoxCollider), sizeof(SphereCollider));
-    for (size_t at = 0; at < kColliderSize; at += 64) __builtin_prefetch(c + at);
-    for (size_t at = 0; at < sizeof(Entity); at += 64) __builtin_prefetch(e + at);
-  };
+  // In slot order. Each collider's settings are read from the collider (the
+  // one touch of memory outside this world, fetched a few slots ahead); its
+  // shape is placed again only when they or its entity's pose changed. A
+  // root's pose is kept here; other entities' shapes are read from the
+  // entity, walking up its parents.
   constexpr size_t kAhead = 8;
   double sizeSum = 0;
   size_t placed = 0;
   const size_t slots = proxies_.size();
   for (size_t slot = 0; slot < slots; ++slot) {
-    if (slot + kAhead < slots && proxies_[slot + kAhead].collider)
-      prefetch(proxies_[slot + kAhead]);
+    if (slot + kAhead < slots && proxies_[slot + kAhead].collider) {
+      const char* ahead = reinterpret_cast<const char*>(&proxies_[slot + kAhead].collider->center);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 32);
+    }
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
-    ColliderShape& shape = shapes_[slot];
-    shape = p.collider->WorldShape();
-    p.bounds = shape.bounds;
-    p.trigger = p.collider->isTrigger;
-    p.placed = shape.IsFinite();
-    float size = p.placed ? Extent(p.bounds) : 0;
-    if (!p.placed || !std::isfinite(size)) continue;
-    sizeSum += size;
+    p.stale = false;
+    const Collider& c = *p.collider;
+    p.trigger = c.isTrigger;
+    const Vec3 center = c.center;
+    Vec3 size;
+    if (p.kind == Kind::Box)
+      size = static_cast<const BoxCollider&>(c).size;
+    else if (p.kind == Kind::Sphere)
+      size = {static_cast<const SphereCollider&>(c).radius, 0, 0};
+    const Pose& ps = poses_[p.pose];
+    if (!p.shaped || p.poseVersion != ps.version || !(center == p.center) || !(size == p.size) ||
+        p.kind == Kind::Other) {
+      p.shaped = true;
+      p.center = center;
+      p.size = size;
+      p.poseVersion = ps.version;
+      ColliderShape& shape = shapes_[slot];
+      if (!ps.root || p.kind == Kind::Other) {
+        shape = c.WorldShape();
+      } else {
+        // The root's TransformPoint(center), from the kept pose.
+        const Vec3 at = ps.position + ps.rotation * Scale(ps.scale, center);
+        shape = p.kind == Kind::Box ? BoxCollider::Place(at, ps.rotation, ps.scale, size)
+                                    : SphereCollider::Place(at, ps.scale, size.x);
+      }
+      p.bounds = shape.bounds;
+      p.placed = shape.IsFinite();
+    }
+    const float extent = p.placed ? Extent(p.bounds) : 0;
+    if (!p.placed || !std::isfinite(extent)) continue;
+    sizeSum += extent;
     ++placed;
   }
+  staleSlots_.clear();
 
   // Rows: strictly taller than any swept collider even after rounding, so
   // overlapping colliders never sit two rows apart.
@@ -388,18 +542,53 @@ void PhysicsWorld::Deliver(const Pair& pair, bool enter) {
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out) {
   if (!std::isfinite(radius) || radius < 0 || !Finite(center))
     throw std::invalid_argument("OverlapSphere needs a finite centre and a finite radius >= 0");
-  // Transforms may have changed since the last step, so every collider's shape
-  // is read afresh: a linear pass over the registered colliders.
+  // Candidates: those the last step's rows hold near the sphere, the large
+  // ones, and every collider moved or enabled since (where it is now). Each is
+  // tested with its shape as it is now; one found twice counts once.
+  TakeMoves();
   const ColliderShape probe = ColliderShape::Sphere(center, radius);
   queryHits_.clear();
-  for (const Proxy& p : proxies_) {
-    if (!p.collider) continue;
-    ColliderShape s = p.collider->WorldShape();
-    if (!s.IsFinite() || !s.bounds.Overlaps(probe.bounds)) continue;
-    if (Overlaps(s, probe)) queryHits_.push_back({p.key, p.collider});
+  auto test = [&](uint32_t slot, uint64_t key) {
+    if (!Alive(slot, key)) return;
+    Collider* c = proxies_[slot].collider;
+    ColliderShape s = c->WorldShape();
+    if (!s.IsFinite() || !s.bounds.Overlaps(probe.bounds)) return;
+    if (Overlaps(s, probe)) queryHits_.push_back({key, c});
+  };
+  // A swept collider reaching the sphere starts less than a row below it and
+  // less than the widest collider to its left.
+  const float perRow = 1.0f / rowHeight_;
+  auto rowOf = [&](float z) {
+    return static_cast<int32_t>(std::clamp(std::floor(z * perRow), -kRowLimit, kRowLimit));
+  };
+  const Aabb& reach = probe.bounds;
+  const int64_t firstRow = int64_t{rowOf(reach.min.z)} - 1, lastRow = rowOf(reach.max.z);
+  const double fromX = double{reach.min.x} - double{maxWidth_} * kSlack;
+  auto near = [&](const SweepEntry& e) {
+    return e.placed && !e.large && e.bounds.min.x <= reach.max.x && e.bounds.min.x >= fromX;
+  };
+  if (static_cast<uint64_t>(lastRow - firstRow) > sweep_.size() / 8) {
+    // More rows than a search in each would save: one pass.
+    for (const SweepEntry& e : sweep_)
+      if (near(e) && e.row >= firstRow && e.row <= lastRow) test(e.slot, e.key);
+  } else {
+    for (int64_t row = firstRow; row <= lastRow; ++row) {
+      // The first entry of the row at or after fromX, by the list's own order.
+      auto it = std::partition_point(sweep_.begin(), sweep_.end(), [&](const SweepEntry& e) {
+        return e.row < row || (e.row == row && e.placed && e.bounds.min.x < fromX);
+      });
+      for (; it != sweep_.end() && it->row == row && it->bounds.min.x <= reach.max.x; ++it)
+        if (near(*it)) test(it->slot, it->key);
+    }
   }
+  for (uint32_t at : large_) test(sweep_[at].slot, sweep_[at].key);
+  for (uint32_t slot : staleSlots_) test(slot, proxies_[slot].key);
+  for (auto [slot, key] : arrivals_) test(slot, key);
   std::sort(queryHits_.begin(), queryHits_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
+  queryHits_.erase(std::unique(queryHits_.begin(), queryHits_.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   queryHits_.end());
   out.clear();
   for (const auto& hit : queryHits_) out.push_back(hit.second);
 }

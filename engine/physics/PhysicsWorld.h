@@ -4,8 +4,12 @@
 //
 // A step (`Simulate`, then `DispatchTriggers`):
 //   1. each rigid body, in registration order, takes its pending move and turn
-//      requests, or else moves by velocity × step;
-//   2. each collider's world shape is read from its entity's transform;
+//      requests, or else moves by velocity × step; the body moves the pose
+//      kept here and stores it into its entity;
+//   2. each collider's world shape is placed from its entity's pose, which this
+//      world keeps for every entity with a collider or a body and refreshes
+//      when the entity (or a parent) tells it that its transform changed; a
+//      collider whose pose and settings are what they were keeps its shape;
 //   3. broadphase, sweep and prune by rows: the ground is cut into rows along z
 //      as tall as the largest collider, and the colliders are kept in one list
 //      sorted by (row of their lowest z, lowest x). The list persists from step
@@ -69,7 +73,9 @@ class PhysicsWorld {
 
   /// Replaces the contents of `out` with every enabled collider of an active
   /// entity whose shape overlaps the sphere (touching counts), triggers
-  /// included, in registration order. Reads the transforms as they are now.
+  /// included, in registration order. Reads the transforms as they are now:
+  /// the broadphase's rows give the colliders near the sphere as of the last
+  /// step, and those moved or enabled since are tested where they are now.
   /// Throws `std::invalid_argument` for a negative or non-finite radius.
   void OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out);
 
@@ -82,15 +88,45 @@ class PhysicsWorld {
  private:
   friend class Collider;
   friend class RigidBody;
+  friend class Entity;
 
+  // The world pose of an entity that has colliders or bodies here, by slot
+  // (Entity::poseSlot_). Only a root's pose is kept in full (its local
+  // transform is its world one); other entities' shapes are read from the
+  // entity when `version` says the pose changed.
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    Entity* entity = nullptr;    // null while the slot is free
+    uint32_t version = 0;        // changes with every change of the pose
+    int32_t users = 0;           // colliders and bodies registered on the entity
+    int32_t firstCollider = -1;  // its colliders' slots, linked by Proxy::nextOnPose
+    bool root = false;           // no parent
+    bool simple = false;         // a root with no posed entity below it
+  };
+  enum class Kind : uint8_t { Sphere, Box, Other };
   // A registered collider, by slot; slots are reused, registration numbers not.
   struct Proxy {
     Aabb bounds;                   // this step's
     Collider* collider = nullptr;  // null while the slot is free
     Entity* entity = nullptr;
     uint64_t key = 0;  // registration number; 0 while the slot is free
+    // What the shape in shapes_ was placed from: the collider's settings
+    // (a sphere's radius in size.x) and the version of its entity's pose.
+    Vec3 center, size;
+    uint32_t pose = 0;
+    uint32_t poseVersion = 0;
+    int32_t nextOnPose = -1;
+    Kind kind = Kind::Other;
+    bool shaped = false;  // shapes_ holds a shape placed from the above
+    bool stale = false;   // in staleSlots_: its pose changed since the last step
     bool trigger = false;
     bool placed = false;  // finite shape this step
+  };
+  struct Body {
+    RigidBody* body = nullptr;  // null where one left
+    uint32_t pose = 0;
   };
   // A collider's place in the sweep list: what the sweep reads, kept small.
   struct SweepEntry {
@@ -120,6 +156,14 @@ class PhysicsWorld {
   void Register(RigidBody& b);
   void Unregister(RigidBody& b);
 
+  uint32_t AcquirePose(Entity& e);
+  void ReleasePose(uint32_t pose);
+  // Called by entities whose transform (or parent) changed.
+  void NoteMoved(Entity& e);
+  void ForgetMoved(Entity& e);
+  // Refreshes the poses of the entities that moved, and below them.
+  void TakeMoves();
+  void RefreshPoses(Entity& e);
   void MoveBodies(float dt);
   void PlaceColliders();
   void SortSweep();
@@ -148,7 +192,12 @@ class PhysicsWorld {
   std::vector<std::pair<uint32_t, uint64_t>> arrivals_;
   bool departed_ = false;  // some collider left since the last step
 
-  std::vector<RigidBody*> bodies_;  // registration order; null where one left
+  std::vector<Pose> poses_;
+  std::vector<uint32_t> freePoses_;
+  std::vector<Entity*> moved_;        // since poses were last refreshed; null: forgotten
+  std::vector<uint32_t> staleSlots_;  // colliders whose pose changed since the last step
+
+  std::vector<Body> bodies_;  // registration order
   bool bodiesDirty_ = false;
 
   // Broadphase state, reused every step.

@@ -9,9 +9,12 @@ namespace sw {
 
 ColliderShape SphereCollider::WorldShape() const {
   const Entity& e = GetEntity();
-  Vec3 s = e.LossyScale();
+  return Place(e.TransformPoint(center), e.LossyScale(), radius);
+}
+
+ColliderShape SphereCollider::Place(Vec3 worldCenter, Vec3 s, float radius) {
   float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-  return ColliderShape::Sphere(e.TransformPoint(center), radius * scale);
+  return ColliderShape::Sphere(worldCenter, radius * scale);
 }
 
 }  // namespace sw

@@ -12,6 +12,9 @@ class SphereCollider final : public Collider {
   float radius = 0.5f;
 
   ColliderShape WorldShape() const override;
+  /// The shape of a sphere of `radius` around `worldCenter`, on an entity of
+  /// lossy scale `lossyScale`.
+  static ColliderShape Place(Vec3 worldCenter, Vec3 lossyScale, float radius);
 };
 
 }  // namespace sw
