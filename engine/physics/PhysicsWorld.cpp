@@ -16,9 +16,12 @@
 //   allocates nothing.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -163,12 +166,15 @@ void PhysicsWorld::Register(Collider& c) {
     slot = static_cast<uint32_t>(proxies_.size());
     proxies_.emplace_back();
     shapes_.emplace_back();
+    boxes_.emplace_back();
   }
   Proxy& p = proxies_[slot];
   p = Proxy{};
   p.collider = &c;
   p.entity = &c.GetEntity();
   p.key = nextKey_++;
+  boxes_[slot] = SlotBox{};
+  boxes_[slot].key = p.key;
   p.kind = dynamic_cast<const BoxCollider*>(&c)      ? Kind::Box
            : dynamic_cast<const SphereCollider*>(&c) ? Kind::Sphere
                                                      : Kind::Other;
@@ -195,6 +201,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   }
   ReleasePose(pose);
   proxies_[slot] = Proxy{};
+  boxes_[slot] = SlotBox{};
   freeSlots_.push_back(slot);
   departed_ = true;
   c.proxy_ = -1;
@@ -245,9 +252,9 @@ void PhysicsWorld::MoveBodies(float dt) {
   // through its setters, which tell this world to refresh the poses below.
   const size_t count = bodies_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + 16 < count) __builtin_prefetch(bodies_[i + 16].body);
-    if (i + 8 < count) {
-      const Pose& ahead = poses_[bodies_[i + 8].pose];
+    if (i + 32 < count) __builtin_prefetch(bodies_[i + 32].body);
+    if (i + 24 < count) {
+      const Pose& ahead = poses_[bodies_[i + 24].pose];
       if (ahead.entity) __builtin_prefetch(&ahead.entity->localPosition_, 1);
     }
     RigidBody& b = *bodies_[i].body;
@@ -304,8 +311,9 @@ void PhysicsWorld::PlaceColliders() {
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
     p.stale = false;
+    SlotBox& box = boxes_[slot];
     const Collider& c = *p.collider;
-    p.trigger = c.isTrigger;
+    box.trigger = c.isTrigger;
     const Vec3 center = c.center;
     Vec3 size;
     if (p.kind == Kind::Box)
@@ -328,39 +336,38 @@ void PhysicsWorld::PlaceColliders() {
         shape = p.kind == Kind::Box ? BoxCollider::Place(at, ps.rotation, ps.scale, size)
                                     : SphereCollider::Place(at, ps.scale, size.x);
       }
-      p.bounds = shape.bounds;
-      p.placed = shape.IsFinite();
+      box.bounds = shape.bounds;
+      box.placed = shape.IsFinite();
     }
-    const float extent = p.placed ? Extent(p.bounds) : 0;
-    if (!p.placed || !std::isfinite(extent)) continue;
+    const float extent = box.placed ? Extent(box.bounds) : 0;
+    if (!box.placed || !std::isfinite(extent)) continue;
     sizeSum += extent;
     ++placed;
   }
   staleSlots_.clear();
-
   // Rows: strictly taller than any swept collider even after rounding, so
   // overlapping colliders never sit two rows apart.
   const float largeAbove =
       placed ? static_cast<float>(sizeSum / static_cast<double>(placed)) * kLargeFactor : 0;
   auto isLarge = [&](const Aabb& b) { return !(Extent(b) <= largeAbove); };  // NaN/inf: large
   float tallest = 0, widest = 0;
-  for (const Proxy& p : proxies_) {
-    if (!p.placed || isLarge(p.bounds)) continue;
-    tallest = std::max(tallest, Extent(p.bounds));
-    widest = std::max(widest, p.bounds.max.x - p.bounds.min.x);
+  for (const SlotBox& b : boxes_) {
+    if (!b.placed || isLarge(b.bounds)) continue;
+    tallest = std::max(tallest, Extent(b.bounds));
+    widest = std::max(widest, b.bounds.max.x - b.bounds.min.x);
   }
   int exponent = 0;
   std::frexp(std::max(tallest * kSlack, kMinRowHeight), &exponent);
   rowHeight_ = std::ldexp(1.0f, exponent);
   maxWidth_ = widest;
   const float perRow = 1.0f / rowHeight_;
-  auto update = [&](SweepEntry& e, const Proxy& p) {
-    e.bounds = p.bounds;
-    e.trigger = p.trigger;
-    e.placed = p.placed;
-    e.large = p.placed && isLarge(p.bounds);
-    e.row = p.placed ? static_cast<int32_t>(
-                           std::clamp(std::floor(p.bounds.min.z * perRow), -kRowLimit, kRowLimit))
+  auto update = [&](SweepEntry& e, const SlotBox& b) {
+    e.bounds = b.bounds;
+    e.trigger = b.trigger;
+    e.placed = b.placed;
+    e.large = b.placed && isLarge(b.bounds);
+    e.row = b.placed ? static_cast<int32_t>(
+                           std::clamp(std::floor(b.bounds.min.z * perRow), -kRowLimit, kRowLimit))
                      : INT32_MAX;
   };
 
@@ -371,10 +378,10 @@ void PhysicsWorld::PlaceColliders() {
   size_t out = 0;
   for (size_t i = 0; i < sweep_.size(); ++i) {
     SweepEntry e = sweep_[i];
-    const Proxy& p = proxies_[e.slot];
-    if (departed_ && p.key != e.key) continue;
+    const SlotBox& b = boxes_[e.slot];
+    if (departed_ && b.key != e.key) continue;
     int32_t oldRow = e.row;
-    update(e, p);
+    update(e, b);
     if (e.row != oldRow)
       joining_.push_back(e);
     else
@@ -387,8 +394,8 @@ void PhysicsWorld::PlaceColliders() {
     SweepEntry& e = joining_.emplace_back();
     e.slot = slot;
     e.key = key;
-    e.entity = proxies_[slot].entity;
-    update(e, proxies_[slot]);
+    e.pose = proxies_[slot].pose;
+    update(e, boxes_[slot]);
   }
   arrivals_.clear();
   SortSweep();
@@ -472,18 +479,67 @@ void PhysicsWorld::FindPairs() {
       if (a.trigger || b.trigger) TestPair(a, b);
     }
   }
-  std::sort(pairs_.begin(), pairs_.end());
+  // The narrow phase, apart from the sweep: the shapes sit by slot, in no
+  // order the sweep follows, so they are fetched a few pairs ahead.
+  constexpr size_t kAhead = 8;
+  const size_t tests = candidates_.size();
+  counters_.exactTests = tests;
+  auto fetch = [&](uint32_t slot) {
+    const char* at = reinterpret_cast<const char*>(&shapes_[slot]);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + sizeof(ColliderShape) - 1);
+  };
+  for (size_t k = 0; k < tests; ++k) {
+    if (k + kAhead < tests) {
+      fetch(candidates_[k + kAhead].slotA);
+      fetch(candidates_[k + kAhead].slotB);
+    }
+    const Pair& c = candidates_[k];
+    if (Overlaps(shapes_[c.slotA], shapes_[c.slotB])) pairs_.push_back(c);
+  }
+  candidates_.clear();
+  SortPairs();
   counters_.overlaps = pairs_.size();
 }
 
+void PhysicsWorld::SortPairs() {
+  // Many pairs: least significant digit first, 11 bits a pass, over the keys'
+  // offsets from the smallest (stable passes: b's digits, then a's), so the
+  // cost stays linear in the pairs; few: a plain sort.
+  constexpr size_t kRadixFrom = 1024;
+  constexpr int kDigitBits = 11;
+  constexpr uint64_t kDigits = uint64_t{1} << kDigitBits;
+  if (pairs_.size() < kRadixFrom) {
+    std::sort(pairs_.begin(), pairs_.end());
+    return;
+  }
+  uint64_t lowest = UINT64_MAX, highest = 0;
+  for (const Pair& p : pairs_) {
+    lowest = std::min(lowest, p.keyA);  // keyA < keyB
+    highest = std::max(highest, p.keyB);
+  }
+  const int bits = std::bit_width(highest - lowest);
+  std::array<uint32_t, kDigits> start{};
+  pairScratch_.resize(pairs_.size());
+  auto pass = [&](uint64_t Pair::*key, int shift) {
+    auto digit = [&](const Pair& p) { return ((p.*key - lowest) >> shift) & (kDigits - 1); };
+    start.fill(0);
+    for (const Pair& p : pairs_) ++start[digit(p)];
+    uint32_t at = 0;
+    for (uint32_t& s : start) at += std::exchange(s, at);
+    for (const Pair& p : pairs_) pairScratch_[start[digit(p)]++] = p;
+    pairs_.swap(pairScratch_);
+  };
+  for (int shift = 0; shift < bits; shift += kDigitBits) pass(&Pair::keyB, shift);
+  for (int shift = 0; shift < bits; shift += kDigitBits) pass(&Pair::keyA, shift);
+}
+
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
-  if (a.entity == b.entity || !a.bounds.Overlaps(b.bounds)) return;
-  ++counters_.exactTests;
-  if (!Overlaps(shapes_[a.slot], shapes_[b.slot])) return;
+  if (a.pose == b.pose || !a.bounds.Overlaps(b.bounds)) return;
   if (a.key < b.key)
-    pairs_.push_back({a.key, b.key, a.slot, b.slot});
+    candidates_.push_back({a.key, b.key, a.slot, b.slot});
   else
-    pairs_.push_back({b.key, a.key, b.slot, a.slot});
+    candidates_.push_back({b.key, a.key, b.slot, a.slot});
 }
 
 void PhysicsWorld::DiffPairs() {

@@ -108,7 +108,6 @@ class PhysicsWorld {
   enum class Kind : uint8_t { Sphere, Box, Other };
   // A registered collider, by slot; slots are reused, registration numbers not.
   struct Proxy {
-    Aabb bounds;                   // this step's
     Collider* collider = nullptr;  // null while the slot is free
     Entity* entity = nullptr;
     uint64_t key = 0;  // registration number; 0 while the slot is free
@@ -121,6 +120,12 @@ class PhysicsWorld {
     Kind kind = Kind::Other;
     bool shaped = false;  // shapes_ holds a shape placed from the above
     bool stale = false;   // in staleSlots_: its pose changed since the last step
+  };
+  // What refreshing the sweep list reads of a slot, kept apart and small: the
+  // list is in another order than the slots.
+  struct SlotBox {
+    Aabb bounds;       // this step's
+    uint64_t key = 0;  // as the proxy's
     bool trigger = false;
     bool placed = false;  // finite shape this step
   };
@@ -134,7 +139,7 @@ class PhysicsWorld {
     int32_t row = 0;  // row of bounds.min.z; unplaced entries sort last
     uint32_t slot = 0;
     uint64_t key = 0;
-    Entity* entity = nullptr;
+    uint32_t pose = 0;  // the same for colliders of one entity
     bool trigger = false;
     bool placed = false;
     bool large = false;  // tested against all instead of swept
@@ -169,6 +174,7 @@ class PhysicsWorld {
   void SortSweep();
   void FindPairs();
   void TestPair(const SweepEntry& a, const SweepEntry& b);
+  void SortPairs();  // by registration numbers
   static bool Before(const SweepEntry& a, const SweepEntry& b) {
     // Unplaced entries (row INT32_MAX, bounds perhaps NaN) compare equal.
     if (a.row != b.row) return a.row < b.row;
@@ -185,6 +191,7 @@ class PhysicsWorld {
 
   std::vector<Proxy> proxies_;
   std::vector<ColliderShape> shapes_;  // by slot, read this step
+  std::vector<SlotBox> boxes_;         // by slot
   std::vector<uint32_t> freeSlots_;
   uint64_t nextKey_ = 1;
   size_t liveColliders_ = 0;
@@ -208,7 +215,8 @@ class PhysicsWorld {
   float maxWidth_ = 0;               // largest x extent among swept colliders
 
   PhysicsStepCounters counters_;
-  std::vector<Pair> pairs_, lastPairs_;
+  std::vector<Pair> candidates_;  // bounds overlap: for the narrow phase
+  std::vector<Pair> pairs_, lastPairs_, pairScratch_;
   std::vector<Event> events_;
   bool dispatching_ = false;
 
