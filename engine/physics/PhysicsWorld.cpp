@@ -373,21 +373,33 @@ void PhysicsWorld::PlaceColliders() {
 
   // Refresh the list in place: drop colliders that left, and take out those
   // that changed row (they would travel a whole row in the insertion sort);
-  // they join the newcomers to be merged back.
+  // they join the newcomers to be merged back. The others moved a little in x
+  // within their row: each is sorted into the refreshed part as it is written
+  // (an insertion sort in the same pass), unless that turns out to be far
+  // more work than sorting the list outright.
   joining_.clear();
-  size_t out = 0;
+  const size_t budget = kMovesPerEntry * sweep_.size() + 64;
+  size_t moves = 0, out = 0;
+  bool inserting = true;
   for (size_t i = 0; i < sweep_.size(); ++i) {
     SweepEntry e = sweep_[i];
     const SlotBox& b = boxes_[e.slot];
     if (departed_ && b.key != e.key) continue;
     int32_t oldRow = e.row;
     update(e, b);
-    if (e.row != oldRow)
+    if (e.row != oldRow) {
       joining_.push_back(e);
-    else
-      sweep_[out++] = e;
+      continue;
+    }
+    size_t at = out++;
+    if (inserting) {
+      for (; at > 0 && Before(e, sweep_[at - 1]); --at, ++moves) sweep_[at] = sweep_[at - 1];
+      inserting = moves <= budget;
+    }
+    sweep_[at] = e;
   }
   sweep_.resize(out);
+  if (!inserting) std::sort(sweep_.begin(), sweep_.end(), Before);
   departed_ = false;
   for (auto [slot, key] : arrivals_) {
     if (!Alive(slot, key)) continue;  // left again before its first step
@@ -398,31 +410,12 @@ void PhysicsWorld::PlaceColliders() {
     update(e, boxes_[slot]);
   }
   arrivals_.clear();
-  SortSweep();
+  MergeJoining();
 }
 
-void PhysicsWorld::SortSweep() {
-  // Within rows things moved a little in x: insertion sort, unless that turns
-  // out to be far more work than a plain sort.
-  const size_t n = sweep_.size();
-  const size_t budget = kMovesPerEntry * n + 64;
-  size_t moves = 0;
-  for (size_t i = 1; i < n; ++i) {
-    if (!Before(sweep_[i], sweep_[i - 1])) continue;
-    SweepEntry moving = sweep_[i];
-    size_t j = i;
-    do {
-      sweep_[j] = sweep_[j - 1];
-      --j;
-      ++moves;
-    } while (j > 0 && Before(moving, sweep_[j - 1]));
-    sweep_[j] = moving;
-    if (moves > budget) {
-      std::sort(sweep_.begin(), sweep_.end(), Before);
-      break;
-    }
-  }
+void PhysicsWorld::MergeJoining() {
   if (joining_.empty()) return;
+  const size_t n = sweep_.size();
   // Merge from the back, in place; on ties the list's own entries stay first.
   std::sort(joining_.begin(), joining_.end(), Before);
   size_t i = n, j = joining_.size(), k = n + joining_.size();

@@ -171,7 +171,7 @@ class PhysicsWorld {
   void RefreshPoses(Entity& e);
   void MoveBodies(float dt);
   void PlaceColliders();
-  void SortSweep();
+  void MergeJoining();  // the newcomers and the row changers into the sweep list
   void FindPairs();
   void TestPair(const SweepEntry& a, const SweepEntry& b);
   void SortPairs();  // by registration numbers
