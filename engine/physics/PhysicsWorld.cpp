@@ -88,9 +88,7 @@ uint32_t PhysicsWorld::AcquirePose(Entity& e) {
     poses_.emplace_back();
   }
   Pose& ps = poses_[slot];
-  const uint32_t version = ps.version;  // kept through reuse, so no old version matches
   ps = Pose{};
-  ps.version = version;
   ps.entity = &e;
   ps.users = 1;
   e.poseSlot_ = static_cast<int32_t>(slot);
@@ -107,7 +105,6 @@ void PhysicsWorld::ReleasePose(uint32_t slot) {
   e.AddPosedBelow(-1);
   ps.entity = nullptr;
   ps.firstCollider = -1;
-  ++ps.version;
   freePoses_.push_back(slot);
 }
 
@@ -141,7 +138,7 @@ void PhysicsWorld::RefreshPoses(Entity& e) {
       ps.rotation = e.localRotation_;
       ps.scale = e.localScale_;
     }
-    ++ps.version;
+    ps.changedAt = step_;
     for (int32_t at = ps.firstCollider; at >= 0;
          at = proxies_[static_cast<size_t>(at)].nextOnPose) {
       Proxy& p = proxies_[static_cast<size_t>(at)];
@@ -232,6 +229,7 @@ void PhysicsWorld::Simulate(float dt) {
   PlaceColliders();
   FindPairs();
   DiffPairs();
+  ++step_;
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
@@ -277,7 +275,7 @@ void PhysicsWorld::MoveBodies(float dt) {
       b.hasTurn_ = false;
       ps.rotation = b.moveRotation_;
       e.localRotation_ = ps.rotation;
-      ++ps.version;
+      ps.changedAt = step_;
     }
     if (b.hasMove_) {
       b.hasMove_ = false;
@@ -288,7 +286,7 @@ void PhysicsWorld::MoveBodies(float dt) {
       continue;
     }
     e.localPosition_ = ps.position;
-    ++ps.version;
+    ps.changedAt = step_;
   }
 }
 
@@ -310,7 +308,7 @@ void PhysicsWorld::PlaceColliders() {
     }
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
-    p.stale = false;
+    if (p.stale) p.stale = false;  // no store where nothing changed
     SlotBox& box = boxes_[slot];
     const Collider& c = *p.collider;
     box.trigger = c.isTrigger;
@@ -321,12 +319,15 @@ void PhysicsWorld::PlaceColliders() {
     else if (p.kind == Kind::Sphere)
       size = {static_cast<const SphereCollider&>(c).radius, 0, 0};
     const Pose& ps = poses_[p.pose];
-    if (!p.shaped || p.poseVersion != ps.version || !(center == p.center) || !(size == p.size) ||
-        p.kind == Kind::Other) {
-      p.shaped = true;
+    // Stores into the proxy only where something changed, so that an unmoved
+    // collider's proxy stays clean in the cache.
+    const bool resized = !(center == p.center) || !(size == p.size);
+    if (resized) {
       p.center = center;
       p.size = size;
-      p.poseVersion = ps.version;
+    }
+    if (!p.shaped || resized || ps.changedAt == step_ || p.kind == Kind::Other) {
+      if (!p.shaped) p.shaped = true;
       ColliderShape& shape = shapes_[slot];
       if (!ps.root || p.kind == Kind::Other) {
         shape = c.WorldShape();

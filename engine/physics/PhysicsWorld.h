@@ -93,13 +93,15 @@ class PhysicsWorld {
   // The world pose of an entity that has colliders or bodies here, by slot
   // (Entity::poseSlot_). Only a root's pose is kept in full (its local
   // transform is its world one); other entities' shapes are read from the
-  // entity when `version` says the pose changed.
+  // entity when the pose changed for the step to come.
   struct Pose {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
-    Entity* entity = nullptr;    // null while the slot is free
-    uint32_t version = 0;        // changes with every change of the pose
+    Entity* entity = nullptr;  // null while the slot is free
+    // The step (step_) that the pose last changed for. Steps wrap around;
+    // that can only make a shape be placed once more than needed.
+    uint32_t changedAt = 0;
     int32_t users = 0;           // colliders and bodies registered on the entity
     int32_t firstCollider = -1;  // its colliders' slots, linked by Proxy::nextOnPose
     bool root = false;           // no parent
@@ -112,10 +114,9 @@ class PhysicsWorld {
     Entity* entity = nullptr;
     uint64_t key = 0;  // registration number; 0 while the slot is free
     // What the shape in shapes_ was placed from: the collider's settings
-    // (a sphere's radius in size.x) and the version of its entity's pose.
+    // (a sphere's radius in size.x); placed again when these or the pose change.
     Vec3 center, size;
     uint32_t pose = 0;
-    uint32_t poseVersion = 0;
     int32_t nextOnPose = -1;
     Kind kind = Kind::Other;
     bool shaped = false;  // shapes_ holds a shape placed from the above
@@ -199,6 +200,8 @@ class PhysicsWorld {
   std::vector<std::pair<uint32_t, uint64_t>> arrivals_;
   bool departed_ = false;  // some collider left since the last step
 
+  // Counts the steps: changes to poses made now are for step step_.
+  uint32_t step_ = 0;
   std::vector<Pose> poses_;
   std::vector<uint32_t> freePoses_;
   std::vector<Entity*> moved_;        // since poses were last refreshed; null: forgotten
