@@ -311,7 +311,7 @@ void PhysicsWorld::PlaceColliders() {
     if (p.stale) p.stale = false;  // no store where nothing changed
     SlotBox& box = boxes_[slot];
     const Collider& c = *p.collider;
-    box.trigger = c.isTrigger;
+    if (box.trigger != c.isTrigger) box.trigger = c.isTrigger;
     const Vec3 center = c.center;
     Vec3 size;
     if (p.kind == Kind::Box)

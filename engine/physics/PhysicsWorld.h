@@ -122,14 +122,15 @@ class PhysicsWorld {
     bool shaped = false;  // shapes_ holds a shape placed from the above
     bool stale = false;   // in staleSlots_: its pose changed since the last step
   };
-  // What refreshing the sweep list reads of a slot, kept apart and small: the
-  // list is in another order than the slots.
-  struct SlotBox {
-    Aabb bounds;       // this step's
-    uint64_t key = 0;  // as the proxy's
-    bool trigger = false;
-    bool placed = false;  // finite shape this step
+  // What refreshing the sweep list reads of a slot, kept apart and small
+  // (half a cache line): the list is in another order than the slots.
+  struct alignas(32) SlotBox {
+    Aabb bounds;            // this step's
+    uint64_t key : 62 = 0;  // as the proxy's (registration numbers stay far below)
+    uint64_t trigger : 1 = 0;
+    uint64_t placed : 1 = 0;  // finite shape this step
   };
+  static_assert(sizeof(SlotBox) == 32);
   struct Body {
     RigidBody* body = nullptr;  // null where one left
     uint32_t pose = 0;
