@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -40,16 +41,19 @@ class Thrower : public Component {
   void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
 };
 
-class PhysicsTest : public ::testing::Test {
- protected:
-  PhysicsTest() {
+// A world with one scene and helpers to fill it; tests that try many cases
+// make one for each.
+struct PhysicsStage {
+  PhysicsStage() {
     gTrace = &trace;
     world.GetLog().SetEcho(false);
     world.GetLog().SetCapture(true);
     world.CreateScene("Test");
     world.Time().fixedDeltaTime = kStep;
   }
-  ~PhysicsTest() override { gTrace = nullptr; }
+  ~PhysicsStage() { gTrace = nullptr; }
+  PhysicsStage(const PhysicsStage&) = delete;
+  PhysicsStage& operator=(const PhysicsStage&) = delete;
 
   Entity& Sphere(const char* name, Vec3 at, float radius, bool trigger, Entity* parent = nullptr) {
     Entity& e = world.CreateEntity(name, parent);
@@ -81,6 +85,8 @@ class PhysicsTest : public ::testing::Test {
   std::vector<std::string> trace;
   World world;
 };
+
+class PhysicsTest : public ::testing::Test, public PhysicsStage {};
 
 using Events = std::vector<std::string>;
 
@@ -330,6 +336,299 @@ TEST_F(PhysicsTest, OverlapSphereFindsEveryEnabledColliderInRegistrationOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "Late", "C"}));
 
   EXPECT_THROW(world.Physics().OverlapSphere({0, 0, 0}, -1, hits), std::invalid_argument);
+}
+
+// Every way a collider's place or settings can change between steps: the
+// next step sees it, and so does a query made before that step (settings are
+// read afresh for the colliders the query finds near the sphere).
+TEST(PhysicsChanges, ChangesBetweenStepsReachTheNextStepAndTheQueries) {
+  struct Case {
+    const char* name;
+    // Builds C (and whatever carries it) away from the trigger T at the origin.
+    std::function<Entity&(PhysicsStage&)> make;
+    // Brings C into T.
+    std::function<void(Entity& c)> change;
+    bool foundBeforeTheStep = true;
+  };
+  auto sphere = [](PhysicsStage& t, Vec3 at, Entity* parent = nullptr) -> Entity& {
+    return t.Sphere("C", at, 0.2f, false, parent);
+  };
+  auto far = [=](PhysicsStage& t) -> Entity& { return sphere(t, {5, 0, 0}); };
+  auto under = [=](PhysicsStage& t, Vec3 parentAt, Vec3 at) -> Entity& {
+    Entity& p = t.world.CreateEntity("P");
+    p.SetPosition(parentAt);
+    return sphere(t, at, &p);
+  };
+  auto radius = [](Entity& c) -> float& { return c.GetComponent<SphereCollider>()->radius; };
+  const Case cases[] = {
+      {"position", far,
+       [](Entity& c) {
+         c.SetPosition({0.3f, 0, 0});
+       }},
+      {"local position", far,
+       [](Entity& c) {
+         c.SetLocalPosition({0.3f, 0, 0});
+       }},
+      {"translate", far,
+       [](Entity& c) {
+         c.Translate({-4.7f, 0, 0});
+       }},
+      {"position and rotation", far,
+       [](Entity& c) {
+         c.SetPositionAndRotation({0.3f, 0, 0}, Quat::AngleAxis(30, Vec3::Up()));
+       }},
+      {"rotation turns the offset centre",
+       [](PhysicsStage& t) -> Entity& {
+         Entity& c = t.Sphere("C", {0, 0, 0}, 0.2f, false);
+         c.GetComponent<Collider>()->center = {5, 0, 0};
+         c.SetPosition({-5, 0, 0});  // the shape sits at (0, 0, 0) only when turned
+         c.Rotate({0, 90, 0});
+         return c;
+       },
+       [](Entity& c) { c.SetRotation(Quat::Identity()); }},
+      {"euler angles",
+       [](PhysicsStage& t) -> Entity& {
+         Entity& c = t.Sphere("C", {-5, 0, 0}, 0.2f, false);
+         c.GetComponent<Collider>()->center = {0, 0, 5};
+         return c;
+       },
+       [](Entity& c) {
+         c.SetEulerAngles({0, 90, 0});
+       }},
+      {"local scale moves the centre and grows the sphere",
+       [](PhysicsStage& t) -> Entity& {
+         Entity& c = t.Sphere("C", {0, 0, 0}, 0.2f, false);
+         c.GetComponent<Collider>()->center = {1, 0, 0};
+         c.SetPosition({-3, 0, 0});
+         return c;
+       },
+       [](Entity& c) {
+         c.SetLocalScale({3, 3, 3});
+       }},
+      {"parent moves",
+       [=](PhysicsStage& t) -> Entity& {
+         return under(t, {5, 0, 0}, {6, 0, 0});
+       },
+       [](Entity& c) {
+         c.Parent()->SetPosition({-1, 0, 0});
+       }},
+      {"grandparent turns",
+       [=](PhysicsStage& t) -> Entity& {
+         Entity& g = t.world.CreateEntity("G");
+         g.SetPosition({-2, 0, 0});
+         g.SetLocalRotation(Quat::AngleAxis(180, Vec3::Up()));
+         Entity& p = t.world.CreateEntity("P", &g);
+         p.SetLocalPosition({1, 0, 0});
+         Entity& c = sphere(t, {0, 0, 0}, &p);
+         c.SetLocalPosition({1, 0, 0});  // at (-4, 0, 0) while G is turned
+         return c;
+       },
+       [](Entity& c) { c.Parent()->Parent()->SetLocalRotation(Quat::Identity()); }},
+      {"parent scales",
+       [=](PhysicsStage& t) -> Entity& {
+         return under(t, {0, 0, 0}, {2, 0, 0});
+       },
+       [](Entity& c) {
+         c.Parent()->SetLocalScale({0.1f, 0.1f, 0.1f});
+       }},
+      {"new parent, local pose kept",
+       [=](PhysicsStage& t) -> Entity& {
+         t.world.CreateEntity("Home");
+         return under(t, {5, 0, 0}, {5, 0, 0});
+       },
+       [](Entity& c) { c.SetParent(c.GetWorld().FindByPath("Home"), false); }},
+      {"to the root, local pose kept",
+       [=](PhysicsStage& t) -> Entity& {
+         return under(t, {5, 0, 0}, {5, 0, 0});
+       },
+       [](Entity& c) {
+         c.SetParent(nullptr, false);
+         c.SetLocalPosition({0.1f, 0, 0});
+       }},
+      {"radius grows", far, [=](Entity& c) { radius(c) = 5; }, false},
+      {"centre", far,
+       [](Entity& c) {
+         c.GetComponent<Collider>()->center = {-5, 0, 0};
+       },
+       false},
+      {"box size",
+       [](PhysicsStage& t) -> Entity& {
+         return t.Box("C", {5, 0, 0}, {1, 1, 1}, false);
+       },
+       [](Entity& c) {
+         c.GetComponent<BoxCollider>()->size = {10, 1, 1};
+       },
+       false},
+      {"enabled since the last step",
+       [](PhysicsStage& t) -> Entity& {
+         Entity& c = t.Sphere("C", {0.3f, 0, 0}, 0.2f, false);
+         c.GetComponent<Collider>()->SetEnabled(false);
+         return c;
+       },
+       [](Entity& c) { c.GetComponent<Collider>()->SetEnabled(true); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsStage t;
+    Entity& trigger = t.Sphere("T", {0, 0, 0}, 0.5f, true);
+    Entity& c = k.make(t);
+    std::vector<Collider*> hits;
+    EXPECT_EQ(t.Step(), Events{});
+    t.world.Physics().OverlapSphere({0, 0, 0}, 0.5f, hits);
+    EXPECT_EQ(hits, std::vector<Collider*>{trigger.GetComponent<Collider>()});
+
+    k.change(c);
+    std::vector<Collider*> both{trigger.GetComponent<Collider>(), c.GetComponent<Collider>()};
+    t.world.Physics().OverlapSphere({0, 0, 0}, 0.5f, hits);
+    if (k.foundBeforeTheStep) EXPECT_EQ(hits, both);
+    EXPECT_EQ(t.Step(), (Events{"T enter C", "C enter T"}));
+    t.world.Physics().OverlapSphere({0, 0, 0}, 0.5f, hits);
+    EXPECT_EQ(hits, both);
+  }
+}
+
+// Bodies move their entities, whatever carries the collider, and with it
+// whatever hangs below.
+TEST(PhysicsChanges, BodiesMoveWhatHangsBelowThemAndWhatIsAddedLater) {
+  struct Case {
+    const char* name;
+    std::function<void(PhysicsStage&)> make;  // C moves into T at the origin in one step
+  };
+  auto body = [](Entity& e, Vec3 velocity) { e.AddComponent<RigidBody>()->velocity = velocity; };
+  const Case cases[] = {
+      {"a body moves its own collider",
+       [=](PhysicsStage& t) {
+         body(t.Sphere("C", {-1, 0, 0}, 0.2f, false), {50, 0, 0});
+       }},
+      {"a parent's body moves a child's collider",
+       [=](PhysicsStage& t) {
+         Entity& p = t.world.CreateEntity("P");
+         p.SetPosition({-1, 0, 0});
+         body(p, {50, 0, 0});
+         t.Sphere("C", {-1, 0, 0}, 0.2f, false, &p);
+       }},
+      {"a parent with a collider and a body moves a child's collider",
+       [=](PhysicsStage& t) {
+         Entity& p = t.Sphere("P", {-1, 0, 9}, 0.1f, false);
+         body(p, {50, 0, 0});
+         Entity& c = t.Sphere("C", {0, 0, 0}, 0.2f, false, &p);
+         c.SetLocalPosition({0, 0, -9});
+       }},
+      {"a child's body under a turned, moved parent",
+       [=](PhysicsStage& t) {
+         Entity& p = t.world.CreateEntity("P");
+         p.SetPosition({0, 0, 7});
+         p.SetRotation(Quat::AngleAxis(90, Vec3::Up()));
+         body(t.Sphere("C", {-1, 0, 0}, 0.2f, false, &p), {50, 0, 0});
+       }},
+      {"a move request",
+       [](PhysicsStage& t) {
+         t.Sphere("C", {-5, 0, 0}, 0.2f, false)
+             .AddComponent<RigidBody>()
+             ->MovePosition({0.2f, 0, 0});
+       }},
+      {"a turn request turns the offset centre",
+       [](PhysicsStage& t) {
+         Entity& c = t.Sphere("C", {-5, 0, 0}, 0.2f, false);
+         c.GetComponent<Collider>()->center = {5, 0, 0};
+         c.Rotate({0, 90, 0});
+         c.AddComponent<RigidBody>()->MoveRotation(Quat::Identity());
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsStage t;
+    t.Sphere("T", {0, 0, 0}, 0.5f, true);
+    k.make(t);
+    EXPECT_EQ(t.Step(), (Events{"T enter C", "C enter T"}));
+  }
+
+  // A body whose entity gains a collider below it after it started moving.
+  PhysicsStage t;
+  t.Sphere("T", {0, 0, 0}, 0.5f, true);
+  Entity& p = t.world.CreateEntity("P");
+  p.SetPosition({-2, 0, 0});
+  body(p, {50, 0, 0});
+  EXPECT_EQ(t.Step(), Events{});
+  Entity& c = t.world.CreateEntity("C", &p);
+  c.AddComponent<SphereCollider>()->radius = 0.2f;
+  c.AddComponent<TriggerLog>();
+  EXPECT_EQ(t.Step(), (Events{"T enter C", "C enter T"}));
+  EXPECT_NEAR(c.Position().x, 0, 1e-5f);
+  EXPECT_EQ(t.Step(), (Events{"T exit C", "C exit T"}));
+}
+
+// An entity moved by hand and then destroyed, with its children, before the
+// next step leaves nothing behind that the step or a query would reach.
+TEST_F(PhysicsTest, EntitiesMovedAndEndedBeforeTheStepAreForgotten) {
+  Sphere("T", {0, 0, 0}, 0.5f, true);
+  Entity& p = Sphere("P", {5, 0, 0}, 0.2f, false);
+  Entity& child = Sphere("Child", {6, 0, 0}, 0.2f, false, &p);
+  Entity& other = Sphere("Other", {7, 0, 0}, 0.2f, false);
+  Step();
+  child.SetPosition({0.1f, 0, 0});
+  p.SetPosition({0.2f, 0, 0});
+  other.SetPosition({0.3f, 0, 0});
+  world.DestroyImmediate(p);
+  other.GetComponent<Collider>()->SetEnabled(false);
+  std::vector<Collider*> hits;
+  world.Physics().OverlapSphere({0, 0, 0}, 0.5f, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0]->GetEntity().Name(), "T");
+  EXPECT_EQ(Step(), Events{});
+  other.GetComponent<Collider>()->SetEnabled(true);
+  EXPECT_EQ(Step(), (Events{"T enter Other", "Other enter T"}));
+}
+
+// The query against a test of every collider, with colliders moved by hand,
+// enabled and disabled since the last step, large ones and far ones.
+TEST_F(PhysicsTest, OverlapSphereAgreesWithTestingEveryCollider) {
+  std::mt19937 rng(11);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<Collider*> colliders;
+  for (int i = 0; i < 300; ++i) {
+    Entity& e = i % 5 == 0 ? Box("B", {uni(-12, 12), 0, uni(-12, 12)},
+                                 {uni(0.2f, 2), 1, i % 50 == 0 ? 30.0f : uni(0.2f, 2)}, i % 3 == 0)
+                           : Sphere("S", {uni(-12, 12), uni(-1, 1), uni(-12, 12)},
+                                    i % 60 == 1 ? 9.0f : uni(0.1f, 0.8f), i % 3 == 0);
+    e.SetRotation(Quat::AngleAxis(uni(0, 360), Vec3::Up()));
+    if (i % 7 == 0) e.AddComponent<RigidBody>()->velocity = {uni(-9, 9), 0, uni(-9, 9)};
+    colliders.push_back(e.GetComponent<Collider>());
+  }
+  // Registration order as seen from here: creation, then each re-enable.
+  std::map<const Collider*, int> registered;
+  int next = 0;
+  for (Collider* c : colliders) registered[c] = next++;
+  std::vector<Collider*> hits, expected;
+  for (int round = 0; round < 12; ++round) {
+    Step();
+    for (int k = 0; k < 15; ++k) {
+      Collider* c = colliders[rng() % colliders.size()];
+      switch (k % 3) {
+        case 0:
+          c->GetEntity().Translate({uni(-6, 6), 0, uni(-6, 6)});
+          break;
+        case 1:
+          c->GetEntity().SetRotation(Quat::AngleAxis(uni(0, 360), Vec3::Up()));
+          break;
+        default:
+          c->SetEnabled(!c->Enabled());
+          if (c->Enabled()) registered[c] = next++;
+      }
+    }
+    for (int q = 0; q < 8; ++q) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", query " << q);
+      const Vec3 at{uni(-14, 14), uni(-1, 1), uni(-14, 14)};
+      const float r = q == 0 ? 0 : q == 1 ? 40 : uni(0.1f, 4);
+      world.Physics().OverlapSphere(at, r, hits);
+      expected.clear();
+      for (Collider* c : colliders)
+        if (c->Enabled() && OverlapsSphere(c->WorldShape(), at, r)) expected.push_back(c);
+      std::sort(expected.begin(), expected.end(),
+                [&](Collider* a, Collider* b) { return registered[a] < registered[b]; });
+      ASSERT_EQ(hits, expected);
+    }
+  }
 }
 
 class Deactivate : public Component {
