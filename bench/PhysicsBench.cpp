@@ -11,7 +11,10 @@
 //   neighbour on the machine hits all sizes alike. Each size's ratio to 1k is
 //   taken within a round and printed as the median over the rounds with its
 //   lowest and highest, as a ratio of times and per collider (flat is 1.0);
-//   the same for reading every collider's transform alone (the memory floor);
+//   the same for what the step still touches outside the physics world's own
+//   arrays (each body, each collider's settings, each entity's position), and
+//   for reading every collider's shape from its entity's transform (what a
+//   step that read the transforms afresh would start from);
 // - Google Benchmark cases: the step with its broadphase counters, the
 //   all-pairs test, a sphere query;
 // - the heap allocations per step once the scene is running, counted by the
@@ -79,9 +82,23 @@ void BM_BruteForceStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BruteForceStep)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
-// The floor under any broadphase here: reading every collider's world shape
-// from its entity, with the same movement. Its growth from 1k to 64k shows how
-// much of the step's comes from the memory hierarchy rather than from pairs.
+// What a step still touches outside the physics world's arrays, in the same
+// order: each body's velocity, its entity's position (read and stored), each
+// collider's settings. These are separate allocations scattered over the heap;
+// their growth from 1k to 64k is the floor under the step's.
+void TouchesOutsideOnly(PhysicsScene& scene) {
+  for (RigidBody* b : scene.bodies) {
+    Entity& e = b->GetEntity();
+    e.SetLocalPosition(e.LocalPosition() + b->velocity * kStep);
+  }
+  float sum = 0;
+  for (Collider* c : scene.colliders) sum += c->center.x + (c->isTrigger ? 1.0f : 0.0f);
+  benchmark::DoNotOptimize(sum);
+  if (++scene.steps % kReverseEvery == 0) scene.Reverse();
+}
+
+// Every collider's world shape read from its entity, with the same movement:
+// the floor under a step that read the transforms afresh each time.
 void ReadShapesOnly(PhysicsScene& scene) {
   scene.MoveByHand();
   float sum = 0;
@@ -99,7 +116,12 @@ void BM_OverlapSphere(benchmark::State& state) {
   }
   state.counters["hits"] = static_cast<double>(hits.size());
 }
-BENCHMARK(BM_OverlapSphere)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphere)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The step must find exactly the pairs the all-pairs test finds, and deliver
 // exactly the enter and exit events that follow from them, step by step.
@@ -160,8 +182,10 @@ void AlternatingRounds() {
     const char* name;
     void (*run)(PhysicsScene&);
   };
-  const Kind kinds[] = {{"physics step", [](PhysicsScene& s) { s.Step(); }},
-                        {"reading transforms only", [](PhysicsScene& s) { ReadShapesOnly(s); }}};
+  const Kind kinds[] = {
+      {"physics step", [](PhysicsScene& s) { s.Step(); }},
+      {"touches outside the physics world only", [](PhysicsScene& s) { TouchesOutsideOnly(s); }},
+      {"reading transforms only", [](PhysicsScene& s) { ReadShapesOnly(s); }}};
   for (const Kind& kind : kinds) {
     // perStep[size][round]: seconds per step
     std::vector<std::vector<double>> perStep(sizes.size());

@@ -480,7 +480,9 @@ TEST(PhysicsChanges, ChangesBetweenStepsReachTheNextStepAndTheQueries) {
     k.change(c);
     std::vector<Collider*> both{trigger.GetComponent<Collider>(), c.GetComponent<Collider>()};
     t.world.Physics().OverlapSphere({0, 0, 0}, 0.5f, hits);
-    if (k.foundBeforeTheStep) EXPECT_EQ(hits, both);
+    if (k.foundBeforeTheStep) {
+      EXPECT_EQ(hits, both);
+    }
     EXPECT_EQ(t.Step(), (Events{"T enter C", "C enter T"}));
     t.world.Physics().OverlapSphere({0, 0, 0}, 0.5f, hits);
     EXPECT_EQ(hits, both);
