@@ -382,7 +382,11 @@ void PhysicsWorld::PlaceColliders() {
   const size_t budget = kMovesPerEntry * sweep_.size() + 64;
   size_t moves = 0, out = 0;
   bool inserting = true;
-  for (size_t i = 0; i < sweep_.size(); ++i) {
+  const size_t listed = sweep_.size();
+  for (size_t i = 0; i < listed; ++i) {
+    // The boxes are read in list order, not slot order: fetched ahead.
+    constexpr size_t kBoxesAhead = 16;
+    if (i + kBoxesAhead < listed) __builtin_prefetch(&boxes_[sweep_[i + kBoxesAhead].slot]);
     SweepEntry e = sweep_[i];
     const SlotBox& b = boxes_[e.slot];
     if (departed_ && b.key != e.key) continue;
