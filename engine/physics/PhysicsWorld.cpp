@@ -53,6 +53,20 @@ float Extent(const Aabb& b) {
   return std::max(b.max.x - b.min.x, b.max.z - b.min.z);
 }
 
+// A freed slot of tables indexed alike, or a new one at their end.
+template <class First, class... Rest>
+uint32_t TakeSlot(std::vector<uint32_t>& freed, First& first, Rest&... rest) {
+  if (!freed.empty()) {
+    const uint32_t slot = freed.back();
+    freed.pop_back();
+    return slot;
+  }
+  const uint32_t slot = static_cast<uint32_t>(first.size());
+  first.emplace_back();
+  (rest.emplace_back(), ...);
+  return slot;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {}
@@ -79,14 +93,7 @@ uint32_t PhysicsWorld::AcquirePose(Entity& e) {
     ++poses_[static_cast<size_t>(e.poseSlot_)].users;
     return static_cast<uint32_t>(e.poseSlot_);
   }
-  uint32_t slot;
-  if (!freePoses_.empty()) {
-    slot = freePoses_.back();
-    freePoses_.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(poses_.size());
-    poses_.emplace_back();
-  }
+  const uint32_t slot = TakeSlot(freePoses_, poses_);
   Pose& ps = poses_[slot];
   ps = Pose{};
   ps.entity = &e;
@@ -155,16 +162,7 @@ void PhysicsWorld::RefreshPoses(Entity& e) {
 
 void PhysicsWorld::Register(Collider& c) {
   if (c.proxy_ >= 0) return;
-  uint32_t slot;
-  if (!freeSlots_.empty()) {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(proxies_.size());
-    proxies_.emplace_back();
-    shapes_.emplace_back();
-    boxes_.emplace_back();
-  }
+  const uint32_t slot = TakeSlot(freeSlots_, proxies_, shapes_, boxes_);
   Proxy& p = proxies_[slot];
   p = Proxy{};
   p.collider = &c;
