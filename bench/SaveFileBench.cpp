@@ -1,15 +1,25 @@
 // Encode and decode of a typical progress: six statistics, a dozen levels with medals, two
 // running upgrades. A save happens at the end of each level and once per shop item shown.
 // The SaveToDisk cases time the real save path, SaveSystem::Save into save.dat of a data
-// directory under the system's temporary folder (TMPDIR): encode, then the atomic replace with
-// its two syncs when the progress changed, or no file work when it did not (the shop's case).
+// directory beside the game's own (on the disk the game saves to; the player's save.dat is never
+// touched): encode, then the atomic replace with its two syncs when the progress changed, or no
+// file work when it did not (the shop's case).
+//
+// The frame loops play frames at 60 per second on the desktop's background writes, saving
+// changed progress every frame or every tenth frame, and print what each save costs the main
+// thread (the save call and the frame that reports it) as mean, 99th percentile and worst, next
+// to the file work each write took on the writer thread.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -71,12 +81,11 @@ void BM_SaveFileEncodeDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileEncodeDecode)->Unit(benchmark::kMicrosecond);
 
-// A world for the log, and a data directory of its own, for the lifetime of one case.
+// A world for the log, and a data directory of its own beside the game's, for the lifetime of
+// one case.
 class DiskFixture {
  public:
-  DiskFixture()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("starward-save-bench-" + std::to_string(::getpid()))) {
+  DiskFixture() : dir_(BenchDirectory()) {
     std::filesystem::create_directories(dir_);
     sw::SetDataDirectory(dir_);
     world_.GetLog().SetEcho(false);
@@ -86,8 +95,17 @@ class DiskFixture {
     sw::SetDataDirectory({});
     std::filesystem::remove_all(dir_);
   }
+  sw::World& World() { return world_; }
+  const std::filesystem::path& Directory() const { return dir_; }
 
  private:
+  static std::filesystem::path BenchDirectory() {
+    sw::SetDataDirectory({});
+    const std::filesystem::path game = sw::DataDirectory();
+    return game.parent_path() /
+           (game.filename().string() + "-save-bench-" + std::to_string(::getpid()));
+  }
+
   std::filesystem::path dir_;
   sw::World world_;
 };
@@ -137,6 +155,112 @@ void BM_SaveToDiskBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveToDiskBackground)->Unit(benchmark::kMicrosecond);
 
+struct Spread {
+  double mean = 0, p99 = 0, worst = 0;
+  std::size_t count = 0;
+};
+
+Spread SpreadOf(std::vector<double> samples) {
+  Spread s;
+  s.count = samples.size();
+  if (samples.empty()) return s;
+  std::sort(samples.begin(), samples.end());
+  double sum = 0;
+  for (double v : samples) sum += v;
+  s.mean = sum / static_cast<double>(samples.size());
+  // The smallest sample that 99% of the samples do not exceed.
+  const std::size_t rank = (samples.size() * 99 + 99) / 100;
+  s.p99 = samples[rank - 1];
+  s.worst = samples.back();
+  return s;
+}
+
+void PrintRow(const char* what, const Spread& s) {
+  std::printf("  %-34s %6zu  %9.1f  %9.1f  %9.1f\n", what, s.count, s.mean, s.p99, s.worst);
+}
+
+// Plays `frames` frames at 60 per second with background writes on, saving changed progress
+// every `every` frames, and prints what the saves cost the main thread: the save call (encode,
+// compare, hand-over), the frame that follows it (which logs the writes that ended), and their
+// sum, beside the file work of each write on the writer thread.
+void FrameLoop(int frames, int every) {
+  using Clock = std::chrono::steady_clock;
+  using Micros = std::chrono::duration<double, std::micro>;
+  DiskFixture disk;
+  starward::SaveSystem::SetBackgroundWrites(true);
+  std::vector<double> fileWork;
+  starward::SaveSystem::SetFileWorkObserver(
+      [&fileWork](std::chrono::nanoseconds took) { fileWork.push_back(Micros(took).count()); });
+  starward::SaveData data = TypicalProgress();
+  starward::SaveSystem::Load<starward::SaveData>();  // as the game starts: no file yet
+  std::vector<double> call, tick, frame, quiet, enc;
+  call.reserve(static_cast<std::size_t>(frames));
+  tick.reserve(static_cast<std::size_t>(frames));
+  frame.reserve(static_cast<std::size_t>(frames));
+  quiet.reserve(static_cast<std::size_t>(frames));
+  const auto period = std::chrono::microseconds(16667);
+  auto next = Clock::now() + period;
+  for (int f = 0; f < frames; ++f) {
+    const bool saves = f % every == 0;
+    const auto start = Clock::now();
+    std::chrono::steady_clock::time_point encoded = start;
+    if (saves) {
+      ++data.money;
+      auto bytes = starward::SaveCodec<starward::SaveData>::Encode(data);
+      encoded = Clock::now();
+      starward::SaveSystem::WriteBytes(bytes);
+    }
+    const auto saved = Clock::now();
+    disk.World().Tick(1.0f / 60);
+    const auto end = Clock::now();
+    if (saves) {
+      call.push_back(Micros(saved - start).count());
+      enc.push_back(Micros(encoded - start).count());
+      tick.push_back(Micros(end - saved).count());
+      frame.push_back(Micros(end - start).count());
+    } else {
+      quiet.push_back(Micros(end - saved).count());
+    }
+    std::this_thread::sleep_until(next);
+    next += period;
+  }
+  starward::SaveSystem::Load<starward::SaveData>();  // waits for the last write
+  starward::SaveSystem::SetFileWorkObserver(nullptr);
+  starward::SaveSystem::SetBackgroundWrites(false);
+  std::printf("\nA changed save every %d frame%s, %d frames at 60 per second (microseconds)\n",
+              every, every == 1 ? "" : "s", frames);
+  std::printf("  %-34s %6s  %9s  %9s  %9s\n", "", "count", "mean", "p99", "worst");
+  PrintRow("main thread: save call", SpreadOf(call));
+  PrintRow("main thread: encode", SpreadOf(enc));
+  PrintRow("main thread: next frame's tick", SpreadOf(tick));
+  PrintRow("main thread: save and tick", SpreadOf(frame));
+  if (!quiet.empty()) PrintRow("main thread: tick without a save", SpreadOf(quiet));
+  PrintRow("writer thread: file work per write", SpreadOf(fileWork));
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// The frame loops first (--frames=N sets the frames of the every-frame loop; the every-tenth
+// loop plays twice as many), then the Google Benchmark cases.
+int main(int argc, char** argv) {
+  int frames = 600;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--frames=", 9) == 0) {
+      frames = std::max(0, std::atoi(argv[i] + 9));
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      --i;
+    }
+  }
+  if (frames > 0) {
+    FrameLoop(frames, 1);
+    FrameLoop(frames * 2, 10);
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

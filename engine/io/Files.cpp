@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
@@ -88,8 +90,13 @@ int ReadAll(const fs::path& path, std::vector<uint8_t>& out, size_t maxBytes = S
 // Removes `name.tmp-PID-N` files in `dir` whose writing process is gone: a process killed
 // between creating its temporary and renaming it leaves one behind. Once per path and process.
 void RemoveStaleTemporaries(const fs::path& dir, const std::string& name) {
+  // Saves may run on a writer thread while another file is written on the main thread.
+  static std::mutex mutex;
   static std::set<std::string> cleaned;
-  if (!cleaned.insert((dir / name).string()).second) return;
+  {
+    std::lock_guard lock(mutex);
+    if (!cleaned.insert((dir / name).string()).second) return;
+  }
   const std::string prefix = name + ".tmp-";
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -193,7 +200,7 @@ void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   if (dir.empty()) dir = ".";
   RemoveStaleTemporaries(dir, path.filename().string());
   // Unique per process and call, so a temporary left by a crash never blocks a later write.
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter = 0;
   fs::path temporary = dir / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
                               "-" + std::to_string(++counter));
   const char* operation = "WriteFileAtomic: cannot write";
@@ -220,10 +227,13 @@ void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(errno);
 
-  // Sync the directory so the rename itself survives a power cut. The new file is already in
-  // place, so a filesystem that cannot sync directories is no reason to report failure.
+  // Sync the directory so the rename itself survives a power cut. A filesystem that cannot sync
+  // directories is no reason to report failure; an I/O error is: the new file is in place, but
+  // nobody may count on it after a power cut.
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.Get() >= 0) ::fsync(dirFd.Get());
+  if (dirFd.Get() >= 0 && ::fsync(dirFd.Get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+    Fail("WriteFileAtomic: cannot sync the directory of", path, errno);
+  }
   Changed(path);
 }
 

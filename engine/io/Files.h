@@ -39,8 +39,12 @@ std::vector<uint8_t> ReadFileOrThrow(const std::filesystem::path& path, size_t m
 
 /// Replaces `path` with `bytes` so that, whatever happens, the path holds either the old
 /// content or the new content whole: the bytes go to a temporary file beside it, are synced to
-/// the disk, and the temporary is renamed over the target. The directory must exist. Throws
-/// FileError on failure, leaving the old file untouched and no temporary behind. The first
+/// the disk, and the temporary is renamed over the target, whose directory is synced in turn. It
+/// returns once the new content is durably in place. The directory must exist. Throws FileError
+/// on failure, leaving the old file untouched and no temporary behind; the one exception is an
+/// I/O error syncing the directory after the rename, which leaves the new file in place but
+/// still throws, since it may not survive a power cut. Safe to call from several threads for
+/// different paths (a BackgroundWriter's and the main thread). The first
 /// write to a path in a process also removes temporaries of that path left by processes that
 /// were killed mid-write (they are named `NAME.tmp-PID-N`; a live process's are kept).
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);

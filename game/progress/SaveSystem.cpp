@@ -1,7 +1,9 @@
 #include "game/progress/SaveSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "engine/core/Services.h"
@@ -42,26 +44,38 @@ bool& BackgroundWrites() {
   return on;
 }
 
-// One world's queue of save writes; the world's services own it, so it ends with the world.
+std::function<void(std::chrono::nanoseconds)>& FileWorkObserver() {
+  static std::function<void(std::chrono::nanoseconds)> observer;
+  return observer;
+}
+
+// One world's queue of save writes; the world's services own it, so it ends with the world, and
+// its writer's destructor waits for the writes queued.
 struct QueuedSaves {
   sw::BackgroundWriter writer;
-  uint64_t lastTicket = 0;
+  uint64_t lastTicket = 0;             // the newest save handed to the writer
+  uint64_t reported = 0;               // every save up to this ticket has been logged
+  std::vector<std::uint8_t> outgoing;  // swapped with the writer's buffers, so reused
   std::vector<sw::BackgroundWriter::Finished> finished;
 
-  // Logs the writes that ended, in order.
+  // Logs the saves whose writes ended, in order: one line per save, also for those a later
+  // save superseded or joined, which end with the write that covered them.
   void Report(sw::World& world) {
     finished.clear();
     writer.TakeFinished(finished);
     for (const auto& f : finished) {
+      const uint64_t ended = f.ticket - reported;
+      reported = f.ticket;
+      if (const auto& observe = FileWorkObserver()) observe(f.took);
       LastWrite& last = Last();
       if (!f.error.empty()) {
         last.path.clear();
-        world.GetLog().Info("Save failed: " + f.error);
+        for (uint64_t i = 0; i < ended; ++i) world.GetLog().Info("Save failed: " + f.error);
         continue;
       }
       if (f.ticket == lastTicket && !last.path.empty())
         if (auto written = sw::IdentifyFile(last.path)) last.file = *written;
-      world.GetLog().Info("Save Successfull");
+      for (uint64_t i = 0; i < ended; ++i) world.GetLog().Info("Save Successfull");
     }
   }
 };
@@ -81,9 +95,11 @@ QueuedSaves& QueueOf(sw::World& world) {
   return q;
 }
 
-// Lets the queued writes end and logs them: before a load reads the file.
+// Lets the queued writes end and logs them: before a load reads the file. With background writes
+// on, the first load (as the game starts) also starts the writer, so that no save pays for it.
 void Settle(sw::World& world) {
-  if (QueuedSaves* q = Queue(world)) {
+  QueuedSaves* q = BackgroundWrites() ? &QueueOf(world) : Queue(world);
+  if (q) {
     q->writer.WaitIdle();
     q->Report(world);
   }
@@ -118,15 +134,24 @@ void WriteBytes(std::span<const std::uint8_t> bytes) {
                     std::equal(bytes.begin(), bytes.end(), last.bytes.begin(), last.bytes.end());
   if (BackgroundWrites()) {
     QueuedSaves& queue = QueueOf(world);
-    // A queued write of the same bytes will leave the file as this save would.
-    if (same && (queue.writer.Busy() || sw::IdentifyFile(path) == last.file)) {
-      world.GetLog().Info("Save Successfull");
-      return;
+    queue.Report(world);  // the saves that ended first, and the file they left
+    if (same) {
+      // A write of these bytes that has not ended leaves the file as this save would: the save
+      // ends with it, and is logged then.
+      if (const uint64_t joined = queue.writer.Join()) {
+        queue.lastTicket = joined;
+        return;
+      }
+      if (sw::IdentifyFile(path) == last.file) {
+        world.GetLog().Info("Save Successfull");
+        return;
+      }
     }
     last.bytes.assign(bytes.begin(), bytes.end());
     last.path = path;
     last.file = {};
-    queue.lastTicket = queue.writer.Submit(path, last.bytes);
+    queue.outgoing.assign(bytes.begin(), bytes.end());
+    queue.lastTicket = queue.writer.Submit(path, queue.outgoing);
     return;
   }
   if (!same || sw::IdentifyFile(path) != last.file) {
@@ -143,6 +168,10 @@ void WriteBytes(std::span<const std::uint8_t> bytes) {
 
 void SetBackgroundWrites(bool on) {
   BackgroundWrites() = on;
+}
+
+void SetFileWorkObserver(std::function<void(std::chrono::nanoseconds)> observer) {
+  FileWorkObserver() = std::move(observer);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadBytes() {

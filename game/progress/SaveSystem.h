@@ -12,8 +12,10 @@
 // load succeeds. A file larger than the reader takes is refused before it is
 // read.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,12 +45,17 @@ std::optional<std::vector<std::uint8_t>> ReadBytes();
 void LoadSucceeded();
 
 /// With background writes on (the desktop), a save's file work runs on a thread of its own, in
-/// order: the save returns once its bytes are queued, "Save Successfull" is logged at the first
-/// frame after the new file is durably in place, and a write that fails is logged as
-/// "Save failed: ..." instead of ending the caller. A load, a scene change and the end of the
-/// world wait for the queued writes. Off by default and headless, where a save finishes inside
-/// the call, so that runs repeat exactly.
+/// order: the save returns once its bytes are handed over, "Save Successfull" is logged at the
+/// first frame (or save) after the new file is durably in place, and a write that fails is logged
+/// as "Save failed: ..." instead of ending the caller. A save that comes while an earlier one still
+/// waits for the writer takes its place (only the newest bytes are written; both are logged when
+/// that write ends); a save of the bytes a write under way is writing ends with that write. A
+/// load, a scene change and the end of the world wait for the queued writes. Off by default and
+/// headless, where a save finishes inside the call, so that runs repeat exactly.
 void SetBackgroundWrites(bool on);
+/// Called at the frame that reports each background write with the time its file work took on
+/// the writer thread (for measurements); an empty function removes it. Main thread.
+void SetFileWorkObserver(std::function<void(std::chrono::nanoseconds)> observer);
 
 template <class T>
 void Save(const T& data) {

@@ -121,6 +121,8 @@ sw::Routine UpgradeItem::DoUpgrade() {
   }
   isUpgrading = false;
   IncreaseStat();
+  // Finished while the shop is open: saved now, or the next start would finish it again.
+  StatsManager::instance->SaveProgress();
 }
 
 void UpgradeItem::IncreaseStat() {

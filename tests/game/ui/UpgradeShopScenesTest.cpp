@@ -113,7 +113,10 @@ TEST_F(UpgradeShop, APurchaseCountsDownAndRaisesTheLevelWhenItEnds) {
   EXPECT_EQ(game->Text(kLabel), "250");
   EXPECT_EQ(game->Dialog(), "Finish upgrading Blaster");
   EXPECT_FALSE(game->Store().statsTimer.contains("Blaster"));
-  EXPECT_EQ(Saved().stats[0].level, 1);  // the next save takes the new level
+  // Saved when it ends, so that the next start does not finish it again.
+  saved = Saved();
+  EXPECT_EQ(saved.stats[0].level, 2);
+  EXPECT_TRUE(saved.statsTimer.empty());
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
 }
 
