@@ -6,9 +6,10 @@
 // file work when it did not (the shop's case).
 //
 // The frame loops play frames at 60 per second on the desktop's background writes, saving
-// changed progress every frame or every tenth frame, and print what each save costs the main
-// thread (the save call and the frame that reports it) as mean, 99th percentile and worst, next
-// to the file work each write took on the writer thread.
+// changed progress every frame or every tenth frame, or the shop's six unchanged saves in one
+// frame, and print what the saves cost the main thread (each save call, and the frame that
+// saved) as mean, 99th percentile and worst, next to the file work each write took on the writer
+// thread (encoding, then the atomic replace, happen there).
 
 #include <benchmark/benchmark.h>
 
@@ -176,14 +177,15 @@ Spread SpreadOf(std::vector<double> samples) {
 }
 
 void PrintRow(const char* what, const Spread& s) {
-  std::printf("  %-34s %6zu  %9.1f  %9.1f  %9.1f\n", what, s.count, s.mean, s.p99, s.worst);
+  std::printf("  %-40s %6zu  %9.1f  %9.1f  %9.1f\n", what, s.count, s.mean, s.p99, s.worst);
 }
 
-// Plays `frames` frames at 60 per second with background writes on, saving changed progress
-// every `every` frames, and prints what the saves cost the main thread: the save call (encode,
-// compare, hand-over), the frame that follows it (which logs the writes that ended), and their
-// sum, beside the file work of each write on the writer thread.
-void FrameLoop(int frames, int every) {
+// Plays `frames` frames at 60 per second with background writes on; every `every` frames it
+// saves `perFrame` times, changed progress or not, and prints what the saves cost the main
+// thread: each save call (gathering the record aside, hand-over), the frame's tick (which logs
+// the saves that ended), and the whole frame's saves and tick, beside the file work of each write
+// on the writer thread.
+void FrameLoop(const char* title, int frames, int every, int perFrame, bool changed) {
   using Clock = std::chrono::steady_clock;
   using Micros = std::chrono::duration<double, std::micro>;
   DiskFixture disk;
@@ -193,29 +195,32 @@ void FrameLoop(int frames, int every) {
       [&fileWork](std::chrono::nanoseconds took) { fileWork.push_back(Micros(took).count()); });
   starward::SaveData data = TypicalProgress();
   starward::SaveSystem::Load<starward::SaveData>();  // as the game starts: no file yet
-  std::vector<double> call, tick, frame, quiet, enc;
-  call.reserve(static_cast<std::size_t>(frames));
-  tick.reserve(static_cast<std::size_t>(frames));
-  frame.reserve(static_cast<std::size_t>(frames));
-  quiet.reserve(static_cast<std::size_t>(frames));
+  starward::SaveSystem::Save(data);
+  starward::SaveSystem::Load<starward::SaveData>();
+  fileWork.clear();
+  const auto samples = static_cast<std::size_t>(frames * perFrame);
+  std::vector<double> call, tick, frame, quiet;
+  call.reserve(samples);
+  tick.reserve(samples);
+  frame.reserve(samples);
+  quiet.reserve(samples);
   const auto period = std::chrono::microseconds(16667);
   auto next = Clock::now() + period;
   for (int f = 0; f < frames; ++f) {
     const bool saves = f % every == 0;
     const auto start = Clock::now();
-    std::chrono::steady_clock::time_point encoded = start;
-    if (saves) {
-      ++data.money;
-      auto bytes = starward::SaveCodec<starward::SaveData>::Encode(data);
-      encoded = Clock::now();
-      starward::SaveSystem::WriteBytes(bytes);
+    for (int i = 0; saves && i < perFrame; ++i) {
+      const auto before = Clock::now();
+      // As the stats store saves: the progress gathered into a record of its own, handed over.
+      starward::SaveData progress = data;
+      if (changed) data.money = ++progress.money;
+      starward::SaveSystem::Save(std::move(progress));
+      call.push_back(Micros(Clock::now() - before).count());
     }
     const auto saved = Clock::now();
     disk.World().Tick(1.0f / 60);
     const auto end = Clock::now();
     if (saves) {
-      call.push_back(Micros(saved - start).count());
-      enc.push_back(Micros(encoded - start).count());
       tick.push_back(Micros(end - saved).count());
       frame.push_back(Micros(end - start).count());
     } else {
@@ -227,21 +232,19 @@ void FrameLoop(int frames, int every) {
   starward::SaveSystem::Load<starward::SaveData>();  // waits for the last write
   starward::SaveSystem::SetFileWorkObserver(nullptr);
   starward::SaveSystem::SetBackgroundWrites(false);
-  std::printf("\nA changed save every %d frame%s, %d frames at 60 per second (microseconds)\n",
-              every, every == 1 ? "" : "s", frames);
-  std::printf("  %-34s %6s  %9s  %9s  %9s\n", "", "count", "mean", "p99", "worst");
+  std::printf("\n%s, %d frames at 60 per second (microseconds)\n", title, frames);
+  std::printf("  %-40s %6s  %9s  %9s  %9s\n", "", "count", "mean", "p99", "worst");
   PrintRow("main thread: save call", SpreadOf(call));
-  PrintRow("main thread: encode", SpreadOf(enc));
-  PrintRow("main thread: next frame's tick", SpreadOf(tick));
-  PrintRow("main thread: save and tick", SpreadOf(frame));
-  if (!quiet.empty()) PrintRow("main thread: tick without a save", SpreadOf(quiet));
+  PrintRow("main thread: tick of a frame that saved", SpreadOf(tick));
+  PrintRow("main thread: a frame's saves and tick", SpreadOf(frame));
+  if (!quiet.empty()) PrintRow("main thread: tick of a frame without", SpreadOf(quiet));
   PrintRow("writer thread: file work per write", SpreadOf(fileWork));
 }
 
 }  // namespace
 
-// The frame loops first (--frames=N sets the frames of the every-frame loop; the every-tenth
-// loop plays twice as many), then the Google Benchmark cases.
+// The frame loops first (--frames=N sets the frames of the loops, 600 unless told; the changed
+// save every tenth frame plays twice as many; 0 skips them), then the Google Benchmark cases.
 int main(int argc, char** argv) {
   int frames = 600;
   for (int i = 1; i < argc; ++i) {
@@ -253,8 +256,9 @@ int main(int argc, char** argv) {
     }
   }
   if (frames > 0) {
-    FrameLoop(frames, 1);
-    FrameLoop(frames * 2, 10);
+    FrameLoop("A changed save every frame", frames, 1, 1, true);
+    FrameLoop("A changed save every 10 frames", frames * 2, 10, 1, true);
+    FrameLoop("Six unchanged saves (a shop refresh) every 10 frames", frames, 10, 6, false);
     std::printf("\n");
     std::fflush(stdout);
   }

@@ -4,8 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "engine/io/Files.h"
-
 namespace sw {
 namespace {
 
@@ -21,7 +19,8 @@ std::vector<BackgroundWriter*>& Writers() {
 }  // namespace
 
 BackgroundWriter::BackgroundWriter() {
-  // A save's first hand-over should not be the one that grows the buffers.
+  // The first hand-overs should not be the ones that grow the containers.
+  queue_.reserve(4);
   finished_.reserve(16);
   thread_ = std::thread([this] { Run(); });
   std::lock_guard lock(RegistryMutex());
@@ -42,37 +41,47 @@ BackgroundWriter::~BackgroundWriter() {
   thread_.join();
 }
 
-uint64_t BackgroundWriter::Submit(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  bool wake = false;
-  uint64_t ticket = 0;
-  {
-    std::lock_guard lock(mutex_);
-    ticket = nextTicket_++;
-    const std::string& name = path.native();
-    if (queued_ > 0 && queue_[queued_ - 1].path == name) {
-      // The waiting write to this file is superseded: only the newest bytes need writing.
-      Job& newest = queue_[queued_ - 1];
-      newest.bytes.swap(bytes);
-      newest.ticket = ticket;
-    } else {
-      if (queued_ == queue_.size()) queue_.emplace_back();
-      Job& job = queue_[queued_++];
-      job.ticket = ticket;
-      job.path.assign(name);
-      job.bytes.swap(bytes);
-    }
-    wake = sleeping_;
+BackgroundWriter::Job& BackgroundWriter::SlotFor(const std::filesystem::path& path,
+                                                 uint64_t ticket) {
+  const std::string& name = path.native();
+  if (queued_ == 0 || queue_[queued_ - 1].path != name) {
+    if (queued_ == queue_.size()) queue_.emplace_back();
+    queue_[queued_++].path.assign(name);
   }
+  // A waiting write to this file is superseded: only the newest bytes need writing.
+  Job& job = queue_[queued_ - 1];
+  job.ticket = ticket;
+  return job;
+}
+
+void BackgroundWriter::WakeIfSleeping(bool sleeping) {
   // A writer that is busy looks at the queue when it is done; waking it costs a system call.
-  if (wake) wake_.notify_one();
+  if (sleeping) wake_.notify_one();
+}
+
+uint64_t BackgroundWriter::Submit(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::unique_lock lock(mutex_);
+  const uint64_t ticket = nextTicket_++;
+  Job& job = SlotFor(path, ticket);
+  job.bytes.swap(bytes);
+  Encoder superseded = std::move(job.encode);
+  job.encode = nullptr;
+  const bool sleeping = sleeping_;
+  lock.unlock();
+  WakeIfSleeping(sleeping);
   return ticket;
 }
 
-uint64_t BackgroundWriter::Join() {
-  std::lock_guard lock(mutex_);
-  if (queued_ > 0) return queue_[queued_ - 1].ticket = nextTicket_++;
-  if (writing_) return current_.ticket = nextTicket_++;
-  return 0;
+uint64_t BackgroundWriter::Submit(const std::filesystem::path& path, Encoder encode) {
+  std::unique_lock lock(mutex_);
+  const uint64_t ticket = nextTicket_++;
+  Job& job = SlotFor(path, ticket);
+  // The superseded encoder (and what it holds) is released outside the lock.
+  std::swap(job.encode, encode);
+  const bool sleeping = sleeping_;
+  lock.unlock();
+  WakeIfSleeping(sleeping);
+  return ticket;
 }
 
 void BackgroundWriter::TakeFinished(std::vector<Finished>& out) {
@@ -105,18 +114,22 @@ void BackgroundWriter::Run() {
     writing_ = true;
     lock.unlock();
     Finished done;
-    const auto start = std::chrono::steady_clock::now();
+    done.ticket = current_.ticket;
     try {
-      WriteFileAtomic(current_.path, current_.bytes);
+      if (current_.encode) current_.bytes = current_.encode();
+      const auto start = std::chrono::steady_clock::now();
+      const std::filesystem::path path(current_.path);
+      CreateDirectories(path.parent_path());
+      done.wrote = memo_.WriteIfChanged(path, current_.bytes);
+      done.took = std::chrono::steady_clock::now() - start;
     } catch (const std::exception& e) {
       done.error = e.what();
     } catch (...) {
       done.error = "unknown error";
     }
-    done.took = std::chrono::steady_clock::now() - start;
+    current_.encode = nullptr;  // what it holds is released here, not on the submitting thread
     lock.lock();
     writing_ = false;
-    done.ticket = current_.ticket;  // Join may have moved it on during the write
     finished_.push_back(std::move(done));
     if (queued_ == 0) idle_.notify_all();
   }

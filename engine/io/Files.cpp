@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -134,7 +135,7 @@ void SetDataDirectory(fs::path directory) {
   DataDirectoryOverride() = std::move(directory);
 }
 
-fs::path DataDirectory() {
+fs::path DataDirectoryPath() {
   fs::path dir = DataDirectoryOverride();
   if (dir.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -148,10 +149,19 @@ fs::path DataDirectory() {
       throw FileError("DataDirectory: neither XDG_DATA_HOME nor HOME is set");
     }
   }
+  return dir;
+}
+
+fs::path DataDirectory() {
+  fs::path dir = DataDirectoryPath();
+  CreateDirectories(dir);
+  return dir;
+}
+
+void CreateDirectories(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) Fail("DataDirectory: cannot create", dir, ec.value());
-  return dir;
 }
 
 fs::path DataFilePath(std::string_view name) {
@@ -243,6 +253,22 @@ std::optional<FileIdentity> IdentifyFile(const fs::path& path) {
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                       static_cast<uint64_t>(st.st_size),
                       static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+bool WriteMemo::WriteIfChanged(const fs::path& path, std::span<const uint8_t> bytes) {
+  if (!path_.empty() && path_ == path.native() &&
+      std::equal(bytes.begin(), bytes.end(), bytes_.begin(), bytes_.end()) &&
+      IdentifyFile(path) == file_) {
+    return false;
+  }
+  path_.clear();  // until the new file is in place
+  WriteFileAtomic(path, bytes);
+  if (std::optional<FileIdentity> written = IdentifyFile(path)) {
+    bytes_.assign(bytes.begin(), bytes.end());
+    file_ = *written;
+    path_.assign(path.native());
+  }
+  return true;
 }
 
 void SetBeforeReplaceHook(BeforeReplaceHook hook) {

@@ -1,10 +1,8 @@
 #include "game/progress/SaveSystem.h"
 
-#include <algorithm>
-#include <chrono>
 #include <exception>
-#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
@@ -26,17 +24,11 @@ HeldBack& Held() {
   return held;
 }
 
-// The last bytes this process wrote, and the file they became: a save of the same bytes to a
-// file still as it was then does no file work (the shop saves once per item it shows).
-struct LastWrite {
-  std::filesystem::path path;
-  std::vector<std::uint8_t> bytes;
-  sw::FileIdentity file;
-};
-
-LastWrite& Last() {
-  static LastWrite last;
-  return last;
+// The saves written inside the call: a save of the bytes last written, to a file still as it
+// was then, does no file work (the shop saves once per item it shows).
+sw::WriteMemo& Written() {
+  static sw::WriteMemo memo;
+  return memo;
 }
 
 bool& BackgroundWrites() {
@@ -53,29 +45,27 @@ std::function<void(std::chrono::nanoseconds)>& FileWorkObserver() {
 // its writer's destructor waits for the writes queued.
 struct QueuedSaves {
   sw::BackgroundWriter writer;
-  uint64_t lastTicket = 0;             // the newest save handed to the writer
   uint64_t reported = 0;               // every save up to this ticket has been logged
   std::vector<std::uint8_t> outgoing;  // swapped with the writer's buffers, so reused
   std::vector<sw::BackgroundWriter::Finished> finished;
 
   // Logs the saves whose writes ended, in order: one line per save, also for those a later
-  // save superseded or joined, which end with the write that covered them.
+  // save superseded, which end with the write that covered them.
   void Report(sw::World& world) {
     finished.clear();
     writer.TakeFinished(finished);
     for (const auto& f : finished) {
       const uint64_t ended = f.ticket - reported;
       reported = f.ticket;
-      if (const auto& observe = FileWorkObserver()) observe(f.took);
-      LastWrite& last = Last();
-      if (!f.error.empty()) {
-        last.path.clear();
-        for (uint64_t i = 0; i < ended; ++i) world.GetLog().Info("Save failed: " + f.error);
-        continue;
+      if (f.wrote)
+        if (const auto& observe = FileWorkObserver()) observe(f.took);
+      for (uint64_t i = 0; i < ended; ++i) {
+        if (f.error.empty()) {
+          world.GetLog().Info("Save Successfull");
+        } else {
+          world.GetLog().Info("Save failed: " + f.error);
+        }
       }
-      if (f.ticket == lastTicket && !last.path.empty())
-        if (auto written = sw::IdentifyFile(last.path)) last.file = *written;
-      for (uint64_t i = 0; i < ended; ++i) world.GetLog().Info("Save Successfull");
     }
   }
 };
@@ -105,6 +95,14 @@ void Settle(sw::World& world) {
   }
 }
 
+// Whether saves to `path` are held back; logs the save that is.
+bool HeldBackFor(const std::filesystem::path& path) {
+  const HeldBack& held = Held();
+  if (held.path.empty() || held.path != path) return false;
+  sw::World::Current().GetLog().Info("Save held back: " + held.reason);
+  return true;
+}
+
 std::string Reason(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -122,48 +120,35 @@ std::filesystem::path SavePath() {
   return std::filesystem::path(sw::DataDirectory().string() + "/save.dat");
 }
 
+namespace {
+// SavePath without creating the directory: the writer thread does that, off the frame.
+std::filesystem::path QueuedSavePath() {
+  return std::filesystem::path(sw::DataDirectoryPath().string() + "/save.dat");
+}
+}  // namespace
+
+bool BackgroundWritesOn() {
+  return BackgroundWrites();
+}
+
 void WriteBytes(std::span<const std::uint8_t> bytes) {
-  std::filesystem::path path = SavePath();
-  if (const HeldBack& held = Held(); !held.path.empty() && held.path == path) {
-    sw::World::Current().GetLog().Info("Save held back: " + held.reason);
-    return;
-  }
-  LastWrite& last = Last();
+  const std::filesystem::path path = BackgroundWrites() ? QueuedSavePath() : SavePath();
+  if (HeldBackFor(path)) return;
   sw::World& world = sw::World::Current();
-  const bool same = last.path == path &&
-                    std::equal(bytes.begin(), bytes.end(), last.bytes.begin(), last.bytes.end());
   if (BackgroundWrites()) {
     QueuedSaves& queue = QueueOf(world);
-    queue.Report(world);  // the saves that ended first, and the file they left
-    if (same) {
-      // A write of these bytes that has not ended leaves the file as this save would: the save
-      // ends with it, and is logged then.
-      if (const uint64_t joined = queue.writer.Join()) {
-        queue.lastTicket = joined;
-        return;
-      }
-      if (sw::IdentifyFile(path) == last.file) {
-        world.GetLog().Info("Save Successfull");
-        return;
-      }
-    }
-    last.bytes.assign(bytes.begin(), bytes.end());
-    last.path = path;
-    last.file = {};
     queue.outgoing.assign(bytes.begin(), bytes.end());
-    queue.lastTicket = queue.writer.Submit(path, queue.outgoing);
+    queue.writer.Submit(path, queue.outgoing);
     return;
   }
-  if (!same || sw::IdentifyFile(path) != last.file) {
-    last.path.clear();  // until the new file is in place
-    sw::WriteFileAtomic(path, bytes);
-    if (std::optional<sw::FileIdentity> written = sw::IdentifyFile(path)) {
-      last.bytes.assign(bytes.begin(), bytes.end());
-      last.file = *written;
-      last.path = path;
-    }
-  }
+  Written().WriteIfChanged(path, bytes);
   world.GetLog().Info("Save Successfull");
+}
+
+void QueueEncoded(std::function<std::vector<std::uint8_t>()> encode) {
+  const std::filesystem::path path = QueuedSavePath();
+  if (HeldBackFor(path)) return;
+  QueueOf(sw::World::Current()).writer.Submit(path, std::move(encode));
 }
 
 void SetBackgroundWrites(bool on) {
