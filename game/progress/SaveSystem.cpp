@@ -141,6 +141,7 @@ void WriteBytes(std::span<const std::uint8_t> bytes) {
     queue.writer.Submit(path, queue.outgoing);
     return;
   }
+  Settle(world);  // writes queued before background writes were turned off land first
   Written().WriteIfChanged(path, bytes);
   world.GetLog().Info("Save Successfull");
 }

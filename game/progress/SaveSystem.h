@@ -1,7 +1,8 @@
 #pragma once
 
 // The save file's file work for any root type with a codec: the whole file is
-// written or read within one call.
+// written or read within one call, or, with background writes on (the
+// desktop), written in order on a writer thread while the frames go on.
 //
 // A save writes the new file beside the old one, flushes it and only then
 // replaces the old one, so a failure at any moment leaves one of them whole.
