@@ -244,7 +244,8 @@ void FrameLoop(const char* title, int frames, int every, int perFrame, bool chan
 }  // namespace
 
 // The frame loops first (--frames=N sets the frames of the loops, 600 unless told; the changed
-// save every tenth frame plays twice as many; 0 skips them), then the Google Benchmark cases.
+// save every tenth frame plays four times as many; 0 skips them), then the Google Benchmark
+// cases.
 int main(int argc, char** argv) {
   int frames = 600;
   for (int i = 1; i < argc; ++i) {
@@ -257,7 +258,7 @@ int main(int argc, char** argv) {
   }
   if (frames > 0) {
     FrameLoop("A changed save every frame", frames, 1, 1, true);
-    FrameLoop("A changed save every 10 frames", frames * 2, 10, 1, true);
+    FrameLoop("A changed save every 10 frames", frames * 4, 10, 1, true);
     FrameLoop("Six unchanged saves (a shop refresh) every 10 frames", frames, 10, 6, false);
     std::printf("\n");
     std::fflush(stdout);
