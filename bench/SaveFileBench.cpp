@@ -129,8 +129,9 @@ void BM_SaveToDiskUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveToDiskUnchanged)->Unit(benchmark::kMicrosecond);
 
-// Background writes: what a changed save holds the frame for (encode and queue), with the
-// 99th percentile and the worst of the run; each write is let finish outside the timing.
+// Background writes: what a changed save holds the frame for (a copy of the progress handed
+// over; the writer encodes it), with the 99th percentile and the worst of the run, back to back
+// rather than at frame rate; each write is let finish outside the timing.
 void BM_SaveToDiskBackground(benchmark::State& state) {
   DiskFixture disk;
   starward::SaveSystem::SetBackgroundWrites(true);
