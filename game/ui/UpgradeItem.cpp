@@ -121,6 +121,9 @@ sw::Routine UpgradeItem::DoUpgrade() {
   }
   isUpgrading = false;
   IncreaseStat();
+  // Saved at once: an upgrade that ends while the shop is open would otherwise wait in memory
+  // for the next save, and a game closed before it would finish it, and say so, once more.
+  StatsManager::instance->SaveProgress();
 }
 
 void UpgradeItem::IncreaseStat() {
