@@ -8,6 +8,7 @@
 #include "game/fx/HitFlash.h"
 #include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
+#include "game/player/MegaBomb.h"
 
 namespace starward {
 
@@ -15,6 +16,7 @@ void RegisterFxTypes(sw::Registry& r) {
   r.Component<HitFlash>("HitFlash")
       .Field("flashColor", &HitFlash::flashColor)
       .Field("duration", &HitFlash::duration)
+      .Field("partOf", &HitFlash::partOf)
       .Operation("Flash", &HitFlash::Flash);
   r.Component<CameraShake>("CameraShake")
       .Field("duration", &CameraShake::duration)
@@ -47,6 +49,7 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("duration", &BlastRing::duration)
       .Field("playOnEnable", &BlastRing::playOnEnable)
       .Field("trigger", &BlastRing::trigger)
+      .Field("reachOf", &BlastRing::reachOf)
       .Operation("Play", &BlastRing::Play);
 }
 

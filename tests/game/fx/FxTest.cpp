@@ -18,6 +18,7 @@
 #include "game/fx/Starfield.h"
 #include "game/level/HealthSystem.h"
 #include "game/player/CameraScript.h"
+#include "game/player/MegaBomb.h"
 #include "tests/game/level/LevelTestFixture.h"
 
 namespace starward::test {
@@ -69,6 +70,35 @@ TEST_F(HitFlashTest, AHitPaintsEveryRendererThenGivesTheColoursBack) {
   enemy.SetActive(true);
   Tick();
   EXPECT_FALSE(flash->IsFlashing());
+  EXPECT_TRUE(Errors().empty());
+}
+
+// A hit on a part (a boss's wing, with its own health) flashes the whole as
+// well; a hit on the whole leaves its parts' own flashes alone.
+TEST_F(HitFlashTest, AHitOnAPartFlashesTheWholeItBelongsTo) {
+  Entity& boss = world.CreateEntity("Boss");
+  const Color hullColour{0.5f, 0.2f, 0.7f, 1};
+  auto* hull = boss.AddComponent<MeshRenderer>();
+  hull->color = hullColour;
+  auto* whole = boss.AddComponent<HitFlash>();
+  whole->flashColor = {1, 0.9f, 0.9f, 1};
+  Entity& wing = Enemy("Wing", {3, 0, 0}, 10);
+  wing.AddComponent<MeshRenderer>()->color = {1, 0.3f, 0.7f, 1};
+  auto* part = wing.AddComponent<HitFlash>();
+  part->partOf = whole;
+  Tick();
+
+  Bullet("1", {3.3f, 0, 0});
+  Tick();
+  EXPECT_TRUE(part->IsFlashing());
+  EXPECT_TRUE(whole->IsFlashing());
+  EXPECT_TRUE(Same(hull->color, Color{1, 0.9f, 0.9f, 1}));
+  Tick(6);
+  EXPECT_FALSE(whole->IsFlashing());
+  EXPECT_TRUE(Same(hull->color, hullColour));
+
+  whole->Flash();
+  EXPECT_FALSE(part->IsFlashing());
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -280,6 +310,30 @@ TEST_F(VisualsTest, BlastRingSweepsOutOnItsTriggerAndSwitchesOff) {
   world.Tick(0.2f);
   EXPECT_FALSE(renderer->Enabled());
   EXPECT_FALSE(ring->IsPlaying());
+}
+
+// A ring that follows a bomb ends its sweep at the bomb's radius as it is when
+// the ring plays (an upgrade read at start), in world units under a scaled parent.
+TEST_F(VisualsTest, BlastRingEndsAtTheRadiusOfItsBomb) {
+  Entity& ship = world.CreateEntity("Ship");
+  ship.SetLocalScale({2, 2, 2});
+  Entity& bombEntity = world.CreateEntity("Bomb", &ship);
+  auto* bomb = bombEntity.AddComponent<MegaBomb>();
+  Entity& ringEntity = world.CreateEntity("Ring", &bombEntity);
+  ringEntity.AddComponent<MeshRenderer>();
+  auto* ring = ringEntity.AddComponent<BlastRing>();
+  ring->reachOf = bomb;
+  ring->endScale = 8;
+  ring->duration = 0.5f;
+  world.Tick(0.1f);  // the bomb's start fails without a stats store and keeps its scene values
+  for (float radius : {6.0f, 12.4f}) {
+    bomb->radius = radius;
+    ring->Play();
+    for (int i = 0; i < 5; ++i) world.Tick(0.099f);
+    EXPECT_NEAR(ringEntity.LossyScale().x, radius, 0.01f * radius);
+    world.Tick(0.1f);
+    EXPECT_FALSE(ring->IsPlaying());
+  }
 }
 
 TEST_F(VisualsTest, GlowPulseBreathesWithinItsAlphaRange) {
