@@ -3,6 +3,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Registry.h"
 #include "game/fx/BlastRing.h"
+#include "game/fx/BulletTimeCue.h"
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
@@ -18,6 +19,9 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("duration", &HitFlash::duration)
       .Field("partOf", &HitFlash::partOf)
       .Operation("Flash", &HitFlash::Flash);
+  r.Component<BulletTimeCue>("BulletTimeCue")
+      .Field("fadeIn", &BulletTimeCue::fadeIn)
+      .Field("fadeOut", &BulletTimeCue::fadeOut);
   r.Component<CameraShake>("CameraShake")
       .Field("duration", &CameraShake::duration)
       .Field("frequency", &CameraShake::frequency)

@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetSystem.h"
 #include "game/fx/BlastRing.h"
+#include "game/fx/BulletTimeCue.h"
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
@@ -334,6 +340,50 @@ TEST_F(VisualsTest, BlastRingEndsAtTheRadiusOfItsBomb) {
     world.Tick(0.1f);
     EXPECT_FALSE(ring->IsPlaying());
   }
+}
+
+// The tint fades in over its real seconds while the game is slowed and out
+// when it is back at speed, switching its children off once clear; a finger on
+// it is never over the user interface (which would hold the game slowed).
+TEST(BulletTimeCueTest, FadesWithTheTimeScaleAndNeverTakesATouch) {
+  sw::World world;
+  world.GetLog().SetEcho(false);
+  world.GetLog().SetCapture(true);
+  world.CreateScene("Level");
+  sw::HeadlessPlatform platform = sw::HeadlessPlatform::Install(world);
+  Entity& hud = world.CreateEntity("Hud");
+  hud.AddComponent<sw::Canvas>();
+  Entity& cueEntity = world.CreateEntity("SlowCue", &hud);
+  cueEntity.AddComponent<sw::Widget>()->StretchToParent();
+  auto* cue = cueEntity.AddComponent<BulletTimeCue>();
+  cue->fadeIn = 0.2f;
+  cue->fadeOut = 0.1f;
+  Entity& wash = world.CreateEntity("Wash", &cueEntity);
+  wash.AddComponent<sw::Widget>()->StretchToParent();
+  wash.AddComponent<sw::Image>();  // catches touches unless its group says otherwise
+  auto* group = cueEntity.GetComponent<sw::WidgetGroup>();
+  auto frame = [&](float scale, float realSeconds) {
+    world.Time().timeScale = scale;
+    world.Tick(realSeconds);
+  };
+
+  frame(1, 0.05f);
+  EXPECT_EQ(cue->Strength(), 0);
+  EXPECT_FALSE(wash.ActiveSelf());
+  frame(0.25f, 0.05f);
+  EXPECT_NEAR(cue->Strength(), 0.25f, 1e-4f) << "real seconds, not game seconds";
+  EXPECT_TRUE(wash.ActiveSelf());
+  EXPECT_EQ(group->alpha, cue->Strength());
+  for (int i = 0; i < 4; ++i) frame(0.25f, 0.05f);
+  EXPECT_EQ(cue->Strength(), 1);
+  EXPECT_EQ(platform.widgets->HitTest({270, 480}), nullptr);
+
+  frame(1, 0.05f);
+  EXPECT_NEAR(cue->Strength(), 0.5f, 1e-4f);
+  frame(1, 0.05f);
+  EXPECT_EQ(cue->Strength(), 0);
+  EXPECT_FALSE(wash.ActiveSelf());
+  EXPECT_TRUE(world.GetLog().Captured().empty());
 }
 
 TEST_F(VisualsTest, GlowPulseBreathesWithinItsAlphaRange) {
