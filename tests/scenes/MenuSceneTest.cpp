@@ -1,14 +1,13 @@
 // The shipped menu scene (assets/scenes/Menu.json) as a player meets it.
 //
 // MenuLayout loads it in process and lays it out on phone screens from 9:16 to
-// 9:20: every button is a touch target of at least 48 px at 360 px wide, stays
-// on the screen and clear of the other buttons of its screen, and every label's
-// text fits its rect in the game's own font (the dialog with its longest
-// message). ShippedMenu runs each screen for 10 s in the headless runner and
-// accepts only the save file's own log lines. MenuWalkthrough plays the game
-// from the title through the first level (the autopilot steering), its end
-// screen and advert, back to the menu and the shop, then starts it again on
-// the same data directory.
+// 9:20 and held sideways: every button is a touch target of at least 48 px at
+// 360 px wide (48 px sideways), stays on the screen and clear of the other
+// buttons of its screen, and every label's text fits its rect in the game's own
+// font (the dialog with its longest message). ShippedMenu runs each screen for 10 s in the headless
+// runner and accepts only the save file's own log lines. MenuWalkthrough plays the game from the
+// title through the first level (the autopilot steering), its end screen and advert, back to the
+// menu and the shop, then starts it again on the same data directory.
 
 #include <gtest/gtest.h>
 
@@ -122,17 +121,17 @@ class MenuLayout : public ::testing::TestWithParam<ScreenSize>, protected Loaded
 
 TEST_P(MenuLayout, ButtonsAreLargeTouchTargetsOnTheScreenAndApart) {
   const ScreenSize s = GetParam();
-  // 48 px on a phone 360 px wide, in proportion on wider ones.
-  const float minHeight = 48.0f * static_cast<float>(s.width) / 360.0f - 0.01f;
+  // 48 px on a phone 360 px wide, in proportion on wider ones; held sideways, where the
+  // layout is fitted to the height and turns to its landscape rects, 48 px.
+  const float minHeight =
+      (s.width <= s.height ? 48.0f * static_cast<float>(s.width) / 360.0f : 48.0f) - 0.01f;
   std::vector<sw::Button*> buttons;
   world.FindComponents(buttons);
   ASSERT_GE(buttons.size(), 8u + 6u + 6u);
   for (const sw::Button* b : buttons) {
     const std::string path = b->GetEntity().Path();
     const sw::Rect r = b->GetEntity().GetComponent<sw::Widget>()->ScreenRect();
-    // Held sideways the portrait layout shrinks to fit the height; it must
-    // still be whole and apart, but its targets are smaller than a finger.
-    if (s.width <= s.height) EXPECT_GE(r.Size().y, minHeight) << path;
+    EXPECT_GE(r.Size().y, minHeight) << path;
     EXPECT_TRUE(Reachable(r)) << path;
     for (const sw::Button* other : buttons) {
       if (other == b || Group(other->GetEntity()) != Group(b->GetEntity())) continue;
