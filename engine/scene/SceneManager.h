@@ -120,6 +120,7 @@ class SceneManager {
   static void ParseDocument(Parsed& parsed);
   void BuildAll(Parsed& parsed, std::unique_ptr<Scene>& staging, std::vector<Entity*>& survivors);
   void Switch(std::unique_ptr<Scene> staging, const std::vector<Entity*>& survivors);
+  void EndOldScenesAfterFrame();
   void FreeLeftovers();
   void StepJob(Job& job);
   void FailJob(Job& job, const std::string& message);
@@ -146,6 +147,8 @@ class SceneManager {
   std::vector<std::unique_ptr<PendingSwitch>> pendingSwitches_;
   std::vector<std::unique_ptr<Job>> jobs_;
   std::vector<std::unique_ptr<Job>> finishedJobs_;  // freed by FreeLeftovers
+  // Checked by what this manager leaves for the world to run after a frame.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace sw
