@@ -217,14 +217,12 @@ void SceneManager::Switch(std::unique_ptr<Scene> staging, const std::vector<Enti
 }
 
 void SceneManager::EndOldScenesAfterFrame() {
-  // A switch that a handler asked for during the frame goes first, at the next
-  // poll, and this load's switch after it, whole, as it would have without this.
-  if (jobs_.empty() || !pendingSwitches_.empty()) return;
+  // A switch that a handler asked for during the frame still comes first, at
+  // the next poll: it finds no scene to end, and this load's switch follows.
+  if (jobs_.empty()) return;
   Job& job = *jobs_.front();
-  if (job.stage != Job::Stage::Ready) return;
-  // A save queued by the old scene is in place before the old scene ends.
-  WaitForBackgroundWrites();
-  world_->EndLoadedScenes();
+  // The switch still waits for the saves the old scene queued, ending included.
+  if (job.stage == Job::Stage::Ready) world_->EndLoadedScenes();
 }
 
 void SceneManager::LoadScene(std::string_view nameOrPath) {
