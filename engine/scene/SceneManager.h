@@ -14,7 +14,11 @@
 // thread when threads are enabled, or in slices of `bytesPerSlice` on the main
 // thread otherwise; entities are always built on the main thread in slices of
 // `entitiesPerSlice`. Slices count work, not time, so a run with the same
-// settings takes the same frames (the headless runner uses slices).
+// settings takes the same frames (the headless runner uses slices). The
+// switch of an asynchronous load is split in two: the old scene ends right
+// after the frame in which building finished, and the next poll switches;
+// no handler runs in between, so components see the order of a switch done
+// at once, and neither frame carries the whole switch.
 
 #include <cstddef>
 #include <memory>
