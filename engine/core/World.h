@@ -11,6 +11,7 @@
 //   5. due timed routines
 //   6. late-frame handlers
 //   7. destruction of entities whose end was requested for this frame
+//   8. once the frame is counted, the actions left for after it (AfterFrame)
 // Lists of handlers are visited by index over the length they had when the
 // pass began: a component enabled during a pass gets its first call in the
 // next pass. Everything runs on the calling (main) thread.
