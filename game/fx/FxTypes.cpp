@@ -6,6 +6,7 @@
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
+#include "game/fx/SceneryLoop.h"
 #include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
 
@@ -36,6 +37,13 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("starSize", &Starfield::starSize)
       .Field("color", &Starfield::color)
       .Field("seed", &Starfield::seed);
+  r.Component<SceneryLoop>("SceneryLoop")
+      .Field("speed", &SceneryLoop::speed)
+      .Field("width", &SceneryLoop::width)
+      .Field("length", &SceneryLoop::length)
+      .Field("minScale", &SceneryLoop::minScale)
+      .Field("maxScale", &SceneryLoop::maxScale)
+      .Field("seed", &SceneryLoop::seed);
   r.Component<GlowPulse>("GlowPulse")
       .Field("minAlpha", &GlowPulse::minAlpha)
       .Field("maxAlpha", &GlowPulse::maxAlpha)

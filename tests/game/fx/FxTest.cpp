@@ -14,6 +14,7 @@
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
+#include "game/fx/SceneryLoop.h"
 #include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
 #include "game/level/HealthSystem.h"
@@ -242,6 +243,57 @@ TEST_F(VisualsTest, AStarfieldOutOfBoundsFailsAtStartWithItsName) {
     EXPECT_TRUE(logged) << "the failure names the entity and the component";
     world.DestroyImmediate(e);
   }
+}
+
+// Props start one to each share of the strip, scroll at the strip's speed,
+// come back at the front with a fresh pose and a scale within bounds of their
+// own, and the same seed lays out the same ground.
+TEST_F(VisualsTest, SceneryPropsFillTheStripScrollAndComeBackAtTheFront) {
+  auto build = [&](int seed) {
+    Entity& strip = world.CreateEntity("Scenery");
+    for (int i = 0; i < 8; ++i) {
+      Entity& prop = world.CreateEntity("Prop", &strip);
+      prop.SetLocalScale({1, 2, 3});
+      prop.SetLocalPosition({0, -2.5f, 0});
+    }
+    auto* loop = strip.AddComponent<SceneryLoop>();
+    loop->length = 16;
+    loop->width = 10;
+    loop->speed = 2;
+    loop->seed = seed;
+    return loop;
+  };
+  SceneryLoop* loop = build(3);
+  world.Tick(0.0f);
+  ASSERT_EQ(loop->Props().size(), 8u);
+  std::set<int> shares;
+  for (const auto& prop : loop->Props()) {
+    const Vec3 p = prop.Get()->LocalPosition();
+    shares.insert(static_cast<int>(std::floor((p.z + 8) / 2)));
+    EXPECT_EQ(p.y, -2.5f) << "height kept";
+  }
+  EXPECT_EQ(shares.size(), 8u) << "one prop in each share of the strip";
+  const Vec3 first = loop->Props()[0].Get()->LocalPosition();
+  world.Tick(0.25f);
+  const float moved = first.z - loop->Props()[0].Get()->LocalPosition().z;
+  EXPECT_NEAR(moved < 0 ? moved + 16 : moved, 0.5f, 1e-4f);
+  for (int i = 0; i < 100; ++i) world.Tick(0.25f);  // every prop wraps a few times
+  for (const auto& prop : loop->Props()) {
+    const Vec3 p = prop.Get()->LocalPosition();
+    ASSERT_GE(p.z, -8.0f);
+    ASSERT_LE(p.z, 8.0f);
+    ASSERT_LE(std::fabs(p.x), 5.0f);
+    const Vec3 s = prop.Get()->LocalScale();
+    const float factor = s.x;
+    EXPECT_GE(factor, loop->minScale);
+    EXPECT_LE(factor, loop->maxScale);
+    EXPECT_NEAR(s.y, 2 * factor, 1e-5f) << "the prop's own proportions kept";
+  }
+  SceneryLoop* twin = build(3);
+  SceneryLoop* other = build(4);
+  world.Tick(0.0f);
+  EXPECT_EQ(twin->Props()[0].Get()->LocalPosition(), first);
+  EXPECT_NE(other->Props()[0].Get()->LocalPosition(), first);
 }
 
 // The ring plays when its trigger effect starts, grows to its end scale
