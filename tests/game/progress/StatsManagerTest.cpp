@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -13,8 +14,11 @@
 #include "engine/io/Files.h"
 #include "engine/io/nrbf/GraphBuilder.h"
 #include "engine/io/nrbf/Writer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/progress/DebugScript.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataCodec.h"
 #include "game/progress/SaveFile.h"
 #include "game/progress/SaveSystem.h"
 #include "game/progress/StatsManager.h"
@@ -505,6 +509,51 @@ TEST_F(StatsManagerTest, ABackgroundSaveIsLoggedOnlyOnceItsFileIsInPlace) {
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.front().starts_with("Save failed: ")) << lines.front();
   EXPECT_EQ(s.money, 3);  // the file as the last good save left it
+}
+
+TEST_F(StatsManagerTest, AQuitOrASceneChangeWaitsForTheLastBackgroundSave) {
+  // Each save's write is held until another thread lets it go; the world's end and the scene
+  // switch must not return before the last save is in the file.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  sw::SetBeforeReplaceHook([&](const std::filesystem::path&, const std::filesystem::path&) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return open; });
+    open = false;  // the next write waits again
+  });
+  auto letGo = [&] {
+    return std::thread([&] {
+      std::lock_guard lock(mutex);
+      open = true;
+      changed.notify_all();
+    });
+  };
+  auto saved = [&] { return SaveFile::Decode(sw::ReadFileOrThrow(dir / "save.dat")).money; };
+  SaveSystem::SetBackgroundWrites(true);
+  std::thread opener;
+  {
+    sw::World game;  // a run of the game, ended by a quit
+    SaveData data;
+    data.money = 7;
+    SaveSystem::Save(data);
+    opener = letGo();
+  }
+  opener.join();
+  EXPECT_EQ(saved(), 7);
+
+  world.MakeCurrent();
+  const std::filesystem::path scene = dir / "Next.json";
+  { std::ofstream(scene) << R"({"entities": []})"; }
+  SaveData data;
+  data.money = 8;
+  SaveSystem::Save(data);
+  opener = letGo();
+  sw::SceneManager(world).LoadScene(scene.string());
+  opener.join();
+  EXPECT_EQ(saved(), 8);
+  sw::SetBeforeReplaceHook(nullptr);
+  SaveSystem::SetBackgroundWrites(false);
 }
 
 }  // namespace
