@@ -165,9 +165,11 @@ BENCHMARK(BM_SwitchScene5000)->Unit(benchmark::kMillisecond);
 
 // Every frame of an asynchronous load is timed whole (poll and tick), from
 // the request until what the load parsed and the old scene have been freed:
-// the frames while it loads, the frame that switches (whose tick runs the new
-// components' starts), and the frames after it. A scene of the same file is
-// already running, so the switch also ends 5,000 entities.
+// the frames while it loads, the two frames of the switch, and the frames
+// after it. The switch's first frame is the one whose poll finishes building:
+// right after its tick the old scene ends (5,000 entities, as a scene of the
+// same file is already running); in the second the poll creates and enables
+// the new scene and the tick runs its starts.
 //
 // The argument 0 runs it with glibc's default allocator settings instead, to
 // show what the allocator tuning is for.
@@ -195,6 +197,7 @@ void AsyncSlices(benchmark::State& state, bool worker) {
   // CPU time does not. The worst CPU time over all frames is what the load
   // itself cost the frame at most (waits on locks would show in wall time only).
   std::vector<double> loading, switching, after, steady;
+  const sw::SceneLoadOperation* current = nullptr;
   size_t frames = 0;
   double worstCpu = 0;
   auto cpuMs = [] {
@@ -202,23 +205,26 @@ void AsyncSlices(benchmark::State& state, bool worker) {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
   };
-  auto timedFrame = [&] {
+  // The frame's wall time; `progress` receives what the poll left.
+  auto timedFrame = [&](float* progress) {
     auto t0 = std::chrono::steady_clock::now();
     const double c0 = cpuMs();
     scenes.Poll();
+    if (progress) *progress = current->Progress();
     world.Tick(1.0f / 60);
     worstCpu = std::max(worstCpu, cpuMs() - c0);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   };
   for (auto _ : state) {
     auto op = scenes.LoadSceneAsync("Big");
+    current = op.get();
     frames = 0;
     double load = 0, sw = 0, aft = 0, st = 0;
     while (!op->IsDone()) {
-      bool wasLoading = op->Progress() < 0.9f;
-      double ms = timedFrame();
+      float progress = 0;
+      double ms = timedFrame(&progress);
       ++frames;
-      double& slot = wasLoading ? load : sw;
+      double& slot = progress < 0.9f ? load : sw;
       slot = std::max(slot, ms);
       // Between frames a game waits for the display; both modes pause alike, so
       // both start their frames with caches as cold as a game's would be.
@@ -227,7 +233,7 @@ void AsyncSlices(benchmark::State& state, bool worker) {
     // Freeing the leftovers takes a few frames; a few more show the scene's
     // own steady frame for comparison.
     for (int i = 0; i < 40; ++i) {
-      double ms = timedFrame();
+      double ms = timedFrame(nullptr);
       ++frames;
       double& slot = i < 30 ? aft : st;
       slot = std::max(slot, ms);

@@ -186,6 +186,7 @@ void World::Tick(float realDeltaTime) {
   if (t.frameCount != retiredAt_) FreeRetired(kRetiredFreedPerFrame);
   ++t.frameCount;
   t.inFrame = false;
+  RunAfterFrame();
 }
 
 void World::AddPreFrameHook(int order, std::function<void()> hook) {
@@ -252,6 +253,15 @@ std::unique_ptr<Scene> World::NewStagingScene(std::string name) {
 }
 
 void World::ReplaceScenes(std::unique_ptr<Scene> next) {
+  EndLoadedScenes();
+  scenes_.push_back(std::move(next));
+  Scene& scene = *scenes_.back();
+  std::vector<Entity*> roots;
+  for (auto& r : scene.roots_) roots.push_back(r.get());
+  Realize(roots);
+}
+
+void World::EndLoadedScenes() {
   std::vector<std::unique_ptr<Scene>> old;
   old.swap(scenes_);
   // The old trees end here, with their handlers, but their memory is freed
@@ -262,12 +272,26 @@ void World::ReplaceScenes(std::unique_ptr<Scene> next) {
       if (!root.destroying_) EndLifecycle(root);
       if (std::unique_ptr<Entity> owned = Detach(root)) Retire(std::move(owned));
     }
-  old.clear();
-  scenes_.push_back(std::move(next));
-  Scene& scene = *scenes_.back();
-  std::vector<Entity*> roots;
-  for (auto& r : scene.roots_) roots.push_back(r.get());
-  Realize(roots);
+}
+
+void World::AfterFrame(std::function<void()> action) {
+  afterFrame_.push_back(std::move(action));
+}
+
+void World::RunAfterFrame() {
+  if (afterFrame_.empty()) return;
+  // Actions added while these run wait for the next frame's end.
+  afterFrameRunning_.swap(afterFrame_);
+  for (std::function<void()>& action : afterFrameRunning_) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      log_.Error(std::string("Error after frame: ") + e.what());
+    } catch (...) {
+      log_.Error("Error after frame: unknown error");
+    }
+  }
+  afterFrameRunning_.clear();
 }
 
 void World::KeepAcrossScenes(Entity& entity) {

@@ -11,6 +11,7 @@
 //   5. due timed routines
 //   6. late-frame handlers
 //   7. destruction of entities whose end was requested for this frame
+//   8. once the frame is counted, the actions left for after it (AfterFrame)
 // Lists of handlers are visited by index over the length they had when the
 // pass began: a component enabled during a pass gets its first call in the
 // next pass. Everything runs on the calling (main) thread.
@@ -79,6 +80,17 @@ class World {
   /// `next` (built but not yet realized) as the only loaded scene and realizes
   /// it: creation for all its components, then enable, with `next` active.
   void ReplaceScenes(std::unique_ptr<Scene> next);
+  /// The first half of `ReplaceScenes`, for a switch spread over two frames:
+  /// ends every entity of the loaded scenes, except survivors, as a switch
+  /// does; until the next `ReplaceScenes` no scene is loaded. Call it between
+  /// frames and follow it with `ReplaceScenes` before the next frame, so that
+  /// no handler runs in a world without a scene.
+  void EndLoadedScenes();
+  /// Runs `action` once at the end of the next `Tick`, after its destruction
+  /// pass, when the frame count already names the following frame: a moment
+  /// between frames, as right before the next `Tick`, but counted in the
+  /// frame that just ran. An escaping error is logged.
+  void AfterFrame(std::function<void()> action);
   /// A scene that no lifecycle sees until passed to `ReplaceScenes`.
   std::unique_ptr<Scene> NewStagingScene(std::string name);
   /// The scene of entities that survive scene changes.
@@ -175,6 +187,7 @@ class World {
   void AddToDispatch(Component& c);
   void RemoveFromDispatch(Component& c);
   void CompactDispatch();
+  void RunAfterFrame();
   /// Runs the ending of a tree: disable, routines stopped, OnDestroy.
   void EndLifecycle(Entity& entity);
   /// Takes an entity out of its parent or scene.
@@ -218,6 +231,7 @@ class World {
   };
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Ref<Entity>> destroyBatch_;
+  std::vector<std::function<void()>> afterFrame_, afterFrameRunning_;
   // Ended trees of replaced scenes, freed a slice per frame.
   static constexpr size_t kRetiredFreedPerFrame = 250;
   std::vector<std::unique_ptr<Entity>> retired_;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <exception>
-
-#include "engine/io/Files.h"
+#include <utility>
 
 namespace sw {
 namespace {
@@ -19,7 +18,11 @@ std::vector<BackgroundWriter*>& Writers() {
 
 }  // namespace
 
-BackgroundWriter::BackgroundWriter() : thread_([this] { Run(); }) {
+BackgroundWriter::BackgroundWriter() {
+  // The first hand-overs should not be the ones that grow the containers.
+  queue_.reserve(4);
+  finished_.reserve(16);
+  thread_ = std::thread([this] { Run(); });
   std::lock_guard lock(RegistryMutex());
   Writers().push_back(this);
 }
@@ -38,14 +41,46 @@ BackgroundWriter::~BackgroundWriter() {
   thread_.join();
 }
 
-uint64_t BackgroundWriter::Submit(std::filesystem::path path, std::vector<uint8_t> bytes) {
-  uint64_t ticket = 0;
-  {
-    std::lock_guard lock(mutex_);
-    ticket = nextTicket_++;
-    jobs_.push_back({ticket, std::move(path), std::move(bytes)});
+BackgroundWriter::Job& BackgroundWriter::SlotFor(const std::filesystem::path& path,
+                                                 uint64_t ticket) {
+  const std::string& name = path.native();
+  if (queued_ == 0 || queue_[queued_ - 1].path != name) {
+    if (queued_ == queue_.size()) queue_.emplace_back();
+    queue_[queued_++].path.assign(name);
   }
-  wake_.notify_one();
+  // A waiting write to this file is superseded: only the newest bytes need writing.
+  Job& job = queue_[queued_ - 1];
+  job.ticket = ticket;
+  return job;
+}
+
+void BackgroundWriter::WakeIfSleeping(bool sleeping) {
+  // A writer that is busy looks at the queue when it is done; waking it costs a system call.
+  if (sleeping) wake_.notify_one();
+}
+
+uint64_t BackgroundWriter::Submit(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::unique_lock lock(mutex_);
+  const uint64_t ticket = nextTicket_++;
+  Job& job = SlotFor(path, ticket);
+  job.bytes.swap(bytes);
+  Encoder superseded = std::move(job.encode);
+  job.encode = nullptr;
+  const bool sleeping = sleeping_;
+  lock.unlock();
+  WakeIfSleeping(sleeping);
+  return ticket;
+}
+
+uint64_t BackgroundWriter::Submit(const std::filesystem::path& path, Encoder encode) {
+  std::unique_lock lock(mutex_);
+  const uint64_t ticket = nextTicket_++;
+  Job& job = SlotFor(path, ticket);
+  // The superseded encoder (and what it holds) is released outside the lock.
+  std::swap(job.encode, encode);
+  const bool sleeping = sleeping_;
+  lock.unlock();
+  WakeIfSleeping(sleeping);
   return ticket;
 }
 
@@ -57,33 +92,46 @@ void BackgroundWriter::TakeFinished(std::vector<Finished>& out) {
 
 void BackgroundWriter::WaitIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return jobs_.empty() && !writing_; });
+  idle_.wait(lock, [this] { return queued_ == 0 && !writing_; });
 }
 
 bool BackgroundWriter::Busy() const {
   std::lock_guard lock(mutex_);
-  return !jobs_.empty() || writing_;
+  return queued_ > 0 || writing_;
 }
 
 void BackgroundWriter::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // stopping, and everything submitted is written
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
+    sleeping_ = true;
+    wake_.wait(lock, [this] { return stopping_ || queued_ > 0; });
+    sleeping_ = false;
+    if (queued_ == 0) return;  // stopping, and everything submitted is written
+    // Take the oldest job; its slot keeps this thread's previous buffers for reuse.
+    std::swap(current_, queue_[0]);
+    std::rotate(queue_.begin(), queue_.begin() + 1, queue_.begin() + static_cast<long>(queued_));
+    --queued_;
     writing_ = true;
     lock.unlock();
-    Finished done{job.ticket, {}};
+    Finished done;
+    done.ticket = current_.ticket;
     try {
-      WriteFileAtomic(job.path, job.bytes);
+      if (current_.encode) current_.bytes = current_.encode();
+      const auto start = std::chrono::steady_clock::now();
+      const std::filesystem::path path(current_.path);
+      CreateDirectories(path.parent_path());
+      done.wrote = memo_.WriteIfChanged(path, current_.bytes);
+      done.took = std::chrono::steady_clock::now() - start;
     } catch (const std::exception& e) {
       done.error = e.what();
+    } catch (...) {
+      done.error = "unknown error";
     }
+    current_.encode = nullptr;  // what it holds is released here, not on the submitting thread
     lock.lock();
     writing_ = false;
     finished_.push_back(std::move(done));
-    if (jobs_.empty()) idle_.notify_all();
+    if (queued_ == 0) idle_.notify_all();
   }
 }
 

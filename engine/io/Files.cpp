@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
@@ -88,8 +91,13 @@ int ReadAll(const fs::path& path, std::vector<uint8_t>& out, size_t maxBytes = S
 // Removes `name.tmp-PID-N` files in `dir` whose writing process is gone: a process killed
 // between creating its temporary and renaming it leaves one behind. Once per path and process.
 void RemoveStaleTemporaries(const fs::path& dir, const std::string& name) {
+  // Saves may run on a writer thread while another file is written on the main thread.
+  static std::mutex mutex;
   static std::set<std::string> cleaned;
-  if (!cleaned.insert((dir / name).string()).second) return;
+  {
+    std::lock_guard lock(mutex);
+    if (!cleaned.insert((dir / name).string()).second) return;
+  }
   const std::string prefix = name + ".tmp-";
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -127,7 +135,7 @@ void SetDataDirectory(fs::path directory) {
   DataDirectoryOverride() = std::move(directory);
 }
 
-fs::path DataDirectory() {
+fs::path DataDirectoryPath() {
   fs::path dir = DataDirectoryOverride();
   if (dir.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -141,10 +149,19 @@ fs::path DataDirectory() {
       throw FileError("DataDirectory: neither XDG_DATA_HOME nor HOME is set");
     }
   }
+  return dir;
+}
+
+fs::path DataDirectory() {
+  fs::path dir = DataDirectoryPath();
+  CreateDirectories(dir);
+  return dir;
+}
+
+void CreateDirectories(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) Fail("DataDirectory: cannot create", dir, ec.value());
-  return dir;
 }
 
 fs::path DataFilePath(std::string_view name) {
@@ -193,7 +210,7 @@ void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   if (dir.empty()) dir = ".";
   RemoveStaleTemporaries(dir, path.filename().string());
   // Unique per process and call, so a temporary left by a crash never blocks a later write.
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter = 0;
   fs::path temporary = dir / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
                               "-" + std::to_string(++counter));
   const char* operation = "WriteFileAtomic: cannot write";
@@ -220,10 +237,13 @@ void WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(errno);
 
-  // Sync the directory so the rename itself survives a power cut. The new file is already in
-  // place, so a filesystem that cannot sync directories is no reason to report failure.
+  // Sync the directory so the rename itself survives a power cut. A filesystem that cannot sync
+  // directories is no reason to report failure; an I/O error is: the new file is in place, but
+  // nobody may count on it after a power cut.
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.Get() >= 0) ::fsync(dirFd.Get());
+  if (dirFd.Get() >= 0 && ::fsync(dirFd.Get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+    Fail("WriteFileAtomic: cannot sync the directory of", path, errno);
+  }
   Changed(path);
 }
 
@@ -233,6 +253,22 @@ std::optional<FileIdentity> IdentifyFile(const fs::path& path) {
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                       static_cast<uint64_t>(st.st_size),
                       static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+bool WriteMemo::WriteIfChanged(const fs::path& path, std::span<const uint8_t> bytes) {
+  if (!path_.empty() && path_ == path.native() &&
+      std::equal(bytes.begin(), bytes.end(), bytes_.begin(), bytes_.end()) &&
+      IdentifyFile(path) == file_) {
+    return false;
+  }
+  path_.clear();  // until the new file is in place
+  WriteFileAtomic(path, bytes);
+  if (std::optional<FileIdentity> written = IdentifyFile(path)) {
+    bytes_.assign(bytes.begin(), bytes.end());
+    file_ = *written;
+    path_.assign(path.native());
+  }
+  return true;
 }
 
 void SetBeforeReplaceHook(BeforeReplaceHook hook) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,10 @@ void SetDataDirectory(std::filesystem::path directory);
 /// $XDG_DATA_HOME/starward when that variable holds an absolute path, else
 /// $HOME/.local/share/starward. Throws FileError when it cannot be found or created.
 std::filesystem::path DataDirectory();
+/// The directory DataDirectory() names, without creating it or touching the disk.
+std::filesystem::path DataDirectoryPath();
+/// Creates `dir` with its parents where missing; throws FileError naming the reason.
+void CreateDirectories(const std::filesystem::path& dir);
 /// `name` as a file inside DataDirectory(). Leading slashes are dropped, so "/save.dat" names
 /// save.dat in the directory rather than at the filesystem root; an empty name or a ".." part
 /// throws std::invalid_argument.
@@ -39,8 +44,12 @@ std::vector<uint8_t> ReadFileOrThrow(const std::filesystem::path& path, size_t m
 
 /// Replaces `path` with `bytes` so that, whatever happens, the path holds either the old
 /// content or the new content whole: the bytes go to a temporary file beside it, are synced to
-/// the disk, and the temporary is renamed over the target. The directory must exist. Throws
-/// FileError on failure, leaving the old file untouched and no temporary behind. The first
+/// the disk, and the temporary is renamed over the target, whose directory is synced in turn. It
+/// returns once the new content is durably in place. The directory must exist. Throws FileError
+/// on failure, leaving the old file untouched and no temporary behind; the one exception is an
+/// I/O error syncing the directory after the rename, which leaves the new file in place but
+/// still throws, since it may not survive a power cut. Safe to call from several threads for
+/// different paths (a BackgroundWriter's and the main thread). The first
 /// write to a path in a process also removes temporaries of that path left by processes that
 /// were killed mid-write (they are named `NAME.tmp-PID-N`; a live process's are kept).
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
@@ -70,6 +79,21 @@ struct FileIdentity {
 };
 /// The identity of the regular file at `path`, or nothing when there is none.
 std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& path);
+
+/// The bytes last written to a file through it, and the file they became: a write of the same
+/// bytes to a file that is still as it was left (same device, inode, size and modification time)
+/// does no file work. Used by one thread at a time.
+class WriteMemo {
+ public:
+  /// WriteFileAtomic, unless `path` still holds `bytes` as this memo left it. Returns whether it
+  /// wrote; throws as WriteFileAtomic does (and then forgets what it wrote before).
+  bool WriteIfChanged(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+ private:
+  std::string path_;  // empty: nothing known
+  std::vector<uint8_t> bytes_;
+  FileIdentity file_;
+};
 
 /// Renames `path` to the same name with `suffix` appended ("save.dat" -> "save.dat.bad"), to
 /// keep a file out of the way without losing it. When that name is taken, ".1", ".2", ... are

@@ -28,6 +28,7 @@
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/LandscapeRect.h"
 #include "engine/widgets/SafeArea.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
@@ -129,6 +130,12 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("anchoredPosition", &Widget::anchoredPosition)
       .Field("size", &Widget::size);
   r.Component<SafeArea>("SafeArea").Field("margin", &SafeArea::margin);
+  r.Component<LandscapeRect>("LandscapeRect")
+      .Field("anchorMin", &LandscapeRect::anchorMin)
+      .Field("anchorMax", &LandscapeRect::anchorMax)
+      .Field("pivot", &LandscapeRect::pivot)
+      .Field("anchoredPosition", &LandscapeRect::anchoredPosition)
+      .Field("size", &LandscapeRect::size);
   r.Component<WidgetGroup>("WidgetGroup")
       .Field("alpha", &WidgetGroup::alpha)
       .Field("interactable", &WidgetGroup::interactable)

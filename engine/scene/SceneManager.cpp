@@ -216,6 +216,15 @@ void SceneManager::Switch(std::unique_ptr<Scene> staging, const std::vector<Enti
     if (Entity* alive = e.Get()) world_->KeepAcrossScenes(*alive);
 }
 
+void SceneManager::EndOldScenesAfterFrame() {
+  // A switch that a handler asked for during the frame still comes first, at
+  // the next poll: it finds no scene to end, and this load's switch follows.
+  if (jobs_.empty()) return;
+  Job& job = *jobs_.front();
+  // The switch still waits for the saves the old scene queued, ending included.
+  if (job.stage == Job::Stage::Ready) world_->EndLoadedScenes();
+}
+
 void SceneManager::LoadScene(std::string_view nameOrPath) {
   if (!world_->Time().inFrame) {
     LoadSceneNow(nameOrPath);
@@ -321,6 +330,10 @@ void SceneManager::StepJob(Job& job) {
   try {
     if (job.stage == Stage::Start) {
       if (settings_.workerThread) {
+        // What an earlier load parsed is freed first: the worker would
+        // allocate from the heap arena those frees lock, and each poll's slice
+        // of frees would then wait for it, milliseconds a frame.
+        if (!finishedJobs_.empty()) return;
         // The worker touches nothing but the job's document, roots and count;
         // the main thread reads them only once workerDone is set.
         job.worker = std::thread([&job] {
@@ -403,6 +416,12 @@ void SceneManager::StepJob(Job& job) {
       if (finished) {
         job.stage = Stage::Ready;
         setProgress(0.9f);
+        // The old scene ends right after the coming frame and the next poll
+        // switches: no handler runs between the two, as in a switch done at
+        // once, and neither frame carries the whole switch.
+        world_->AfterFrame([this, alive = std::weak_ptr<int>(alive_)] {
+          if (!alive.expired()) EndOldScenesAfterFrame();
+        });
       }
       return;
     }

@@ -14,7 +14,11 @@
 // thread when threads are enabled, or in slices of `bytesPerSlice` on the main
 // thread otherwise; entities are always built on the main thread in slices of
 // `entitiesPerSlice`. Slices count work, not time, so a run with the same
-// settings takes the same frames (the headless runner uses slices).
+// settings takes the same frames (the headless runner uses slices). The
+// switch of an asynchronous load is split in two: the old scene ends right
+// after the frame in which building finished, and the next poll switches;
+// no handler runs in between, so components see the order of a switch done
+// at once, and neither frame carries the whole switch.
 
 #include <cstddef>
 #include <memory>
@@ -120,6 +124,7 @@ class SceneManager {
   static void ParseDocument(Parsed& parsed);
   void BuildAll(Parsed& parsed, std::unique_ptr<Scene>& staging, std::vector<Entity*>& survivors);
   void Switch(std::unique_ptr<Scene> staging, const std::vector<Entity*>& survivors);
+  void EndOldScenesAfterFrame();
   void FreeLeftovers();
   void StepJob(Job& job);
   void FailJob(Job& job, const std::string& message);
@@ -146,6 +151,8 @@ class SceneManager {
   std::vector<std::unique_ptr<PendingSwitch>> pendingSwitches_;
   std::vector<std::unique_ptr<Job>> jobs_;
   std::vector<std::unique_ptr<Job>> finishedJobs_;  // freed by FreeLeftovers
+  // Checked by what this manager leaves for the world to run after a frame.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace sw

@@ -6,11 +6,15 @@
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/LandscapeRect.h"
 #include "engine/widgets/SafeArea.h"
 
 namespace sw {
 
-Rect Widget::LayoutIn(const Rect& parent) const {
+namespace {
+
+Rect Place(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
+           Vec2 size) {
   const Vec2 parentSize = parent.Size();
   const Vec2 low = parent.min + Scale(anchorMin, parentSize);
   const Vec2 high = parent.min + Scale(anchorMax, parentSize);
@@ -19,6 +23,27 @@ Rect Widget::LayoutIn(const Rect& parent) const {
   const Vec2 pivotPoint = low + Scale(span, pivot) + anchoredPosition;
   const Vec2 min = pivotPoint - Scale(full, pivot);
   return {min, min + full};
+}
+
+}  // namespace
+
+Rect Widget::LayoutIn(const Rect& parent) const {
+  return Place(parent, anchorMin, anchorMax, pivot, anchoredPosition, size);
+}
+
+Rect Widget::PlacedIn(const Rect& parent, const Canvas* canvas) const {
+  const auto* wide = GetEntity().GetComponent<LandscapeRect>();
+  if (!wide || !wide->Enabled()) return LayoutIn(parent);
+  Vec2 surface;
+  if (canvas) {
+    surface = canvas->FullRect().Size();
+  } else {
+    const Screen& screen = Screen::Of(GetWorld());
+    surface = {static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
+  }
+  if (surface.x <= surface.y) return LayoutIn(parent);
+  return Place(parent, wide->anchorMin, wide->anchorMax, wide->pivot, wide->anchoredPosition,
+               wide->size);
 }
 
 Canvas* Widget::GetCanvas() const {
@@ -36,12 +61,12 @@ Rect Widget::RectIn(const Canvas* canvas) const {
 
 Rect Widget::UnclampedRectIn(const Canvas* canvas) const {
   for (const Entity* p = GetEntity().Parent(); p; p = p->Parent()) {
-    if (canvas && &canvas->GetEntity() == p) return LayoutIn(canvas->FullRect());
-    if (auto* w = p->GetComponent<Widget>()) return LayoutIn(w->RectIn(canvas));
+    if (canvas && &canvas->GetEntity() == p) return PlacedIn(canvas->FullRect(), canvas);
+    if (auto* w = p->GetComponent<Widget>()) return PlacedIn(w->RectIn(canvas), canvas);
   }
   const Screen& screen = Screen::Of(GetWorld());
-  return LayoutIn(
-      {{0, 0}, {static_cast<float>(screen.Width()), static_cast<float>(screen.Height())}});
+  return PlacedIn(
+      {{0, 0}, {static_cast<float>(screen.Width()), static_cast<float>(screen.Height())}}, canvas);
 }
 
 Rect Widget::KeptSafe(Rect r, const Canvas* canvas) const {

@@ -10,7 +10,8 @@
 // its offset from the anchor; with anchors apart, the rect stretches with its
 // parent and `size` is what it adds to the span. The entity's transform takes
 // no part in the layout. A SafeArea on the entity then pulls the rect's edges
-// inside the screen's safe area (SafeArea.h).
+// inside the screen's safe area (SafeArea.h). While the canvas is wider than
+// tall, a LandscapeRect on the entity gives the five values in their place.
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec2.h"
@@ -41,12 +42,15 @@ class Widget : public Component {
     size = {0, 0};
   }
 
-  /// This rect laid out in `parent`, in the same units.
+  /// This rect laid out in `parent`, in the same units, from the widget's own values.
   Rect LayoutIn(const Rect& parent) const;
+  /// The same from the values that hold on `canvas` now: a LandscapeRect's while the canvas
+  /// is wider than tall, else the widget's own.
+  Rect PlacedIn(const Rect& parent, const Canvas* canvas) const;
   /// `LayoutIn` in `canvas` units, pulled inside the screen's safe area when the entity has a
   /// SafeArea: the rect that is drawn and touched.
   Rect LayoutInSafe(const Rect& parent, const Canvas* canvas) const {
-    return KeptSafe(LayoutIn(parent), canvas);
+    return KeptSafe(PlacedIn(parent, canvas), canvas);
   }
   /// The outermost canvas above (or on) this entity, or null.
   Canvas* GetCanvas() const;

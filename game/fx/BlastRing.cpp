@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/player/MegaBomb.h"
 
 namespace starward {
 
@@ -25,6 +26,12 @@ void BlastRing::OnEnable() {
 }
 
 void BlastRing::Play() {
+  if (const MegaBomb* bomb = reachOf.Get()) {
+    // The radius is in world units; the scale is the entity's own, under its parents' scale.
+    const sw::Entity* parent = GetEntity().Parent();
+    const float above = parent ? parent->LossyScale().x : 1;
+    if (above > 0) endScale = bomb->radius / above;
+  }
   elapsed = 0;
   Apply();
 }

@@ -6,7 +6,9 @@
 // entity fades from its own colour to clear, slowly at first. Between plays the renderer is
 // off. It plays each time it is enabled when `playOnEnable` is set (a pooled
 // effect), and each time the `trigger` effect starts playing (the bomb's
-// particle effect), so a blast needs no extra binding.
+// particle effect), so a blast needs no extra binding. With `reachOf` set the
+// sweep ends at that bomb's radius at the moment it plays (the ring mesh has an
+// outer radius of 1), so an upgraded bomb shows how far it really reaches.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -19,6 +21,8 @@ class ParticleEffect;
 
 namespace starward {
 
+class MegaBomb;
+
 class BlastRing : public sw::Component {
  public:
   float startScale = 0.2f;
@@ -27,6 +31,8 @@ class BlastRing : public sw::Component {
   bool playOnEnable = false;
   /// Optional: the ring plays whenever this effect starts a cycle.
   sw::Ref<sw::ParticleEffect> trigger;
+  /// Optional: the bomb whose radius, in world units, the sweep ends at in place of `endScale`.
+  sw::Ref<MegaBomb> reachOf;
 
   /// Starts the sweep from the beginning.
   void Play();

@@ -3,11 +3,14 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Registry.h"
 #include "game/fx/BlastRing.h"
+#include "game/fx/BulletTimeCue.h"
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
+#include "game/fx/SceneryLoop.h"
 #include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
+#include "game/player/MegaBomb.h"
 
 namespace starward {
 
@@ -15,7 +18,11 @@ void RegisterFxTypes(sw::Registry& r) {
   r.Component<HitFlash>("HitFlash")
       .Field("flashColor", &HitFlash::flashColor)
       .Field("duration", &HitFlash::duration)
+      .Field("partOf", &HitFlash::partOf)
       .Operation("Flash", &HitFlash::Flash);
+  r.Component<BulletTimeCue>("BulletTimeCue")
+      .Field("fadeIn", &BulletTimeCue::fadeIn)
+      .Field("fadeOut", &BulletTimeCue::fadeOut);
   r.Component<CameraShake>("CameraShake")
       .Field("duration", &CameraShake::duration)
       .Field("frequency", &CameraShake::frequency)
@@ -36,6 +43,13 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("starSize", &Starfield::starSize)
       .Field("color", &Starfield::color)
       .Field("seed", &Starfield::seed);
+  r.Component<SceneryLoop>("SceneryLoop")
+      .Field("speed", &SceneryLoop::speed)
+      .Field("width", &SceneryLoop::width)
+      .Field("length", &SceneryLoop::length)
+      .Field("minScale", &SceneryLoop::minScale)
+      .Field("maxScale", &SceneryLoop::maxScale)
+      .Field("seed", &SceneryLoop::seed);
   r.Component<GlowPulse>("GlowPulse")
       .Field("minAlpha", &GlowPulse::minAlpha)
       .Field("maxAlpha", &GlowPulse::maxAlpha)
@@ -47,6 +61,7 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("duration", &BlastRing::duration)
       .Field("playOnEnable", &BlastRing::playOnEnable)
       .Field("trigger", &BlastRing::trigger)
+      .Field("reachOf", &BlastRing::reachOf)
       .Operation("Play", &BlastRing::Play);
 }
 

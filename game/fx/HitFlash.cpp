@@ -26,7 +26,11 @@ void HitFlash::Flash() {
 void HitFlash::OnFrame() {
   if (HealthSystem* h = health.Get()) {
     const float now = h->CurrentHealth();
-    if (now < lastHealth) Flash();
+    if (now < lastHealth) {
+      Flash();
+      // The whole paints this part's renderers too, in its own colour, for its own time.
+      if (HitFlash* whole = partOf.Get(); whole && whole != this) whole->Flash();
+    }
     lastHealth = now;
   }
   if (left <= 0) return;

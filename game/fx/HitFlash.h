@@ -6,7 +6,8 @@
 // seconds of real frame time, then gives them back their own colours. A rise
 // in health (a pooled enemy back at full health) is taken as the new level
 // without a flash. The renderers and their colours are taken at start, so a
-// flash allocates nothing.
+// flash allocates nothing. A part of a larger whole (a boss's wing) names the
+// whole's flash in `partOf`: a hit on the part flashes the whole as well.
 
 #include <vector>
 
@@ -28,6 +29,8 @@ class HitFlash : public sw::Component {
   sw::Color flashColor{1, 1, 1, 1};
   /// Seconds of real frame time a flash lasts.
   float duration = 0.07f;
+  /// Optional: the flash of the whole this entity is a part of, started with each of its own.
+  sw::Ref<HitFlash> partOf;
 
   /// Starts a flash, for scene event lists and for hits that do not lower health.
   void Flash();

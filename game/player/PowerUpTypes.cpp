@@ -7,6 +7,7 @@
 #include "game/player/Laser.h"
 #include "game/player/MegaBomb.h"
 #include "game/player/PowerUpMenu.h"
+#include "game/player/PowerUpReady.h"
 #include "game/player/Shield.h"
 
 namespace starward {
@@ -39,6 +40,9 @@ void RegisterPowerUpTypes(sw::Registry& r) {
       .Field("shield", &PowerUpMenu::shield)
       .Field("laser", &PowerUpMenu::laser)
       .Field("megaBomb", &PowerUpMenu::megaBomb);
+  r.Component<PowerUpReady>("PowerUpReady")
+      .Field("powerUpMenu", &PowerUpReady::powerUpMenu)
+      .Field("readySound", &PowerUpReady::readySound);
 }
 
 }  // namespace starward

@@ -1,8 +1,8 @@
 #include "game/progress/SaveSystem.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
@@ -24,17 +24,11 @@ HeldBack& Held() {
   return held;
 }
 
-// The last bytes this process wrote, and the file they became: a save of the same bytes to a
-// file still as it was then does no file work (the shop saves once per item it shows).
-struct LastWrite {
-  std::filesystem::path path;
-  std::vector<std::uint8_t> bytes;
-  sw::FileIdentity file;
-};
-
-LastWrite& Last() {
-  static LastWrite last;
-  return last;
+// The saves written inside the call: a save of the bytes last written, to a file still as it
+// was then, does no file work (the shop saves once per item it shows).
+sw::WriteMemo& Written() {
+  static sw::WriteMemo memo;
+  return memo;
 }
 
 bool& BackgroundWrites() {
@@ -42,26 +36,36 @@ bool& BackgroundWrites() {
   return on;
 }
 
-// One world's queue of save writes; the world's services own it, so it ends with the world.
+std::function<void(std::chrono::nanoseconds)>& FileWorkObserver() {
+  static std::function<void(std::chrono::nanoseconds)> observer;
+  return observer;
+}
+
+// One world's queue of save writes; the world's services own it, so it ends with the world, and
+// its writer's destructor waits for the writes queued.
 struct QueuedSaves {
   sw::BackgroundWriter writer;
-  uint64_t lastTicket = 0;
+  uint64_t reported = 0;               // every save up to this ticket has been logged
+  std::vector<std::uint8_t> outgoing;  // swapped with the writer's buffers, so reused
   std::vector<sw::BackgroundWriter::Finished> finished;
 
-  // Logs the writes that ended, in order.
+  // Logs the saves whose writes ended, in order: one line per save, also for those a later
+  // save superseded, which end with the write that covered them.
   void Report(sw::World& world) {
     finished.clear();
     writer.TakeFinished(finished);
     for (const auto& f : finished) {
-      LastWrite& last = Last();
-      if (!f.error.empty()) {
-        last.path.clear();
-        world.GetLog().Info("Save failed: " + f.error);
-        continue;
+      const uint64_t ended = f.ticket - reported;
+      reported = f.ticket;
+      if (f.wrote)
+        if (const auto& observe = FileWorkObserver()) observe(f.took);
+      for (uint64_t i = 0; i < ended; ++i) {
+        if (f.error.empty()) {
+          world.GetLog().Info("Save Successfull");
+        } else {
+          world.GetLog().Info("Save failed: " + f.error);
+        }
       }
-      if (f.ticket == lastTicket && !last.path.empty())
-        if (auto written = sw::IdentifyFile(last.path)) last.file = *written;
-      world.GetLog().Info("Save Successfull");
     }
   }
 };
@@ -81,12 +85,22 @@ QueuedSaves& QueueOf(sw::World& world) {
   return q;
 }
 
-// Lets the queued writes end and logs them: before a load reads the file.
+// Lets the queued writes end and logs them: before a load reads the file. With background writes
+// on, the first load (as the game starts) also starts the writer, so that no save pays for it.
 void Settle(sw::World& world) {
-  if (QueuedSaves* q = Queue(world)) {
+  QueuedSaves* q = BackgroundWrites() ? &QueueOf(world) : Queue(world);
+  if (q) {
     q->writer.WaitIdle();
     q->Report(world);
   }
+}
+
+// Whether saves to `path` are held back; logs the save that is.
+bool HeldBackFor(const std::filesystem::path& path) {
+  const HeldBack& held = Held();
+  if (held.path.empty() || held.path != path) return false;
+  sw::World::Current().GetLog().Info("Save held back: " + held.reason);
+  return true;
 }
 
 std::string Reason(const std::exception_ptr& error) {
@@ -106,43 +120,44 @@ std::filesystem::path SavePath() {
   return std::filesystem::path(sw::DataDirectory().string() + "/save.dat");
 }
 
+namespace {
+// SavePath without creating the directory: the writer thread does that, off the frame.
+std::filesystem::path QueuedSavePath() {
+  return std::filesystem::path(sw::DataDirectoryPath().string() + "/save.dat");
+}
+}  // namespace
+
+bool BackgroundWritesOn() {
+  return BackgroundWrites();
+}
+
 void WriteBytes(std::span<const std::uint8_t> bytes) {
-  std::filesystem::path path = SavePath();
-  if (const HeldBack& held = Held(); !held.path.empty() && held.path == path) {
-    sw::World::Current().GetLog().Info("Save held back: " + held.reason);
-    return;
-  }
-  LastWrite& last = Last();
+  const std::filesystem::path path = BackgroundWrites() ? QueuedSavePath() : SavePath();
+  if (HeldBackFor(path)) return;
   sw::World& world = sw::World::Current();
-  const bool same = last.path == path &&
-                    std::equal(bytes.begin(), bytes.end(), last.bytes.begin(), last.bytes.end());
   if (BackgroundWrites()) {
     QueuedSaves& queue = QueueOf(world);
-    // A queued write of the same bytes will leave the file as this save would.
-    if (same && (queue.writer.Busy() || sw::IdentifyFile(path) == last.file)) {
-      world.GetLog().Info("Save Successfull");
-      return;
-    }
-    last.bytes.assign(bytes.begin(), bytes.end());
-    last.path = path;
-    last.file = {};
-    queue.lastTicket = queue.writer.Submit(path, last.bytes);
+    queue.outgoing.assign(bytes.begin(), bytes.end());
+    queue.writer.Submit(path, queue.outgoing);
     return;
   }
-  if (!same || sw::IdentifyFile(path) != last.file) {
-    last.path.clear();  // until the new file is in place
-    sw::WriteFileAtomic(path, bytes);
-    if (std::optional<sw::FileIdentity> written = sw::IdentifyFile(path)) {
-      last.bytes.assign(bytes.begin(), bytes.end());
-      last.file = *written;
-      last.path = path;
-    }
-  }
+  Settle(world);  // writes queued before background writes were turned off land first
+  Written().WriteIfChanged(path, bytes);
   world.GetLog().Info("Save Successfull");
+}
+
+void QueueEncoded(std::function<std::vector<std::uint8_t>()> encode) {
+  const std::filesystem::path path = QueuedSavePath();
+  if (HeldBackFor(path)) return;
+  QueueOf(sw::World::Current()).writer.Submit(path, std::move(encode));
 }
 
 void SetBackgroundWrites(bool on) {
   BackgroundWrites() = on;
+}
+
+void SetFileWorkObserver(std::function<void(std::chrono::nanoseconds)> observer) {
+  FileWorkObserver() = std::move(observer);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadBytes() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The save file's file work for any root type with a codec: the whole file is
-// written or read within one call.
+// written or read within one call, or, with background writes on (the
+// desktop), written in order on a writer thread while the frames go on.
 //
 // A save writes the new file beside the old one, flushes it and only then
 // replaces the old one, so a failure at any moment leaves one of them whole.
@@ -12,10 +13,14 @@
 // load succeeds. A file larger than the reader takes is refused before it is
 // read.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace starward {
@@ -30,9 +35,14 @@ namespace SaveSystem {
 std::filesystem::path SavePath();
 
 /// Writes the save file whole, unless saving is held back for it (then only logged). Bytes
-/// equal to the last ones this process wrote, to a file unchanged since, are not written again;
-/// the save is logged all the same.
+/// equal to the last ones written, to a file unchanged since, are not written again; the save
+/// is logged all the same.
 void WriteBytes(std::span<const std::uint8_t> bytes);
+/// Whether saves go to the writer thread (SetBackgroundWrites).
+bool BackgroundWritesOn();
+/// With background writes on: queues a save whose bytes `encode` makes on the writer thread (what
+/// it throws is logged as "Save failed: ..."), unless saving is held back.
+void QueueEncoded(std::function<std::vector<std::uint8_t>()> encode);
 /// The file's bytes, or nothing (after "Save file not found.") when it is missing. A file that
 /// cannot be read is set aside and the error rethrown.
 std::optional<std::vector<std::uint8_t>> ReadBytes();
@@ -42,16 +52,37 @@ std::optional<std::vector<std::uint8_t>> ReadBytes();
 /// Ends holding back saves: a load that succeeded or found no file.
 void LoadSucceeded();
 
-/// With background writes on (the desktop), a save's file work runs on a thread of its own, in
-/// order: the save returns once its bytes are queued, "Save Successfull" is logged at the first
-/// frame after the new file is durably in place, and a write that fails is logged as
-/// "Save failed: ..." instead of ending the caller. A load, a scene change and the end of the
-/// world wait for the queued writes. Off by default and headless, where a save finishes inside
-/// the call, so that runs repeat exactly.
+/// With background writes on (the desktop), a save's encoding and file work run on a thread of
+/// their own, in order: the save returns once its data is handed over, "Save Successfull" is
+/// logged at the first frame after the new file is durably in place (or found to hold the bytes
+/// already), and a save that fails, in its encoding or its file work, is logged as
+/// "Save failed: ..." instead of ending the caller. A save that comes while an earlier one still
+/// waits for the writer takes its place: only the newest progress is written, and both are
+/// logged when that write ends. A load, a scene change and the end of the world wait for the
+/// queued writes. Off by default and headless, where a save finishes inside the call, so that
+/// runs repeat exactly.
 void SetBackgroundWrites(bool on);
+/// Called at the frame that reports each background write with the time its file work took on
+/// the writer thread (for measurements); an empty function removes it. Main thread.
+void SetFileWorkObserver(std::function<void(std::chrono::nanoseconds)> observer);
 
+/// Saves `data`. With background writes on, a copy is encoded on the writer thread, so it must
+/// not share anything that the game changes in place (shared records are replaced, not edited).
 template <class T>
 void Save(const T& data) {
+  if (BackgroundWritesOn()) {
+    QueueEncoded([copy = data] { return SaveCodec<T>::Encode(copy); });
+    return;
+  }
+  WriteBytes(SaveCodec<T>::Encode(data));
+}
+/// Saves data the caller gives up: with background writes on it moves to the writer, uncopied.
+template <class T>
+requires(!std::is_reference_v<T>) void Save(T&& data) {
+  if (BackgroundWritesOn()) {
+    QueueEncoded([moved = std::move(data)] { return SaveCodec<T>::Encode(moved); });
+    return;
+  }
   WriteBytes(SaveCodec<T>::Encode(data));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -85,7 +86,7 @@ void StatsManager::SaveProgress() {
     data.statsTimer.emplace(name, static_cast<std::int64_t>(time.ToRawBinary()));
   data.levelCompleted = levelCompleted;
   data.stats = stats;
-  SaveSystem::Save(data);
+  SaveSystem::Save(std::move(data));
 }
 
 void StatsManager::LoadProgress() {

@@ -2,10 +2,13 @@
 
 #include "engine/scene/Registry.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/FilledImage.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/widgets/Widget.h"
 #include "game/progress/ProgressTypes.h"
 #include "game/progress/StatsManager.h"
+#include "game/ui/BuyButtonLook.h"
 #include "game/ui/GameEnd.h"
 #include "game/ui/LevelMenu.h"
 #include "game/ui/UpgradeItem.h"
@@ -42,6 +45,14 @@ void RegisterShopTypes(sw::Registry& r) {
             finishes = DateTimeJson(it->second);
         return sw::Json{{"upgrading", item.IsUpgrading()}, {"finishesAt", finishes}};
       });
+  r.Component<BuyButtonLook>("BuyButtonLook")
+      .Field("item", &BuyButtonLook::item)
+      .Field("caption", &BuyButtonLook::caption)
+      .Field("coin", &BuyButtonLook::coin)
+      .Field("progress", &BuyButtonLook::progress)
+      .Field("priceInsetWithCoin", &BuyButtonLook::priceInsetWithCoin)
+      .Field("tooDearTint", &BuyButtonLook::tooDearTint)
+      .Field("pendingTint", &BuyButtonLook::pendingTint);
   r.Component<GameEnd>("GameEnd")
       .Field("killText", &GameEnd::killText)
       .Field("rescueText", &GameEnd::rescueText)

@@ -1,5 +1,6 @@
 #include "game/ui/UpgradeItem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -121,6 +122,9 @@ sw::Routine UpgradeItem::DoUpgrade() {
   }
   isUpgrading = false;
   IncreaseStat();
+  // Saved at once: an upgrade that ends while the shop is open would otherwise wait in memory
+  // for the next save, and a game closed before it would finish it, and say so, once more.
+  StatsManager::instance->SaveProgress();
 }
 
 void UpgradeItem::IncreaseStat() {
@@ -133,6 +137,30 @@ void UpgradeItem::IncreaseStat() {
   ShowLevel(stat);
   StatsManager::instance->statsTimer.erase(statName);
   DialogManager::instance->ShowMessage("Finish upgrading " + statName);
+}
+
+UpgradeItem::Offer UpgradeItem::CurrentOffer() const {
+  StatsManager* store = StatsManager::instance.Get();
+  const StatsUpgradeInfo* stat = store ? store->GetStats(statName) : nullptr;
+  if (!stat || stat->level < 0 || AtHighestLevel(*stat)) return Offer::Highest;
+  if (isUpgrading || store->statsTimer.contains(statName)) return Offer::Pending;
+  return store->money >= pricesLevel[static_cast<size_t>(stat->level)] ? Offer::Affordable
+                                                                       : Offer::TooDear;
+}
+
+float UpgradeItem::PendingProgress() {
+  StatsManager* store = StatsManager::instance.Get();
+  const sw::DateTime* finish = store ? FinishingTime() : nullptr;
+  const StatsUpgradeInfo* stat = store ? store->GetStats(statName) : nullptr;
+  if (!finish || !stat) return 0;
+  // The purchase stored only the finishing time; the whole span is the level's upgrade time.
+  const std::optional<std::vector<float>>* times = store->GetUpgradeTime(statName);
+  const auto level = static_cast<size_t>(stat->level);
+  if (!times || !*times || stat->level < 0 || level >= (*times)->size()) return 1;
+  const double whole = static_cast<double>((**times)[level]) * 60;
+  const double left = (*finish - LocalClock().Now()).TotalSeconds();
+  if (!(whole > 0) || left <= 0) return 1;
+  return static_cast<float>(std::clamp(1 - left / whole, 0.0, 1.0));
 }
 
 void UpgradeItem::FormatCountdown(sw::TimeSpan remaining, std::string& out) {

@@ -34,6 +34,14 @@ struct StatsUpgradeInfo;
 
 class UpgradeItem : public sw::Component {
  public:
+  /// What the buy button offers at this moment, for its looks.
+  enum class Offer : std::uint8_t {
+    Highest,     // at the highest level: nothing more to buy
+    Pending,     // an upgrade is bought and runs, or is due
+    Affordable,  // the money covers the next level
+    TooDear,     // it does not
+  };
+
   // "Upgrade Menu Objects", scene data.
   std::string statName;  // names the store's `stats` entry and `statsTimer` key
   std::string itemName;  // shown on the item
@@ -61,6 +69,12 @@ class UpgradeItem : public sw::Component {
 
   /// Whether the item's countdown is running.
   bool IsUpgrading() const { return isUpgrading; }
+
+  /// The offer now; an item whose statistic the store lacks offers nothing (`Highest`).
+  Offer CurrentOffer() const;
+  /// How much of the pending upgrade's time has passed, 0 to 1; 0 when none is pending, 1 for
+  /// an upgrade without a duration or one already due.
+  float PendingProgress();
 
  private:
   sw::Routine DoUpgrade();

@@ -1,14 +1,13 @@
 // The shipped menu scene (assets/scenes/Menu.json) as a player meets it.
 //
 // MenuLayout loads it in process and lays it out on phone screens from 9:16 to
-// 9:20: every button is a touch target of at least 48 px at 360 px wide, stays
-// on the screen and clear of the other buttons of its screen, and every label's
-// text fits its rect in the game's own font (the dialog with its longest
-// message). ShippedMenu runs each screen for 10 s in the headless runner and
-// accepts only the save file's own log lines. MenuWalkthrough plays the game
-// from the title through the first level (the autopilot steering), its end
-// screen and advert, back to the menu and the shop, then starts it again on
-// the same data directory.
+// 9:20 and held sideways: every button is a touch target of at least 48 px at
+// 360 px wide (48 px sideways), stays on the screen and clear of the other
+// buttons of its screen, and every label's text fits its rect in the game's own
+// font (the dialog with its longest message). ShippedMenu runs each screen for 10 s in the headless
+// runner and accepts only the save file's own log lines. MenuWalkthrough plays the game from the
+// title through the first level (the autopilot steering), its end screen and advert, back to the
+// menu and the shop, then starts it again on the same data directory.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/io/Clock.h"
 #include "engine/io/Files.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/FontAtlas.h"
@@ -33,6 +33,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/FilledImage.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
@@ -120,17 +121,17 @@ class MenuLayout : public ::testing::TestWithParam<ScreenSize>, protected Loaded
 
 TEST_P(MenuLayout, ButtonsAreLargeTouchTargetsOnTheScreenAndApart) {
   const ScreenSize s = GetParam();
-  // 48 px on a phone 360 px wide, in proportion on wider ones.
-  const float minHeight = 48.0f * static_cast<float>(s.width) / 360.0f - 0.01f;
+  // 48 px on a phone 360 px wide, in proportion on wider ones; held sideways, where the
+  // layout is fitted to the height and turns to its landscape rects, 48 px.
+  const float minHeight =
+      (s.width <= s.height ? 48.0f * static_cast<float>(s.width) / 360.0f : 48.0f) - 0.01f;
   std::vector<sw::Button*> buttons;
   world.FindComponents(buttons);
   ASSERT_GE(buttons.size(), 8u + 6u + 6u);
   for (const sw::Button* b : buttons) {
     const std::string path = b->GetEntity().Path();
     const sw::Rect r = b->GetEntity().GetComponent<sw::Widget>()->ScreenRect();
-    // Held sideways the portrait layout shrinks to fit the height; it must
-    // still be whole and apart, but its targets are smaller than a finger.
-    if (s.width <= s.height) EXPECT_GE(r.Size().y, minHeight) << path;
+    EXPECT_GE(r.Size().y, minHeight) << path;
     EXPECT_TRUE(Reachable(r)) << path;
     for (const sw::Button* other : buttons) {
       if (other == b || Group(other->GetEntity()) != Group(b->GetEntity())) continue;
@@ -152,6 +153,8 @@ TEST_P(MenuLayout, EveryLabelFitsItsRectOnTheScreen) {
       {At("Ui/Safe/Header/Money/Label").GetComponent<sw::TextLabel>(), "$ 9999999"},
       {At("Ui/Safe/Screens/Shop/Content/List/Blaster/Buy/Text").GetComponent<sw::TextLabel>(),
        "00:00"},
+      {At("Ui/Safe/Screens/Shop/Content/List/Blaster/Buy/Caption").GetComponent<sw::TextLabel>(),
+       "UPGRADING"},
   };
   std::vector<sw::TextLabel*> labels;
   world.FindComponents(labels);
@@ -176,6 +179,57 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenSize{"NotchAndHomeBar1080x2400", 1080, 2400, 90, 60},
                       ScreenSize{"Landscape960x540", 960, 540}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The shop's buy buttons
+
+// Each button says what a tap would do: buy (with a coin beside the price, greyed when the
+// money falls short), wait for the running upgrade (its countdown and a filling bar), or
+// nothing more at the highest level. The Blaster's next level costs 40 and takes a minute.
+TEST(ShopBuyButton, SaysWhatATapWouldDo) {
+  struct Case {
+    const char* name;
+    int money, level;
+    int secondsLeft;  // of a pending upgrade; 0: none
+    const char* caption;
+    bool coin, greyed, bar;
+    const char* price;
+  } cases[] = {
+      {"Affordable", 40, 1, 0, "BUY", true, false, false, "40"},
+      {"OneShort", 39, 1, 0, "BUY", true, true, false, "40"},
+      {"Pending", 500, 1, 30, "UPGRADING", false, false, true, "00:30"},
+      {"Highest", 500, 5, 0, "", false, false, false, "MAX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadedMenu menu;
+    const std::string buy = "Ui/Safe/Screens/Shop/Content/List/Blaster/Buy";
+    StatsManager& store = *StatsManager::instance.Get();
+    store.money = c.money;
+    store.GetStats("Blaster")->level = c.level;
+    if (c.secondsLeft > 0)
+      store.statsTimer.insert_or_assign("Blaster",
+                                        sw::SystemClock().Now().AddMinutes(c.secondsLeft / 60.0f));
+    auto* item = menu.At(buy).GetComponentInParent<UpgradeItem>();
+    item->UpdateItemDisplay();
+    menu.world.Tick(1.0f / 60);
+
+    auto* button = menu.At(buy).GetComponent<sw::Button>();
+    EXPECT_EQ(menu.At(buy + "/Caption").GetComponent<sw::TextLabel>()->text, c.caption);
+    EXPECT_EQ(menu.At(buy + "/Coin").ActiveSelf(), c.coin);
+    EXPECT_EQ(menu.At(buy + "/Progress").ActiveSelf(), c.bar);
+    EXPECT_EQ(button->normalTint.a < 1, c.greyed);
+    EXPECT_TRUE(button->interactable) << "a tap on a greyed button still says why";
+    const std::string& price = menu.At(buy + "/Text").GetComponent<sw::TextLabel>()->text;
+    if (c.secondsLeft > 0) {
+      EXPECT_TRUE(price == "00:30" || price == "00:29") << price;
+      const float fill = menu.At(buy + "/Progress").GetComponent<sw::FilledImage>()->fillAmount;
+      EXPECT_NEAR(fill, 0.5f, 0.05f);
+    } else {
+      EXPECT_EQ(price, c.price);
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------
 // The store's tables behind the shop

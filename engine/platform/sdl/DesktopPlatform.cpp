@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/Errors.h"
-#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/platform/ScreenServices.h"
 #include "engine/platform/sdl/GlRenderBackend.h"
 #include "engine/platform/sdl/ImGuiInspector.h"
 #include "engine/platform/sdl/OpenAlAudio.h"
@@ -22,7 +22,6 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
-#include "engine/widgets/WidgetSystem.h"
 
 namespace sw {
 
@@ -47,17 +46,11 @@ DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
     SDL_free(pref);
   }
 
-  Services& services = world.GetServices();
   input_ = std::make_shared<SdlInput>();
   InputSource::Install(world, input_);
   audio_ = std::make_shared<OpenAlAudio>(world, RenderAssets::Of(world).Root() / "audio");
   if (!audio_->IsSilent()) world.GetLog().Info("Audio: " + audio_->DeviceName());
-  services.Set<AudioBackend>(audio_);
-  particles_ = std::make_shared<ParticleSystem>(world);
-  services.Set<ParticleBackend>(particles_);
-  services.Set<ParticleSystem>(particles_);
-  DebugDraw::Of(world);
-  WidgetSystem::Of(world);
+  particles_ = InstallScreenServices(world, audio_);
   renderer_ = std::make_unique<Renderer>(world, *backend_);
   inspector_ = std::make_unique<ImGuiInspector>(world, window_->Handle(), window_->CoreProfile());
   UpdateSurface();

@@ -10,8 +10,12 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMix.h"
@@ -31,6 +35,29 @@ float AlPitch(float pitch) {
 
 ALenum FormatOf(int channels) {
   return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+}
+
+// On a machine without a sound card, opening the default device makes ALSA's
+// library print a dozen lines about its configuration, and OpenAL one more,
+// where the game's own line ("running silent") says all there is to say.
+// OpenAL loads the same libasound, so a silent error handler set here covers
+// its probes. ALSOFT_LOGLEVEL is only set when it is not set already, so its
+// messages can still be asked for.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void QuietenSoundLibraries() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  // Kept open for the life of the process: OpenAL uses the library from here on.
+  if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(IgnoreAlsaError);
+  }
+#endif
 }
 
 }  // namespace
@@ -62,6 +89,7 @@ struct OpenAlAudio::Efx {
 OpenAlAudio::OpenAlAudio(World& world, std::filesystem::path clipRoot, int voices, int streams)
     : world_(&world), clipRoot_(std::move(clipRoot)) {
   AudioMix::Of(world);
+  QuietenSoundLibraries();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     world_->GetLog().Info("Audio: no sound device opened; running silent");

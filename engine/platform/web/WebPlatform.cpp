@@ -10,19 +10,17 @@
 #include <string>
 
 #include "engine/core/Errors.h"
-#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/input/QueuedInput.h"
+#include "engine/platform/ScreenServices.h"
 #include "engine/platform/sdl/GlApi.h"
 #include "engine/platform/sdl/GlRenderBackend.h"
 #include "engine/platform/sdl/OpenAlAudio.h"
-#include "engine/render/DebugDraw.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/widgets/WidgetSystem.h"
 
 namespace sw {
 namespace {
@@ -116,16 +114,10 @@ WebPlatform::WebPlatform(World& world, std::string canvasSelector)
   gl::Load();
   backend_ = std::make_unique<GlRenderBackend>(false);
 
-  Services& services = world.GetServices();
   input_ = std::make_shared<QueuedInput>();
   InputSource::Install(world, input_);
   audio_ = std::make_shared<OpenAlAudio>(world, RenderAssets::Of(world).Root() / "audio");
-  services.Set<AudioBackend>(audio_);
-  particles_ = std::make_shared<ParticleSystem>(world);
-  services.Set<ParticleBackend>(particles_);
-  services.Set<ParticleSystem>(particles_);
-  DebugDraw::Of(world);
-  WidgetSystem::Of(world);
+  particles_ = InstallScreenServices(world, audio_);
   renderer_ = std::make_unique<Renderer>(world, *backend_);
   scenes_ = &SceneManager::Of(world);
   // Without threads in the page, loads run in slices polled once per frame.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -85,6 +86,94 @@ TEST_F(AsyncLoad, AFailedLoadIsDoneWithItsMessageAndLogged) {
     ASSERT_FALSE(world.GetLog().Captured().empty());
     EXPECT_EQ(world.GetLog().Captured().back().rfind("Scene load failed: ", 0), 0u);
   }
+}
+
+// The lifecycle lines of a switch, from the old scene's first to the new
+// one's start, with "frame" written before each frame: an asynchronous switch
+// ends the old scene right after a frame and switches at the next poll, so
+// the lines come in the order of a switch done at once, and every frame runs
+// with a scene loaded.
+class AsyncSwitch : public AsyncLoad {
+ protected:
+  AsyncSwitch() {
+    auto logged = [](const std::string& name, const std::string& prefix) {
+      return R"({"name": ")" + name + R"(", "components": [{"type": "Logger", "prefix": ")" +
+             prefix + R"("}]})";
+    };
+    WriteScene("Old", R"({"entities": [)" + logged("Old", "old") + "]}");
+    WriteScene("New", R"({"entities": [)" + logged("New", "new") + "]}");
+    WriteScene("Other", R"({"entities": [)" + logged("Other", "other") + "]}");
+    world.AddPreFrameHook(0, [this] {
+      if (loadInFrame) scenes.LoadScene("Other");
+      loadInFrame = false;
+    });
+  }
+
+  /// Loads "New" over a running "Old" (asynchronously unless `mode` is "now")
+  /// and returns the lines from "old: disable" to "new: start".
+  std::vector<std::string> Switch(const std::string& mode, bool loadOtherInLastFrame = false) {
+    scenes.LoadScene("Old");
+    world.Tick(1.0f / 60);
+    world.GetLog().ClearCaptured();
+    scenes.GetSettings().workerThread = mode == "worker";
+    std::shared_ptr<SceneLoadOperation> op;
+    if (mode == "now")
+      scenes.LoadScene("New");
+    else
+      op = scenes.LoadSceneAsync("New");
+    for (int frame = 0; frame < 2000 && op && !op->IsDone(); ++frame) {
+      scenes.Poll();
+      // The frame after the poll that finishes building is the old scene's last.
+      loadInFrame = loadOtherInLastFrame && !op->IsDone() && op->Progress() == 0.9f;
+      EXPECT_TRUE(world.HasActiveScene()) << mode << ", frame " << frame;
+      world.GetLog().Info("frame");
+      world.Tick(1.0f / 60);
+      if (mode == "worker") std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (op) {
+      EXPECT_TRUE(op->IsDone() && !op->Failed()) << mode << ": " << op->Error();
+    }
+    world.GetLog().Info("frame");
+    world.Tick(1.0f / 60);
+    EXPECT_EQ(world.ActiveSceneName(), "New") << mode;
+    const std::vector<std::string>& lines = world.GetLog().Captured();
+    auto first = std::find(lines.begin(), lines.end(), "old: disable");
+    auto last = std::find(first, lines.end(), "new: start");
+    return {first, last == lines.end() ? last : last + 1};
+  }
+
+  bool loadInFrame = false;
+};
+
+TEST_F(AsyncSwitch, EndsTheOldSceneAndStartsTheNewInTheOrderOfAnImmediateSwitch) {
+  const std::vector<std::string> expected = {"old: disable", "old: destroy", "new: create",
+                                             "new: enable",  "frame",        "new: start"};
+  for (const char* mode : {"now", "sliced", "worker"}) EXPECT_EQ(Switch(mode), expected) << mode;
+}
+
+TEST_F(AsyncSwitch, ASwitchAskedForInTheLastFrameOfTheOldSceneRunsFirst) {
+  // As without the split: the handler's scene replaces the old one at the
+  // next poll, and the finished load replaces it there.
+  const std::vector<std::string> expected = {
+      "old: disable",   "old: destroy", "other: create", "other: enable", "other: disable",
+      "other: destroy", "new: create",  "new: enable",   "frame",         "new: start"};
+  for (const char* mode : {"sliced", "worker"}) EXPECT_EQ(Switch(mode, true), expected) << mode;
+}
+
+TEST_F(AsyncLoad, WorkerThreadLoadsOneAfterTheOtherBothSwitch) {
+  // The second worker starts only once the first load's leftovers are freed,
+  // here one JSON node or table entry a poll.
+  scenes.GetSettings().workerThread = true;
+  scenes.GetSettings().freedPerSlice = 1;
+  auto first = scenes.LoadSceneAsync("Here");
+  auto second = scenes.LoadSceneAsync("Big");
+  Run(first, true);
+  Run(second, true);
+  ASSERT_TRUE(first->IsDone() && second->IsDone());
+  EXPECT_FALSE(first->Failed() || second->Failed()) << first->Error() << second->Error();
+  EXPECT_EQ(world.ActiveSceneName(), "Big");
+  EXPECT_EQ(world.FindByPath("E39")->GetComponent<Health>()->hitEffect.Get(),
+            world.FindByPath("E0"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/Screen.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/FilledImage.h"
+#include "engine/widgets/LandscapeRect.h"
 #include "engine/widgets/SafeArea.h"
 
 namespace sw {
@@ -96,6 +97,32 @@ TEST_F(WidgetLayoutTest, ChildrenFollowTheNearestWidgetAndTheCanvasScalesToTheSc
   EXPECT_NEAR(canvas->FullRect().max.x, 540, 1e-3f);  // the width always fits
   canvas->matchHeight = 1;
   EXPECT_NEAR(canvas->ScaleFactor(), 540.0f / 960.0f, 1e-6f);
+}
+
+// Turned sideways, a widget with a LandscapeRect takes its rect from it, and
+// its children follow; upright, and with the component off, its own values hold.
+TEST_F(WidgetLayoutTest, ALandscapeRectHoldsOnlyWhileTheCanvasIsWiderThanTall) {
+  canvas->expand = true;
+  Widget* row = MakeWidget("Row");
+  row->anchorMin = row->anchorMax = row->pivot = {0, 0};
+  row->size = {100, 40};
+  auto* wide = row->GetEntity().AddComponent<LandscapeRect>();
+  wide->anchorMin = wide->anchorMax = wide->pivot = {1, 0};
+  wide->anchoredPosition = {-10, 5};
+  wide->size = {120, 90};
+  Widget* label = MakeWidget("Label", &row->GetEntity());
+  label->StretchToParent();
+
+  EXPECT_EQ(row->CanvasRect(), (Rect{{0, 0}, {100, 40}}));
+  Screen::Of(world).SetSize(1920, 1080);  // the canvas is 1706.7 x 960 units
+  const float right = canvas->FullRect().max.x;
+  EXPECT_EQ(row->CanvasRect(), (Rect{{right - 130, 5}, {right - 10, 95}}));
+  EXPECT_EQ(label->CanvasRect(), row->CanvasRect());
+  wide->SetEnabled(false);
+  EXPECT_EQ(row->CanvasRect(), (Rect{{0, 0}, {100, 40}}));
+  wide->SetEnabled(true);
+  Screen::Of(world).SetSize(1080, 1920);
+  EXPECT_EQ(label->CanvasRect(), (Rect{{0, 0}, {100, 40}}));
 }
 
 TEST_F(WidgetLayoutTest, FilledImageDrawsTheClampedFillFromItsEdge) {

@@ -7,17 +7,25 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetSystem.h"
 #include "game/fx/BlastRing.h"
+#include "game/fx/BulletTimeCue.h"
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
+#include "game/fx/SceneryLoop.h"
 #include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
 #include "game/level/HealthSystem.h"
 #include "game/player/CameraScript.h"
+#include "game/player/MegaBomb.h"
 #include "tests/game/level/LevelTestFixture.h"
 
 namespace starward::test {
@@ -69,6 +77,35 @@ TEST_F(HitFlashTest, AHitPaintsEveryRendererThenGivesTheColoursBack) {
   enemy.SetActive(true);
   Tick();
   EXPECT_FALSE(flash->IsFlashing());
+  EXPECT_TRUE(Errors().empty());
+}
+
+// A hit on a part (a boss's wing, with its own health) flashes the whole as
+// well; a hit on the whole leaves its parts' own flashes alone.
+TEST_F(HitFlashTest, AHitOnAPartFlashesTheWholeItBelongsTo) {
+  Entity& boss = world.CreateEntity("Boss");
+  const Color hullColour{0.5f, 0.2f, 0.7f, 1};
+  auto* hull = boss.AddComponent<MeshRenderer>();
+  hull->color = hullColour;
+  auto* whole = boss.AddComponent<HitFlash>();
+  whole->flashColor = {1, 0.9f, 0.9f, 1};
+  Entity& wing = Enemy("Wing", {3, 0, 0}, 10);
+  wing.AddComponent<MeshRenderer>()->color = {1, 0.3f, 0.7f, 1};
+  auto* part = wing.AddComponent<HitFlash>();
+  part->partOf = whole;
+  Tick();
+
+  Bullet("1", {3.3f, 0, 0});
+  Tick();
+  EXPECT_TRUE(part->IsFlashing());
+  EXPECT_TRUE(whole->IsFlashing());
+  EXPECT_TRUE(Same(hull->color, Color{1, 0.9f, 0.9f, 1}));
+  Tick(6);
+  EXPECT_FALSE(whole->IsFlashing());
+  EXPECT_TRUE(Same(hull->color, hullColour));
+
+  whole->Flash();
+  EXPECT_FALSE(part->IsFlashing());
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -244,6 +281,57 @@ TEST_F(VisualsTest, AStarfieldOutOfBoundsFailsAtStartWithItsName) {
   }
 }
 
+// Props start one to each share of the strip, scroll at the strip's speed,
+// come back at the front with a fresh pose and a scale within bounds of their
+// own, and the same seed lays out the same ground.
+TEST_F(VisualsTest, SceneryPropsFillTheStripScrollAndComeBackAtTheFront) {
+  auto build = [&](int seed) {
+    Entity& strip = world.CreateEntity("Scenery");
+    for (int i = 0; i < 8; ++i) {
+      Entity& prop = world.CreateEntity("Prop", &strip);
+      prop.SetLocalScale({1, 2, 3});
+      prop.SetLocalPosition({0, -2.5f, 0});
+    }
+    auto* loop = strip.AddComponent<SceneryLoop>();
+    loop->length = 16;
+    loop->width = 10;
+    loop->speed = 2;
+    loop->seed = seed;
+    return loop;
+  };
+  SceneryLoop* loop = build(3);
+  world.Tick(0.0f);
+  ASSERT_EQ(loop->Props().size(), 8u);
+  std::set<int> shares;
+  for (const auto& prop : loop->Props()) {
+    const Vec3 p = prop.Get()->LocalPosition();
+    shares.insert(static_cast<int>(std::floor((p.z + 8) / 2)));
+    EXPECT_EQ(p.y, -2.5f) << "height kept";
+  }
+  EXPECT_EQ(shares.size(), 8u) << "one prop in each share of the strip";
+  const Vec3 first = loop->Props()[0].Get()->LocalPosition();
+  world.Tick(0.25f);
+  const float moved = first.z - loop->Props()[0].Get()->LocalPosition().z;
+  EXPECT_NEAR(moved < 0 ? moved + 16 : moved, 0.5f, 1e-4f);
+  for (int i = 0; i < 100; ++i) world.Tick(0.25f);  // every prop wraps a few times
+  for (const auto& prop : loop->Props()) {
+    const Vec3 p = prop.Get()->LocalPosition();
+    ASSERT_GE(p.z, -8.0f);
+    ASSERT_LE(p.z, 8.0f);
+    ASSERT_LE(std::fabs(p.x), 5.0f);
+    const Vec3 s = prop.Get()->LocalScale();
+    const float factor = s.x;
+    EXPECT_GE(factor, loop->minScale);
+    EXPECT_LE(factor, loop->maxScale);
+    EXPECT_NEAR(s.y, 2 * factor, 1e-5f) << "the prop's own proportions kept";
+  }
+  SceneryLoop* twin = build(3);
+  SceneryLoop* other = build(4);
+  world.Tick(0.0f);
+  EXPECT_EQ(twin->Props()[0].Get()->LocalPosition(), first);
+  EXPECT_NE(other->Props()[0].Get()->LocalPosition(), first);
+}
+
 // The ring plays when its trigger effect starts, grows to its end scale
 // easing out, fades, and switches its renderer off when done.
 TEST_F(VisualsTest, BlastRingSweepsOutOnItsTriggerAndSwitchesOff) {
@@ -280,6 +368,74 @@ TEST_F(VisualsTest, BlastRingSweepsOutOnItsTriggerAndSwitchesOff) {
   world.Tick(0.2f);
   EXPECT_FALSE(renderer->Enabled());
   EXPECT_FALSE(ring->IsPlaying());
+}
+
+// A ring that follows a bomb ends its sweep at the bomb's radius as it is when
+// the ring plays (an upgrade read at start), in world units under a scaled parent.
+TEST_F(VisualsTest, BlastRingEndsAtTheRadiusOfItsBomb) {
+  Entity& ship = world.CreateEntity("Ship");
+  ship.SetLocalScale({2, 2, 2});
+  Entity& bombEntity = world.CreateEntity("Bomb", &ship);
+  auto* bomb = bombEntity.AddComponent<MegaBomb>();
+  Entity& ringEntity = world.CreateEntity("Ring", &bombEntity);
+  ringEntity.AddComponent<MeshRenderer>();
+  auto* ring = ringEntity.AddComponent<BlastRing>();
+  ring->reachOf = bomb;
+  ring->endScale = 8;
+  ring->duration = 0.5f;
+  world.Tick(0.1f);  // the bomb's start fails without a stats store and keeps its scene values
+  for (float radius : {6.0f, 12.4f}) {
+    bomb->radius = radius;
+    ring->Play();
+    for (int i = 0; i < 5; ++i) world.Tick(0.099f);
+    EXPECT_NEAR(ringEntity.LossyScale().x, radius, 0.01f * radius);
+    world.Tick(0.1f);
+    EXPECT_FALSE(ring->IsPlaying());
+  }
+}
+
+// The tint fades in over its real seconds while the game is slowed and out
+// when it is back at speed, switching its children off once clear; a finger on
+// it is never over the user interface (which would hold the game slowed).
+TEST(BulletTimeCueTest, FadesWithTheTimeScaleAndNeverTakesATouch) {
+  sw::World world;
+  world.GetLog().SetEcho(false);
+  world.GetLog().SetCapture(true);
+  world.CreateScene("Level");
+  sw::HeadlessPlatform platform = sw::HeadlessPlatform::Install(world);
+  Entity& hud = world.CreateEntity("Hud");
+  hud.AddComponent<sw::Canvas>();
+  Entity& cueEntity = world.CreateEntity("SlowCue", &hud);
+  cueEntity.AddComponent<sw::Widget>()->StretchToParent();
+  auto* cue = cueEntity.AddComponent<BulletTimeCue>();
+  cue->fadeIn = 0.2f;
+  cue->fadeOut = 0.1f;
+  Entity& wash = world.CreateEntity("Wash", &cueEntity);
+  wash.AddComponent<sw::Widget>()->StretchToParent();
+  wash.AddComponent<sw::Image>();  // catches touches unless its group says otherwise
+  auto* group = cueEntity.GetComponent<sw::WidgetGroup>();
+  auto frame = [&](float scale, float realSeconds) {
+    world.Time().timeScale = scale;
+    world.Tick(realSeconds);
+  };
+
+  frame(1, 0.05f);
+  EXPECT_EQ(cue->Strength(), 0);
+  EXPECT_FALSE(wash.ActiveSelf());
+  frame(0.25f, 0.05f);
+  EXPECT_NEAR(cue->Strength(), 0.25f, 1e-4f) << "real seconds, not game seconds";
+  EXPECT_TRUE(wash.ActiveSelf());
+  EXPECT_EQ(group->alpha, cue->Strength());
+  for (int i = 0; i < 4; ++i) frame(0.25f, 0.05f);
+  EXPECT_EQ(cue->Strength(), 1);
+  EXPECT_EQ(platform.widgets->HitTest({270, 480}), nullptr);
+
+  frame(1, 0.05f);
+  EXPECT_NEAR(cue->Strength(), 0.5f, 1e-4f);
+  frame(1, 0.05f);
+  EXPECT_EQ(cue->Strength(), 0);
+  EXPECT_FALSE(wash.ActiveSelf());
+  EXPECT_TRUE(world.GetLog().Captured().empty());
 }
 
 TEST_F(VisualsTest, GlowPulseBreathesWithinItsAlphaRange) {

@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/player/Laser.h"
 #include "game/player/MegaBomb.h"
+#include "game/player/PowerUpReady.h"
 #include "game/player/Shield.h"
 #include "tests/game/player/PowerUpFixture.h"
 
@@ -135,6 +139,38 @@ TEST_F(PowerUpMenuTest, EachButtonSpendsItsUsesAndTheLastTurnsItOff) {
   // Spent buttons are still shown in bullet time.
   Tick();
   EXPECT_TRUE(Shown(kShield) && Shown(kLaser) && Shown(kBomb));
+  EXPECT_TRUE(Errors().empty());
+}
+
+// The ready sound comes when a firing of the laser ends and a use is left to fire it again;
+// not for the last use, not once the panel is off, and not for the shield or the bomb.
+TEST_F(PowerUpMenuTest, TheLaserSoundsReadyWhenAFiringEndsWithAUseLeft) {
+  PowerUpMenu& menu = MakePanel(3, 2, 1);
+  PowerUpReady* ready = nullptr;
+  Build("Ready", [&](sw::Entity& e) {
+    ready = e.AddComponent<PowerUpReady>();
+    ready->powerUpMenu = &menu;
+    ready->readySound = std::make_shared<sw::AudioClip>(sw::AudioClip{"sfx_power_ready", 0.32f});
+  });
+  const sw::ActionJournal& played = ready->GetComponent<sw::AudioSource>()->Journal();
+  auto fireAndWait = [&](PowerUp p) {
+    EXPECT_TRUE(buttons[p]->Click());
+    RunFor(kLaserHold + 3);
+  };
+
+  fireAndWait(kShield);
+  fireAndWait(kBomb);
+  EXPECT_EQ(played.Total(), 0u);
+  fireAndWait(kLaser);
+  EXPECT_FALSE(laser.IsFiring());
+  EXPECT_EQ(played.Total(), 1u);
+  menu.SetEnabled(false);  // the level is over
+  laser.ShootLaser();
+  RunFor(kLaserHold + 3);
+  EXPECT_EQ(played.Total(), 1u);
+  menu.SetEnabled(true);
+  fireAndWait(kLaser);  // the last use
+  EXPECT_EQ(played.Total(), 1u);
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -11,8 +14,11 @@
 #include "engine/io/Files.h"
 #include "engine/io/nrbf/GraphBuilder.h"
 #include "engine/io/nrbf/Writer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/progress/DebugScript.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataCodec.h"
 #include "game/progress/SaveFile.h"
 #include "game/progress/SaveSystem.h"
 #include "game/progress/StatsManager.h"
@@ -444,6 +450,110 @@ TEST_F(StatsManagerTest, BackgroundSavesKeepTheirOrderAndReportAtTheNextFrame) {
   lines = Log();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Save failed: disk full"), lines.end());
   EXPECT_EQ(s.money, 3);  // the old file, whole
+}
+
+TEST_F(StatsManagerTest, ABackgroundSaveIsLoggedOnlyOnceItsFileIsInPlace) {
+  StatsManager& s = MakeStore();
+  SaveSystem::SetBackgroundWrites(true);
+  world.Tick(1.0f / 60);  // the store starts, and loads: no file yet
+  // The writer is held inside its first replace, so the saves behind it wait.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false, open = false;
+  int replaces = 0;
+  sw::SetBeforeReplaceHook([&](const std::filesystem::path&, const std::filesystem::path&) {
+    std::unique_lock lock(mutex);
+    ++replaces;
+    entered = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return open; });
+  });
+  auto successes = [&] {
+    auto lines = Log();
+    return std::count(lines.begin(), lines.end(), "Save Successfull");
+  };
+  s.money = 1;
+  s.SaveProgress();
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return entered; });
+  }
+  for (int money : {2, 3}) {
+    s.money = money;
+    s.SaveProgress();
+  }
+  world.Tick(1.0f / 60);
+  world.Tick(1.0f / 60);
+  EXPECT_EQ(successes(), 0);  // the first write is not in place yet, nor are the others
+  {
+    std::lock_guard lock(mutex);
+    open = true;
+  }
+  changed.notify_all();
+  s.money = 0;
+  s.LoadProgress();
+  EXPECT_EQ(s.money, 3);
+  EXPECT_EQ(successes(), 3);  // one line per save, in order
+  EXPECT_EQ(replaces, 2);     // the save of 2 gave way to the save of 3 while it waited
+
+  // Progress that cannot be encoded is a failed save, logged when the writer is done with it;
+  // the handler that saved goes on.
+  world.GetLog().ClearCaptured();
+  s.stats[0].name = "\xff";
+  s.money = 9;
+  EXPECT_NO_THROW(s.SaveProgress());
+  s.LoadProgress();
+  sw::SetBeforeReplaceHook(nullptr);
+  SaveSystem::SetBackgroundWrites(false);
+  auto lines = Log();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.front().starts_with("Save failed: ")) << lines.front();
+  EXPECT_EQ(s.money, 3);  // the file as the last good save left it
+}
+
+TEST_F(StatsManagerTest, AQuitOrASceneChangeWaitsForTheLastBackgroundSave) {
+  // Each save's write is held until another thread lets it go; the world's end and the scene
+  // switch must not return before the last save is in the file.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  sw::SetBeforeReplaceHook([&](const std::filesystem::path&, const std::filesystem::path&) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return open; });
+    open = false;  // the next write waits again
+  });
+  auto letGo = [&] {
+    return std::thread([&] {
+      std::lock_guard lock(mutex);
+      open = true;
+      changed.notify_all();
+    });
+  };
+  auto saved = [&] { return SaveFile::Decode(sw::ReadFileOrThrow(dir / "save.dat")).money; };
+  SaveSystem::SetBackgroundWrites(true);
+  std::thread opener;
+  {
+    sw::World game;  // a run of the game, ended by a quit
+    SaveData data;
+    data.money = 7;
+    SaveSystem::Save(data);
+    opener = letGo();
+  }
+  opener.join();
+  EXPECT_EQ(saved(), 7);
+
+  world.MakeCurrent();
+  const std::filesystem::path scene = dir / "Next.json";
+  { std::ofstream(scene) << R"({"entities": []})"; }
+  SaveData data;
+  data.money = 8;
+  SaveSystem::Save(data);
+  opener = letGo();
+  sw::SceneManager(world).LoadScene(scene.string());
+  opener.join();
+  EXPECT_EQ(saved(), 8);
+  sw::SetBeforeReplaceHook(nullptr);
+  SaveSystem::SetBackgroundWrites(false);
 }
 
 }  // namespace

@@ -113,8 +113,14 @@ TEST_F(UpgradeShop, APurchaseCountsDownAndRaisesTheLevelWhenItEnds) {
   EXPECT_EQ(game->Text(kLabel), "250");
   EXPECT_EQ(game->Dialog(), "Finish upgrading Blaster");
   EXPECT_FALSE(game->Store().statsTimer.contains("Blaster"));
-  EXPECT_EQ(Saved().stats[0].level, 1);  // the next save takes the new level
+  // Saved as it ends: the next start neither raises the level again nor says so again.
+  EXPECT_EQ(Saved().stats[0].level, 2);
+  EXPECT_FALSE(Saved().statsTimer.contains("Blaster"));
   EXPECT_TRUE(game->Errors().empty()) << game->Errors().front();
+  game.reset();
+  game = OpenShop(finish + sw::TimeSpan(0, 1, 0));
+  EXPECT_EQ(Level(*game), 2);
+  EXPECT_EQ(game->Dialog(), "");
 }
 
 TEST_F(UpgradeShop, ALongUpgradeShowsMinutesAndSecondsAndTheHighestLevelShowsMax) {
