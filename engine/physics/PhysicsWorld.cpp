@@ -248,7 +248,13 @@ void PhysicsWorld::MoveBodies(float dt) {
   // through its setters, which tell this world to refresh the poses below.
   const size_t count = bodies_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + 32 < count) __builtin_prefetch(bodies_[i + 32].body);
+    if (i + 32 < count) {
+      // What is read of a body sits past its component header, in a cache
+      // line of its own: that line, not the object's first, is fetched.
+      const RigidBody& ahead = *bodies_[i + 32].body;
+      __builtin_prefetch(&ahead.velocity);
+      __builtin_prefetch(&ahead.hasTurn_);
+    }
     if (i + 24 < count) {
       const Pose& ahead = poses_[bodies_[i + 24].pose];
       if (ahead.entity) __builtin_prefetch(&ahead.entity->localPosition_, 1);
