@@ -232,8 +232,10 @@ Component& Entity::AddComponent(std::unique_ptr<Component> component, const Comp
 }
 
 Component* Entity::GetComponent(const ComponentType& type) const {
-  for (const auto& c : components_)
-    if (c->type_ == &type || (type.cppType && typeid(*c) == *type.cppType)) return c.get();
+  for (const auto& c : components_) {
+    const Component& component = *c;
+    if (c->type_ == &type || (type.cppType && typeid(component) == *type.cppType)) return c.get();
+  }
   return nullptr;
 }
 

@@ -31,7 +31,7 @@ TEST(LevelView, TheGroundCoversAWideLandscapeScreen) {
     const std::string level = "Level" + std::to_string(n);
     SCOPED_TRACE(level);
     sw::World world;
-    sw::HeadlessPlatform platform = sw::HeadlessPlatform::Install(world);
+    [[maybe_unused]] sw::HeadlessPlatform platform = sw::HeadlessPlatform::Install(world);
     sw::SceneManager& scenes = sw::SceneManager::Of(world);
     TempDir data("starward-level-view");
     sw::RegisterEngineTypes(sw::Registry::Instance());
