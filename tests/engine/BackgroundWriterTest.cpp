@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "engine/io/Files.h"
+#include "tests/support/HeadlessRun.h"
 
 namespace sw {
 namespace {
@@ -67,15 +66,7 @@ class Gate {
 
 class BackgroundWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "starward-writer-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    SetBeforeReplaceHook({});
-    fs::remove_all(dir);
-  }
+  void TearDown() override { SetBeforeReplaceHook({}); }
   uint64_t Submit(BackgroundWriter& w, const fs::path& path, std::string_view text) {
     std::vector<uint8_t> bytes = Bytes(text);
     return w.Submit(path, bytes);
@@ -86,7 +77,8 @@ class BackgroundWriterTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  starward::test::TempDir temp{"starward-writer"};
+  const fs::path dir = temp.Path();
 };
 
 TEST_F(BackgroundWriterTest, WritesInOrderAndAWaitingWriteGivesWayToANewerOneToItsFile) {
