@@ -25,9 +25,9 @@ void SceneryLoop::OnStart() {
     sw::Entity& prop = *self.Child(i);
     props.emplace_back(&prop);
     baseScales.push_back(prop.LocalScale());
-    // The children are listed in no particular order of kind: shuffle which
-    // share of the strip each one starts in, so kinds do not line up.
   }
+  // Scene data lists the props by kind: shuffle which share of the strip
+  // each one starts in, so that kinds do not line up.
   for (size_t i = count; i > 1; --i) {
     const size_t j = static_cast<size_t>(random.Int(0, static_cast<int>(i)));
     std::swap(props[i - 1], props[j]);
@@ -52,12 +52,10 @@ void SceneryLoop::OnFrame() {
     if (!prop) continue;
     sw::Vec3 p = prop->LocalPosition();
     p.z -= speed * dt;
-    if (p.z < -length / 2) {
-      prop->SetLocalPosition(p);
+    if (p.z < -length / 2)
       Place(*prop, i, p.z + length);
-    } else {
+    else
       prop->SetLocalPosition(p);
-    }
   }
 }
 

@@ -66,24 +66,17 @@ void SetBackgroundWrites(bool on);
 /// the writer thread (for measurements); an empty function removes it. Main thread.
 void SetFileWorkObserver(std::function<void(std::chrono::nanoseconds)> observer);
 
-/// Saves `data`. With background writes on, a copy is encoded on the writer thread, so it must
+/// Saves `data`. With background writes on, it is encoded on the writer thread from a copy, or
+/// from `data` itself when the caller gives it up (an rvalue, moved there uncopied), so it must
 /// not share anything that the game changes in place (shared records are replaced, not edited).
 template <class T>
-void Save(const T& data) {
+void Save(T&& data) {
+  using Root = std::remove_cvref_t<T>;
   if (BackgroundWritesOn()) {
-    QueueEncoded([copy = data] { return SaveCodec<T>::Encode(copy); });
+    QueueEncoded([kept = Root(std::forward<T>(data))] { return SaveCodec<Root>::Encode(kept); });
     return;
   }
-  WriteBytes(SaveCodec<T>::Encode(data));
-}
-/// Saves data the caller gives up: with background writes on it moves to the writer, uncopied.
-template <class T>
-requires(!std::is_reference_v<T>) void Save(T&& data) {
-  if (BackgroundWritesOn()) {
-    QueueEncoded([moved = std::move(data)] { return SaveCodec<T>::Encode(moved); });
-    return;
-  }
-  WriteBytes(SaveCodec<T>::Encode(data));
+  WriteBytes(SaveCodec<Root>::Encode(data));
 }
 
 template <class T>
