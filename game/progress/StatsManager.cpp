@@ -24,10 +24,14 @@ void StatsManager::OnCreate() {
   }
   instance = this;
   GetWorld().KeepAcrossScenes(GetEntity());
+  // Loaded at creation, not at start: the first scene's components read their statistics as
+  // they are enabled (the ship's health), and every enable comes before the first start.
+  LoadProgress();
 }
 
 void StatsManager::OnStart() {
-  if (instance.Get() == this) LoadProgress();
+  // The items and level entries of the first scene exist and are enabled only now.
+  if (instance.Get() == this) UpdateItemDisplay();
 }
 
 void StatsManager::AddMoney(std::int32_t value) {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Files.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataCodec.h"
 #include "tests/support/HeadlessRun.h"
 
 namespace starward::test {
@@ -90,6 +93,28 @@ TEST(LevelRig, EndsALevelOnceAndTheEndScreenSaysHow) {
     // The panel is off either way, so nothing leaves the end screen in bullet time.
     EXPECT_EQ(DumpEntity(r.dump, "Level/Hud/PowerUps").at("active"), false);
   }
+}
+
+// A level opened straight from the command line with a player's save: the store loads the save
+// before the ship reads its statistics, so the ship starts with its upgraded health.
+TEST(ShippedLevels, OpenedStraightWithAnUpgradedSaveTheShipHasItsUpgradedHealth) {
+  TempDir dir("starward-upgraded-");
+  const fs::path data = dir.Path() / "data";
+  fs::create_directories(data);
+  SaveData save;
+  save.lives = 5;
+  for (const char* name : {"Blaster", "Missile", "Health", "MegaBomb", "Shield", "Laser"})
+    save.stats.push_back({name, 4, std::vector<float>{0, 1, 5, 30, 120}});
+  const std::vector<std::uint8_t> bytes = SaveCodec<SaveData>::Encode(save);
+  sw::WriteFileAtomic(data / "save.dat", bytes);
+
+  const HeadlessRun r = RunHeadless(dir.Path(), "--scene Level1 --data-dir " + data.string() +
+                                                    " --seconds 1 --input " + STARWARD_TEST_DIR +
+                                                    "/input/level/HoldCentre.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const sw::Json& health = DumpComponent(r.dump, "Level/Ship", "HealthSystem");
+  EXPECT_FLOAT_EQ(health.at("maxHealth").get<float>(), 19.5f) << health;
+  EXPECT_FLOAT_EQ(health.at("runtime").at("currentHealth").get<float>(), 19.5f) << health;
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),

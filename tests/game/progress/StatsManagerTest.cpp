@@ -257,8 +257,8 @@ TEST_F(StatsManagerTest, ATimerTakenInTheRepeatedHourKeepsItsRawBits) {
 
 TEST_F(StatsManagerTest, AFileThatCannotBeReadIsKeptAside) {
   // A read error (EIO) from a file that exists; and one too large to read at all.
+  MakeStore().money = 5;  // loads at its creation, before the file is there
   std::filesystem::create_symlink("/proc/self/mem", dir / "save.dat");
-  MakeStore().money = 5;
   EXPECT_THROW(StatsManager::instance->LoadProgress(), sw::FileError);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "save.dat.corrupt"));
   StatsManager::instance->SaveProgress();
