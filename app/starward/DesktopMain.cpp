@@ -104,7 +104,8 @@ int RunDesktop(const sw::RunnerOptions& o) {
     // The recorder wraps the autopilot, so a replay sees what the autopilot wrote.
     if (o.autopilot || o.autopilotStill)
       Autopilot::Engage(world, setup.seed,
-                        o.autopilotStill ? Autopilot::Policy::Still : Autopilot::Policy::Play);
+                        o.autopilotStill ? Autopilot::Policy::Still : Autopilot::Policy::Play,
+                        *AutopilotSkill::Named(o.skill));
     std::shared_ptr<sw::InputRecorder> recorder;
     if (recordFile) {
       sw::InputSource* windowInput = world.GetServices().Find<sw::InputSource>();

@@ -119,7 +119,8 @@ int HeadlessRunner::Run() {
   if ((o.autopilot || o.autopilotStill) && o.replay.empty())
     starward::Autopilot::Engage(
         world, setup.seed,
-        o.autopilotStill ? starward::Autopilot::Policy::Still : starward::Autopilot::Policy::Play);
+        o.autopilotStill ? starward::Autopilot::Policy::Still : starward::Autopilot::Policy::Play,
+        *starward::AutopilotSkill::Named(o.skill));
 
   if (const int status = session->LoadFirstScene()) return status;
 

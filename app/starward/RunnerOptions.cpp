@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/scene/SceneBuilder.h"
+#include "game/player/AutopilotSkill.h"
 
 #ifndef STARWARD_VERSION
 #define STARWARD_VERSION "unknown"
@@ -149,6 +150,14 @@ const OptionRow kOptions[] = {
      [](RunnerOptions& o, const std::string&, const std::string&) { o.autopilot = true; }},
     {"--autopilot-still", nullptr, Mode::Both, "the autopilot holds the ship where it starts",
      [](RunnerOptions& o, const std::string&, const std::string&) { o.autopilotStill = true; }},
+    {"--skill", "NAME", Mode::Both,
+     "how well the autopilot plays: perfect (default), sharp, average, casual or poor",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       if (!starward::AutopilotSkill::Named(v))
+         throw std::invalid_argument(n + " wants one of " + starward::AutopilotSkill::Names() +
+                                     ", not '" + v + "'");
+       o.skill = v;
+     }},
     {"--width", "N", Mode::Window, "window width in pixels (default 540)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.width = ParsePixels(n, v);

@@ -44,6 +44,8 @@ struct RunnerOptions {
   bool autopilot = false;
   /// The autopilot holds its finger where the ship starts, so the ship never moves.
   bool autopilotStill = false;
+  /// How well the autopilot plays: a name AutopilotSkill knows ("perfect" unless given).
+  std::string skill = "perfect";
 
   // The window's own settings.
   int width = 540, height = 960;

@@ -94,10 +94,10 @@ bool AnyKeyDown(const sw::InputState& state) {
 }  // namespace
 
 Autopilot::Autopilot(sw::World& world, std::shared_ptr<sw::InputSource> inner, uint64_t seed,
-                     Policy policy)
-    : world_(&world), inner_(std::move(inner)), random_(seed), policy_(policy) {}
+                     Policy policy, AutopilotSkill skill)
+    : world_(&world), inner_(std::move(inner)), random_(seed), policy_(policy), skill_(skill) {}
 
-Autopilot& Autopilot::Engage(sw::World& world, uint64_t seed, Policy policy) {
+Autopilot& Autopilot::Engage(sw::World& world, uint64_t seed, Policy policy, AutopilotSkill skill) {
   if (Autopilot* installed = Find(world)) {
     if (!installed->steering_) {
       installed->steering_ = true;
@@ -107,7 +107,7 @@ Autopilot& Autopilot::Engage(sw::World& world, uint64_t seed, Policy policy) {
     return *installed;
   }
   auto pilot = std::make_shared<Autopilot>(world, world.GetServices().Share<sw::InputSource>(),
-                                           seed, policy);
+                                           seed, policy, skill);
   Autopilot& result = *pilot;
   sw::InputSource::Install(world, std::move(pilot));
   return result;
@@ -176,8 +176,21 @@ void Autopilot::Act(sw::InputState& state) {
         PutFinger(state, stillSpot_);
         return;
       }
-      const Choice best = Choose();
-      pending_ = PowerUpWorthUsing(best);
+      Choice best;
+      if (skill_.Perfect()) {
+        best = Choose();
+        pending_ = PowerUpWorthUsing(best);
+      } else {
+        const Plan* plan = Plans();
+        if (!plan) {
+          // Still reacting to the first plan of the level: the finger stays as it was.
+          if (down_) PutFinger(state, finger_);
+          return;
+        }
+        best.spot = plan->spot;
+        pending_ = plan->powerUp;
+        applied_.powerUp = PowerUp::None;  // a power-up is asked for once
+      }
       if (pending_ != PowerUp::None) {
         // Bullet time first: the panel shows its buttons once no finger is down.
         LiftFinger(state);
@@ -219,6 +232,42 @@ void Autopilot::Act(sw::InputState& state) {
       phase_ = Phase::Steer;
       return;
   }
+}
+
+const Autopilot::Plan* Autopilot::Plans() {
+  const double now = world_->Time().unscaledTime;
+  if (now >= nextPlan_) {
+    const double period = skill_.replanRate > 0 ? 1.0 / skill_.replanRate : 0;
+    // Plans keep their rhythm, but one missed by a long frame (or a new level) starts it anew.
+    nextPlan_ = now - nextPlan_ < period ? nextPlan_ + period : now + period;
+    const Choice best = Choose();
+    Plan plan{now, best.spot + AimError(),
+              skill_.usePowerUps ? PowerUpWorthUsing(best) : PowerUp::None};
+    if (planCount_ == kPlanQueue) {
+      applied_ = plans_[planHead_];
+      haveApplied_ = true;
+      planHead_ = (planHead_ + 1) % kPlanQueue;
+      --planCount_;
+    }
+    plans_[(planHead_ + planCount_) % kPlanQueue] = plan;
+    ++planCount_;
+  }
+  while (planCount_ > 0 && plans_[planHead_].at + skill_.reactionDelay <= now + 1e-9) {
+    applied_ = plans_[planHead_];
+    haveApplied_ = true;
+    planHead_ = (planHead_ + 1) % kPlanQueue;
+    --planCount_;
+  }
+  return haveApplied_ ? &applied_ : nullptr;
+}
+
+sw::Vec3 Autopilot::AimError() {
+  if (skill_.aimNoise <= 0) return {};
+  // Box-Muller: two uniform draws give two independent normal ones.
+  const float u = random_.Float(1e-6f, 1.0f), v = random_.Float(0.0f, 1.0f);
+  const float r = skill_.aimNoise * std::sqrt(-2 * std::log(u));
+  const float a = 6.2831853f * v;
+  return {r * std::cos(a), 0, r * std::sin(a)};
 }
 
 bool Autopilot::See() {
@@ -548,6 +597,10 @@ void Autopilot::WatchLevel() {
   haveStill_ = false;
   haveLastSpot_ = false;
   lastPowerUpTime_ = -1e9;
+  // A person's plans of the last level do not carry into this one.
+  planHead_ = planCount_ = 0;
+  haveApplied_ = false;
+  nextPlan_ = -1e30;
   // Each level the ship likes a slightly different height, so seeds differ in play.
   heightPreference_ = random_.Float(0.16f, 0.28f);
   Autopilot* self = this;

@@ -25,6 +25,11 @@
 // log: "Autopilot: Level1 won in 61.50 s; kills 40/42; rescues 1/1; coins 31;
 // medals kill rescue", the time in real seconds from the level's start.
 //
+// Its skill (AutopilotSkill) makes it play like a person: each plan is chosen
+// only so many times a second, lands off the chosen spot by a random error, and
+// reaches the finger a reaction time later; the power-ups may be left unused.
+// The perfect skill plans every frame and puts the finger on the spot at once.
+//
 // Everything it reads comes from the world in frame order, and its only random
 // draws come from its own seeded generator, so a run stays reproducible.
 
@@ -38,6 +43,7 @@
 #include "engine/input/InputSource.h"
 #include "engine/math/Random.h"
 #include "engine/math/Vec3.h"
+#include "game/player/AutopilotSkill.h"
 
 namespace sw {
 class Button;
@@ -60,12 +66,14 @@ class Autopilot : public sw::InputSource {
   /// Times ahead at which the ship's way is checked against the threats.
   static constexpr int kSamples = 10;
 
-  Autopilot(sw::World& world, std::shared_ptr<sw::InputSource> inner, uint64_t seed, Policy policy);
+  Autopilot(sw::World& world, std::shared_ptr<sw::InputSource> inner, uint64_t seed, Policy policy,
+            AutopilotSkill skill = {});
 
   /// Steers the world's ship from the next frame, over the world's current input source: the
-  /// installed autopilot when there is one (its seed and policy are then kept), else a new one
-  /// wrapping the source installed now.
-  static Autopilot& Engage(sw::World& world, uint64_t seed = 0, Policy policy = Policy::Play);
+  /// installed autopilot when there is one (its seed, policy and skill are then kept), else a
+  /// new one wrapping the source installed now.
+  static Autopilot& Engage(sw::World& world, uint64_t seed = 0, Policy policy = Policy::Play,
+                           AutopilotSkill skill = {});
   /// The autopilot installed in `world`, or null.
   static Autopilot* Find(sw::World& world);
 
@@ -97,6 +105,15 @@ class Autopilot : public sw::InputSource {
     float score = 0;
     float firstHit = 1e9f;  // game seconds to the earliest predicted hit on the way there
   };
+  /// A plan on its way to the finger: what was chosen, and when (real seconds).
+  struct Plan {
+    double at = 0;
+    sw::Vec3 spot;
+    PowerUp powerUp = PowerUp::None;
+  };
+  /// Plans waiting out the reaction time; one a frame at most, so this holds a reaction time
+  /// of about four seconds at 60 frames a second, and the oldest is taken early beyond that.
+  static constexpr size_t kPlanQueue = 256;
 
   void Act(sw::InputState& state);
   /// Looks up what lives per level and gathers this frame's view; false without a ship and a
@@ -110,6 +127,11 @@ class Autopilot : public sw::InputSource {
   void RememberTracks();
 
   Choice Choose();
+  /// With a person's skill: plans when a plan is due and returns the newest plan whose
+  /// reaction time is over, or null while none is.
+  const Plan* Plans();
+  /// A normally distributed offset on the ship's plane of the skill's aim noise.
+  sw::Vec3 AimError();
   float Score(sw::Vec3 spot, float* firstHit) const;
   PowerUp PowerUpWorthUsing(const Choice& best) const;
   sw::Button* ButtonFor(PowerUp p) const;
@@ -126,6 +148,7 @@ class Autopilot : public sw::InputSource {
   std::shared_ptr<sw::InputSource> inner_;
   sw::Random random_;
   Policy policy_;
+  AutopilotSkill skill_;
   bool steering_ = true;
   bool hadRealInput_ = false;
   uint64_t lastRealInput_ = 0;
@@ -170,6 +193,13 @@ class Autopilot : public sw::InputSource {
   std::vector<sw::Collider*> colliders_;
   std::vector<Track> tracks_, nextTracks_;
   double trackTime_ = 0;
+
+  // A person's plans (skill_), in real seconds.
+  std::array<Plan, kPlanQueue> plans_{};
+  size_t planHead_ = 0, planCount_ = 0;
+  double nextPlan_ = -1e30;
+  Plan applied_;
+  bool haveApplied_ = false;
 };
 
 }  // namespace starward
