@@ -5,6 +5,10 @@
   tools/balance.py Level3 --still --seconds 200   the ship held where it starts
   tools/balance.py Level4 --save upgraded/save.dat  from a save (bought upgrades)
   tools/balance.py --tables > table.md            the tables of docs/levels.md
+  tools/balance.py Level5 --skill casual --stats Blaster=2,Health=2   a person, upgraded
+  tools/balance.py --skills > skills.md          wins per level for every skill (docs/levels.md)
+  tools/balance.py --campaign average             a person playing every level in order
+  tools/balance.py --upgrades > upgrades.md      what each statistic alone does for a person
 
 Each run is `starward --headless --scene LEVEL --seed S` on a fresh data
 directory (or one holding a copy of --save), for --seconds of frame time.
@@ -25,6 +29,7 @@ of the end screen, the money in the store, the humans still in the scene).
 """
 
 import argparse
+import concurrent.futures
 import json
 import os
 import re
@@ -76,8 +81,11 @@ def seeds(text):
 
 
 def autopilot_result(args, level, seed):
-    flags = ["--autopilot-still" if args.still else "--autopilot"]
-    status, stderr, log, _ = play(args.starward, level, flags, seed, args.seconds, args.assets,
+    flags = ["--autopilot-still" if args.still else "--autopilot", "--skill", args.skill]
+    assets = args.assets
+    if args.stats:
+        assets = stats_assets(parse_stats(args.stats))
+    status, stderr, log, _ = play(args.starward, level, flags, seed, args.seconds, assets,
                                   args.save)
     if status not in (0, 3):
         return {"result": "failed (%d): %s" % (status, stderr)}
@@ -97,7 +105,7 @@ def autopilot_result(args, level, seed):
 
 
 def seed_table(args):
-    pilot = "still" if args.still else "autopilot"
+    pilot = "still" if args.still else ("autopilot" if args.skill == "perfect" else args.skill)
     print("| level | seed | ship | result | kills | kill share | rescues | medals | coins "
           "| duration (s) | errors |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
@@ -136,6 +144,202 @@ def upgraded_assets(level, into):
         text = f.read()
     with open(path, "w") as f:
         f.write(text.replace('"level": 1,', f'"level": {level},'))
+
+
+STATS = ["Blaster", "Missile", "Health", "MegaBomb", "Shield", "Laser"]
+SKILLS = ["perfect", "sharp", "average", "casual", "poor"]
+_STATS_ASSETS = {}
+_WORK = None
+
+
+def parse_stats(text):
+    """"Blaster=2,Health=3" -> {"Blaster": 2, "Health": 3}."""
+    levels = {}
+    for part in filter(None, text.split(",")):
+        name, _, value = part.partition("=")
+        if name not in STATS or not value.isdigit() or not 1 <= int(value) <= 5:
+            sys.exit(f"--stats: '{part}' is not NAME=LEVEL with a name of {', '.join(STATS)} "
+                     "and a level from 1 to 5")
+        levels[name] = int(value)
+    return levels
+
+
+def stats_assets(levels):
+    """A copy of assets/ whose stats template starts each statistic at its level in `levels`
+    (the others at 1), made once per set of levels; None for the starting stats."""
+    global _WORK
+    key = tuple(sorted((k, v) for k, v in levels.items() if v != 1))
+    if not key:
+        return None
+    if key not in _STATS_ASSETS:
+        if _WORK is None:
+            _WORK = tempfile.mkdtemp(prefix="starward-balance-assets-")
+        into = os.path.join(_WORK, "-".join(f"{k}{v}" for k, v in key))
+        shutil.copytree(os.path.join(ROOT, "assets"), into)
+        path = os.path.join(into, "templates", "Stats.json")
+        with open(path) as f:
+            text = f.read()
+        for name, level in key:
+            text, n = re.subn(r'("name": "%s", "level": )1,' % name, r"\g<1>%d," % level, text)
+            assert n == 1, name
+        with open(path, "w") as f:
+            f.write(text)
+        _STATS_ASSETS[key] = into
+    return _STATS_ASSETS[key]
+
+
+def skill_run(starward, level, skill, seed, levels, seconds=400, data=None):
+    """One autopilot run of `skill` at the statistics `levels`; the autopilot's line as a dict
+    (result, seconds, killed, enemies, rescued, humans, coins, medals). `data` keeps a data
+    directory (the profile) across runs; its save file is removed first, so the statistics are
+    the template's."""
+    assets = stats_assets(levels)
+    flags = ["--autopilot", "--skill", skill]
+    if data:
+        if os.path.exists(os.path.join(data, "save.dat")):
+            os.remove(os.path.join(data, "save.dat"))
+        command = [starward, "--headless", "--scene", level, "--seed", str(seed), "--seconds",
+                   str(seconds), "--data-dir", data, "--log", os.path.join(data, "log")] + flags
+        if assets:
+            command += ["--assets", assets]
+        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              text=True, check=False)
+        status, stderr = done.returncode, done.stderr.strip()
+        log = open(os.path.join(data, "log"), encoding="utf-8").read()
+    else:
+        status, stderr, log, _ = play(starward, level, flags, seed, seconds, assets)
+    if status not in (0, 3):
+        sys.exit(f"{level} ({skill}, seed {seed}): the run failed ({status}): {stderr}")
+    for raw in log.splitlines():
+        m = LINE.match(raw.split("] ", 1)[-1])
+        if m:
+            r = m.groupdict()
+            r["medal_count"] = len(r["medals"].split()) if r["medals"].strip() != "none" else 0
+            return r
+    # Still running when the time ran out: the ship lives, the level never ended.
+    return {"result": "running", "seconds": str(seconds), "medal_count": 0, "coins": "0"}
+
+
+def pool():
+    return concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2)
+
+
+def skill_tables(starward, seeds_list, levels_for=None):
+    """Wins per level (rows) and skill (columns) over the seeds: one table at the starting
+    statistics, or at `levels_for(skill, level)` when given."""
+    with pool() as ex:
+        jobs = {(skill, level, seed): ex.submit(
+                    skill_run, starward, level, skill, seed,
+                    levels_for(skill, level) if levels_for else {})
+                for skill in SKILLS for level in LEVELS for seed in seeds_list}
+        results = {k: f.result() for k, f in jobs.items()}
+    print("| level | " + " | ".join(SKILLS) + " |")
+    print("|---|" + "---|" * len(SKILLS))
+    for level in LEVELS:
+        cells = []
+        for skill in SKILLS:
+            rs = [results[(skill, level, seed)] for seed in seeds_list]
+            wins = sum(r["result"] == "won" for r in rs)
+            cell = f"{wins}/{len(rs)}"
+            if skill == "perfect":
+                full = sum(r["medal_count"] == 3 for r in rs)
+                cell += f", all medals {full}/{len(rs)}"
+            if levels_for:
+                ups = levels_for(skill, level)
+                cell += " (" + (" ".join(f"{k[0]}{v}" for k, v in ups.items() if v > 1) or "-") + ")"
+            cells.append(cell)
+        print(f"| {level} | " + " | ".join(cells) + " |")
+    return results
+
+
+def shop_prices():
+    """Each statistic's prices by the level it starts from, from the menu's shop items."""
+    with open(os.path.join(ROOT, "assets", "scenes", "Menu.json")) as f:
+        text = f.read()
+    prices = {}
+    for m in re.finditer(r'"statName": "(\w+)",.*?"pricesLevel": \[([^\]]*)\]', text, re.S):
+        prices[m.group(1)] = [int(float(x)) for x in m.group(2).split(",")]
+    with open(os.path.join(ROOT, "assets", "templates", "Stats.json")) as f:
+        stats = json.load(f)["components"][0]["stats"]
+    minutes = {s["name"]: s["upgrdeTime"] for s in stats}
+    return prices, minutes
+
+
+# The order a player of the campaign buys in when it can afford more than one upgrade.
+BUY_ORDER = ["Blaster", "Health", "Shield", "Missile", "Laser", "MegaBomb"]
+
+
+def campaign(starward, skill, seed=1, tries=12, quiet=False):
+    """Plays every level in order as a person of `skill` would: a lost level is played again
+    (the next seed each time), coins are kept either way, and after each play the cheapest
+    affordable upgrades are bought in BUY_ORDER, each running on its own real-time timer while
+    the player goes on (an upgrade counts from the first play that starts after it is done).
+    Returns rows per level and the totals."""
+    prices, minutes = shop_prices()
+    levels = {s: 1 for s in STATS}
+    pending = {}  # statistic -> real second its upgrade ends
+    money, clock, plays = 0, 0.0, 0
+    rows = []
+    data = tempfile.mkdtemp(prefix="starward-campaign-")
+    try:
+        for level in LEVELS:
+            attempts = 0
+            while True:
+                for s, end in list(pending.items()):
+                    if end <= clock:
+                        levels[s] += 1
+                        del pending[s]
+                attempts += 1
+                plays += 1
+                r = skill_run(starward, level, skill, seed + plays, levels, data=data)
+                clock += float(r["seconds"]) + 15  # the end screen, the menu, the shop
+                money += int(r["coins"])
+                for s in BUY_ORDER:
+                    if s in pending or levels[s] >= 5:
+                        continue
+                    price = prices[s][levels[s]]
+                    if money >= price:
+                        money -= price
+                        pending[s] = clock + 60 * minutes[s][levels[s]]
+                if r["result"] == "won" or attempts >= tries:
+                    break
+            rows.append((level, attempts, r["result"], dict(levels), money, clock / 60))
+    finally:
+        shutil.rmtree(data)
+    if not quiet:
+        print(f"Campaign of the {skill} player (seeds from {seed + 1}, at most {tries} plays a "
+              "level):\n")
+        print("| level | plays | last result | upgrades when won | money left | minutes so far |")
+        print("|---|---|---|---|---|---|")
+        for level, attempts, result, ups, left, mins in rows:
+            text = " ".join(f"{k}{v}" for k, v in ups.items() if v > 1) or "-"
+            print(f"| {level} | {attempts} | {result} | {text} | {left} | {mins:.0f} |")
+        print(f"\n{plays} plays, {clock / 60:.0f} minutes in all.\n")
+    return rows
+
+
+def upgrades_table(starward, seeds_list, skill="average", levels=("Level6", "Level7", "Level8")):
+    """For each statistic alone at level 1 and 3: the skill's wins, medals and mean time alive
+    (the level's end or the ship's loss) on `levels`."""
+    with pool() as ex:
+        jobs = {(stat, lv, level, seed): ex.submit(
+                    skill_run, starward, level, skill, seed, {stat: lv} if stat else {})
+                for stat in [None] + STATS for lv in (1, 3) for level in levels
+                for seed in seeds_list if stat or lv == 1}
+        results = {k: f.result() for k, f in jobs.items()}
+    print("| statistic | " + " | ".join(levels) + " |")
+    print("|---|" + "---|" * len(levels))
+    for stat in [None] + STATS:
+        for lv in ((1,) if stat is None else (3,)):
+            cells = []
+            for level in levels:
+                rs = [results[(stat, lv, level, seed)] for seed in seeds_list]
+                wins = sum(r["result"] == "won" for r in rs)
+                medals = sum(r["medal_count"] for r in rs)
+                alive = sum(float(r["seconds"]) for r in rs) / len(rs)
+                cells.append(f"{wins}/{len(rs)} won, {medals} medals, {alive:.0f} s")
+            name = "all at 1" if stat is None else f"{stat} at 3"
+            print(f"| {name} | " + " | ".join(cells) + " |")
 
 
 def state_result(starward, level, flags, seed, seconds, assets):
@@ -204,6 +408,15 @@ def main():
     parser.add_argument("--seconds", type=float, default=240, help="frame-time seconds per run")
     parser.add_argument("--still", action="store_true", help="a ship that never moves")
     parser.add_argument("--save", help="a save.dat to start each run from")
+    parser.add_argument("--skill", default="perfect", choices=SKILLS,
+                        help="how well the autopilot plays (default perfect)")
+    parser.add_argument("--stats", default="",
+                        help="starting statistics, e.g. Blaster=2,Health=3 (the rest at 1)")
+    parser.add_argument("--skills", action="store_true",
+                        help="wins of every skill on every level over --seeds")
+    parser.add_argument("--campaign", choices=SKILLS, help="every level in order, as a person")
+    parser.add_argument("--upgrades", action="store_true",
+                        help="each statistic alone at 3 against all at 1, for the average player")
     parser.add_argument("--assets", help="asset folder (default: the built-in one)")
     parser.add_argument("--starward", default=os.path.join(ROOT, "build/release/app/starward"),
                         help="the starward executable")
@@ -213,6 +426,12 @@ def main():
                  % args.starward)
     if args.tables:
         doc_tables(args.starward)
+    elif args.skills:
+        skill_tables(args.starward, seeds(args.seeds))
+    elif args.campaign:
+        campaign(args.starward, args.campaign)
+    elif args.upgrades:
+        upgrades_table(args.starward, seeds(args.seeds))
     elif args.levels:
         seed_table(args)
     else:
@@ -220,4 +439,8 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    finally:
+        if _WORK:
+            shutil.rmtree(_WORK)
