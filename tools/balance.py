@@ -37,6 +37,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = [f"Level{n}" for n in range(1, 9)]
@@ -150,6 +151,7 @@ STATS = ["Blaster", "Missile", "Health", "MegaBomb", "Shield", "Laser"]
 SKILLS = ["perfect", "sharp", "average", "casual", "poor"]
 _STATS_ASSETS = {}
 _WORK = None
+_ASSETS_LOCK = threading.Lock()
 
 
 def parse_stats(text):
@@ -171,6 +173,12 @@ def stats_assets(levels):
     key = tuple(sorted((k, v) for k, v in levels.items() if v != 1))
     if not key:
         return None
+    with _ASSETS_LOCK:
+        return _stats_assets_locked(key)
+
+
+def _stats_assets_locked(key):
+    global _WORK
     if key not in _STATS_ASSETS:
         if _WORK is None:
             _WORK = tempfile.mkdtemp(prefix="starward-balance-assets-")

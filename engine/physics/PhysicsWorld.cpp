@@ -608,7 +608,10 @@ void PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider
   queryHits_.clear();
   auto test = [&](uint32_t slot, uint64_t key) {
     if (!Alive(slot, key)) return;
+    // A collider moved and then unregistered since the last step leaves its slot empty in
+    // the stale list.
     Collider* c = proxies_[slot].collider;
+    if (!c) return;
     ColliderShape s = c->WorldShape();
     if (!s.IsFinite() || !s.bounds.Overlaps(probe.bounds)) return;
     if (Overlaps(s, probe)) queryHits_.push_back({key, c});

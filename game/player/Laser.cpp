@@ -31,6 +31,9 @@ void Laser::OnStart() {
   laserDelay = sw::WaitSeconds(laserDuration);  // in force should the store not answer
   laserDuration = UpgradeRow("Laser", &StatsManager::laserUpgradeList).laserDuration;
   laserDelay = sw::WaitSeconds(laserDuration);
+  burnWait = sw::WaitSeconds(burnInterval);
+  inBeam.reserve(64);
+  burning.reserve(64);
 }
 
 void Laser::OnFrame() {
@@ -44,6 +47,7 @@ sw::Routine Laser::FireLaser() {
   self.SetLocalScale(sw::Vec3::Zero());
   // Without its effect the beam still fires, and ends, rather than stay stuck.
   if (sw::ParticleEffect* effect = burstFX.Get()) effect->Play();
+  if (burnDamage > 0) StartRoutine(Burn());
   while (self.LocalScale().SqrLength() < kFullSqrLength) {
     self.SetLocalScale(
         sw::lerpClamped(self.LocalScale(), sw::Vec3::One(), animSpeed * Time().deltaTime));
@@ -59,7 +63,22 @@ sw::Routine Laser::FireLaser() {
   EndFiring();
 }
 
+sw::Routine Laser::Burn() {
+  while (laserFired) {
+    co_await burnWait;
+    if (!laserFired) break;
+    burning.assign(inBeam.begin(), inBeam.end());
+    for (const sw::Ref<sw::Collider>& ref : burning) {
+      sw::Collider* hit = ref.Get();
+      if (!hit || !hit->Enabled() || !hit->GetEntity().CompareTag("Enemy")) continue;
+      if (HealthSystem* health = hit->GetEntity().GetComponent<HealthSystem>())
+        health->TakeDamage(burnDamage * burnInterval, *hit);
+    }
+  }
+}
+
 void Laser::EndFiring() {
+  inBeam.clear();
   if (sw::ParticleEffect* effect = burstFX.Get()) effect->Stop();
   GetEntity().SetLocalScale(sw::Vec3::Zero());
   laserFired = false;
@@ -72,7 +91,16 @@ void Laser::OnTriggerEnter(sw::Collider& other) {
   HealthSystem* health = target.GetComponent<HealthSystem>();
   if (!health) return;
   GetWorld().GetLog().Info("treff");
+  if (burnDamage > 0) inBeam.emplace_back(&other);
   health->TakeDamage(kDamage, other);
+}
+
+void Laser::OnTriggerExit(sw::Collider& other) {
+  for (auto it = inBeam.begin(); it != inBeam.end(); ++it)
+    if (it->Get() == &other) {
+      inBeam.erase(it);
+      return;
+    }
 }
 
 void Laser::OnDisable() {

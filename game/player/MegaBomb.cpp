@@ -8,6 +8,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/level/HealthSystem.h"
 #include "game/player/UpgradeRow.h"
+#include "game/pool/PoolingManager.h"
 
 namespace starward {
 
@@ -35,6 +36,10 @@ void MegaBomb::DeployBomb() {
     sw::Collider* hit = target.Get();
     if (!hit) continue;
     sw::Entity& enemy = hit->GetEntity();
+    if (clearsBullets && enemy.CompareTag("EnemyBullet") && enemy.ActiveInHierarchy()) {
+      if (PoolingManager* pool = PoolingManager::instance.Get()) pool->ReturnObject(&enemy, 0);
+      continue;
+    }
     HealthSystem* health = enemy.GetComponent<HealthSystem>();
     if (!health || !enemy.CompareTag("Enemy")) continue;
     health->TakeDamage(damage, *hit);

@@ -25,6 +25,9 @@ class MegaBomb : public sw::Component {
   /// Damage dealt to each enemy collider in reach; replaced at start by the current "MegaBomb"
   /// upgrade level's value.
   float damage = 5;
+  /// Whether the blast also takes the enemies' bullets in reach out of play, back to the pool
+  /// (scene data).
+  bool clearsBullets = false;
   /// The blast effect (scene data); a bomb without one still hits.
   sw::Ref<sw::ParticleEffect> mbFX;
 

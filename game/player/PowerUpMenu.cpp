@@ -12,6 +12,7 @@
 #include "game/player/Laser.h"
 #include "game/player/MegaBomb.h"
 #include "game/player/Shield.h"
+#include "game/progress/StatsManager.h"
 
 namespace starward {
 namespace {
@@ -36,6 +37,15 @@ void Spend(int32_t& uses, char letter, const sw::Ref<sw::TextLabel>& text,
 
 }  // namespace
 
+int32_t PowerUpMenu::ExtraUses(std::string_view statName) const {
+  StatsManager* store = StatsManager::instance.Get();
+  const StatsUpgradeInfo* stat = store ? store->GetStats(statName) : nullptr;
+  if (!stat) return 0;
+  int32_t extra = 0;
+  for (int32_t level : extraUseLevels) extra += stat->level >= level ? 1 : 0;
+  return extra;
+}
+
 void PowerUpMenu::OnStart() {
   // What start uses and is missing is named once, here; the panel does what it can without
   // it, so that a missing button does not cost a log line every frame. The power-ups
@@ -51,6 +61,9 @@ void PowerUpMenu::OnStart() {
   need(laserText.Get(), "laserText");
   need(megaBombText.Get(), "megaBombText");
 
+  shieldAmount += ExtraUses("Shield");
+  laserAmount += ExtraUses("Laser");
+  megaBombAmount += ExtraUses("MegaBomb");
   ShowUses(shieldText, 'S', shieldAmount);
   ShowUses(laserText, 'L', laserAmount);
   ShowUses(megaBombText, 'M', megaBombAmount);

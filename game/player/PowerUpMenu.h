@@ -15,6 +15,8 @@
 // "L0", "M1": the power-up's letter and the uses left.
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -47,6 +49,9 @@ class PowerUpMenu : public sw::Component {
   int32_t shieldAmount = 3;
   int32_t laserAmount = 3;
   int32_t megaBombAmount = 1;
+  /// Upgrade levels at which a power-up gains one more use per level: with {3, 5}, a shield
+  /// at "Shield" level 3 has one use more than its amount, at level 5 two (scene data).
+  std::vector<int32_t> extraUseLevels;
   /// The power-ups on the ship.
   sw::Ref<Shield> shield;
   sw::Ref<Laser> laser;
@@ -59,6 +64,8 @@ class PowerUpMenu : public sw::Component {
 
  private:
   void BulletTime(bool slow);
+  /// One use for each of `extraUseLevels` that the statistic's level has reached.
+  int32_t ExtraUses(std::string_view statName) const;
   void EnableShield();
   void EnableLaser();
   void EnableMegaBomb();

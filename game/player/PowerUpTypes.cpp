@@ -20,11 +20,14 @@ void RegisterPowerUpTypes(sw::Registry& r) {
   r.Component<Laser>("Laser")
       .Field("laserDuration", &Laser::laserDuration)
       .Field("animSpeed", &Laser::animSpeed)
+      .Field("burnDamage", &Laser::burnDamage)
+      .Field("burnInterval", &Laser::burnInterval)
       .Field("burstFX", &Laser::burstFX)
       .Operation("ShootLaser", &Laser::ShootLaser);
   r.Component<MegaBomb>("MegaBomb")
       .Field("radius", &MegaBomb::radius)
       .Field("damage", &MegaBomb::damage)
+      .Field("clearsBullets", &MegaBomb::clearsBullets)
       .Field("mbFX", &MegaBomb::mbFX)
       .Operation("DeployBomb", &MegaBomb::DeployBomb);
   r.Component<PowerUpMenu>("PowerUpMenu")
@@ -37,6 +40,7 @@ void RegisterPowerUpTypes(sw::Registry& r) {
       .Field("shieldAmount", &PowerUpMenu::shieldAmount)
       .Field("laserAmount", &PowerUpMenu::laserAmount)
       .Field("megaBombAmount", &PowerUpMenu::megaBombAmount)
+      .Field("extraUseLevels", &PowerUpMenu::extraUseLevels)
       .Field("shield", &PowerUpMenu::shield)
       .Field("laser", &PowerUpMenu::laser)
       .Field("megaBomb", &PowerUpMenu::megaBomb);

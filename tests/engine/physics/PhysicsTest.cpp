@@ -338,6 +338,23 @@ TEST_F(PhysicsTest, OverlapSphereFindsEveryEnabledColliderInRegistrationOrder) {
   EXPECT_THROW(world.Physics().OverlapSphere({0, 0, 0}, -1, hits), std::invalid_argument);
 }
 
+// A blast that takes bullets out of play, and another query before the next step: the bullets
+// had moved since that step, and their slots in the list of moved colliders are empty now.
+TEST_F(PhysicsTest, OverlapSphereSkipsCollidersMovedAndThenSwitchedOff) {
+  Entity& moved = Sphere("Moved", {0, 0, 0}, 0.2f, false);
+  Entity& kept = Sphere("Kept", {0.3f, 0, 0}, 0.2f, false);
+  Step();
+  moved.SetPosition({0.1f, 0, 0});
+  kept.SetPosition({0.2f, 0, 0});
+  std::vector<Collider*> hits;
+  world.Physics().OverlapSphere({0, 0, 0}, 1, hits);  // the first blast
+  EXPECT_EQ(hits.size(), 2u);
+  moved.SetActive(false);
+  world.Physics().OverlapSphere({0, 0, 0}, 1, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0]->GetEntity().Name(), "Kept");
+}
+
 // Every way a collider's place or settings can change between steps: the
 // next step sees it, and so does a query made before that step (settings are
 // read afresh for the colliders the query finds near the sphere).
