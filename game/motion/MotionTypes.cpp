@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "game/motion/AutoMove.h"
 #include "game/motion/AutoRotate.h"
+#include "game/motion/DiveAtShipSide.h"
 #include "game/motion/LookAtPlayer.h"
 #include "game/motion/NodeMove.h"
 
@@ -37,6 +38,7 @@ void RegisterMotionTypes(sw::Registry& r) {
       .Field("speed", &AutoRotate::speed)
       .Operation("StartRotate", &AutoRotate::StartRotate);
 
+  r.Component<DiveAtShipSide>("DiveAtShipSide").Field("middle", &DiveAtShipSide::middle);
   r.Component<LookAtPlayer>("LookAtPlayer").Field("rotateSpeed", &LookAtPlayer::rotateSpeed);
 }
 
