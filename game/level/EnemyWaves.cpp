@@ -55,11 +55,26 @@ sw::Routine EnemyWaves::StartWaves() {
 
 sw::Routine EnemyWaves::DisableChild(sw::Ref<sw::Entity> obj) {
   co_await disableAfter;
-  if (sw::Entity* enemy = obj.Get()) enemy->SetActive(false);
+  if (sw::Entity* enemy = obj.Get(); enemy && !(keepUntilKilled && Alive(*enemy)))
+    enemy->SetActive(false);
+}
+
+bool EnemyWaves::Alive(const sw::Entity& enemy) {
+  const auto* health = enemy.GetComponent<HealthSystem>();
+  return enemy.ActiveInHierarchy() && health && health->CurrentHealth() > 0;
 }
 
 sw::Routine EnemyWaves::Checkcombo() {
   co_await disableAfter;
+  if (keepUntilKilled) {
+    // Polled rather than told: the wave's few enemies, once a frame, for the length of a fight.
+    for (bool waiting = true; waiting;) {
+      waiting = false;
+      for (const sw::Ref<sw::Entity>& child : childs)
+        if (const sw::Entity* enemy = child.Get(); enemy && Alive(*enemy)) waiting = true;
+      if (waiting) co_await sw::NextFrame{};
+    }
+  }
   // Removed enemies stay children; only destroyed ones are gone.
   GetWorld().GetLog().Info(GetEntity().ChildCount() > 0 ? "Wave chain lost" : "Wave killed");
 }

@@ -11,6 +11,10 @@
 // logs "Wave killed" when no enemy of the wave remains a child, else
 // "Wave chain lost". Every copy is made at start and both waits are built
 // once, so releases and removals are only activation changes.
+//
+// A wave that keeps its enemies until they are killed (a boss's) skips the
+// removal of an enemy that is still alive then, and its kill check waits,
+// a frame at a time, for the last of them to die.
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +30,8 @@ class EnemyWaves : public sw::Component {
   int32_t numWaves = 1;               // enemies in the wave, the model included
   float intervalBetweenEnemy = 0.5f;  // seconds between two releases
   float removeAfter = 2;  // seconds from a release to its removal; also the check's delay
+  /// An enemy still alive at its removal stays in play until it dies.
+  bool keepUntilKilled = false;
   /// Kept for scene data that sets it; the kill check waits removeAfter.
   float checkKillCombo = 5;
   /// The wave's enemies in release order, the model first; filled at start.
@@ -40,6 +46,8 @@ class EnemyWaves : public sw::Component {
   sw::Routine StartWaves();
   sw::Routine DisableChild(sw::Ref<sw::Entity> obj);
   sw::Routine Checkcombo();
+  /// Whether the enemy is in play with health left.
+  static bool Alive(const sw::Entity& enemy);
 
   sw::Ref<sw::Entity> mainChild;
   sw::WaitSeconds interval;

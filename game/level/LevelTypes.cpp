@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/widgets/FilledImage.h"
 #include "game/level/Activator.h"
+#include "game/level/BossFight.h"
 #include "game/level/CoinMovement.h"
 #include "game/level/CoinPickup.h"
 #include "game/level/CreateObject.h"
@@ -67,8 +68,16 @@ void RegisterLevelTypes(sw::Registry& r) {
       .Field("numWaves", &EnemyWaves::numWaves)
       .Field("intervalBetweenEnemy", &EnemyWaves::intervalBetweenEnemy)
       .Field("removeAfter", &EnemyWaves::removeAfter)
+      .Field("keepUntilKilled", &EnemyWaves::keepUntilKilled)
       .Field("checkKillCombo", &EnemyWaves::checkKillCombo)
       .Field("childs", &EnemyWaves::childs);
+  r.Component<BossFight>("BossFight")
+      .Field("bossName", &BossFight::bossName)
+      .Field("onArrive", &BossFight::onArrive)
+      .Runtime([](const BossFight& b) {
+        return sw::Json{{"health", sw::FloatJson(b.Health())},
+                        {"maxHealth", sw::FloatJson(b.MaxHealth())}};
+      });
   r.Component<Activator>("Activator")
       .Field("onEnterScreen", &Activator::onEnterScreen)
       .Field("onExitScreen", &Activator::onExitScreen)

@@ -2,8 +2,12 @@
 
 #include "engine/scene/Registry.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/FilledImage.h"
 #include "engine/widgets/TextLabel.h"
+#include "game/level/BossFight.h"
 #include "game/ui/AttractMode.h"
+#include "game/ui/BossHealthBar.h"
+#include "game/ui/BossWarning.h"
 #include "game/ui/DialogManager.h"
 #include "game/ui/MuteToggle.h"
 #include "game/ui/PlayRandomAudio.h"
@@ -58,6 +62,16 @@ void RegisterUiTypes(sw::Registry& r) {
       .Field("onText", &MuteToggle::onText)
       .Field("offText", &MuteToggle::offText)
       .Operation("Toggle", &MuteToggle::Toggle);
+  r.Component<BossHealthBar>("BossHealthBar")
+      .Field("fill", &BossHealthBar::fill)
+      .Field("nameText", &BossHealthBar::nameText)
+      .Field("boss", &BossHealthBar::boss)
+      .Operation("Track", &BossHealthBar::Track);
+  r.Component<BossWarning>("BossWarning")
+      .Field("duration", &BossWarning::duration)
+      .Field("blinkInterval", &BossWarning::blinkInterval)
+      .Field("dimAlpha", &BossWarning::dimAlpha)
+      .Field("beeps", &BossWarning::beeps);
   r.Component<SlowMotionSound>("SlowMotionSound")
       .Field("slowDown", &SlowMotionSound::slowDown)
       .Field("speedUp", &SlowMotionSound::speedUp);
