@@ -1,5 +1,7 @@
 #include "game/level/HealthSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -73,6 +75,12 @@ void HealthSystem::CheckHealth() {
     LevelManager::instance->AddEnemyKill(sw::randomInt(minScore, maxScore));
     self.SetTag("Untagged");
   }
+}
+
+void HealthSystem::Heal(float amount) {
+  if (currentHealth <= 0 || !(amount > 0)) return;
+  currentHealth = std::min(maxHealth, currentHealth + amount);
+  UpdateUI();
 }
 
 void HealthSystem::UpdateUI() {

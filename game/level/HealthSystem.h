@@ -51,6 +51,9 @@ class HealthSystem : public sw::Component {
   /// Runs the death when health is zero or below. Each call at zero runs it
   /// again, a kill included, which is why a death turns the colliders off.
   void CheckHealth();
+  /// Gives back `amount` of health, up to the maximum, and shows it; a destroyed one stays
+  /// destroyed. Bound in scene data (a rescue repairs the ship).
+  void Heal(float amount);
 
   float CurrentHealth() const { return currentHealth; }
 

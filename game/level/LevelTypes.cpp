@@ -46,6 +46,7 @@ void RegisterLevelTypes(sw::Registry& r) {
       .Field("minScore", &HealthSystem::minScore)
       .Field("maxScore", &HealthSystem::maxScore)
       .Operation("CheckHealth", &HealthSystem::CheckHealth)
+      .Operation("Heal", &HealthSystem::Heal)
       .Runtime([](const HealthSystem& h) {
         return sw::Json{{"currentHealth", sw::FloatJson(h.CurrentHealth())}};
       });
