@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -187,6 +189,31 @@ TEST(ShipInView, ThroughTurnsResizesAndFullScreenTogglesTheBodyStaysInTheField) 
       if (i % 10 == 9) level.ExpectInside("frame " + std::to_string(i));
     }
   }
+}
+
+// The same from the command line: the input timeline turns the screen while a finger holds the
+// ship at a corner, and the dump shows the ship back inside the upright view.
+TEST(ShipInView, TheRunnersScreenEventTurnsThePhoneMidRun) {
+  TempDir dir("starward-ship-turn");
+  {
+    std::ofstream(dir.Path() / "turn.txt") << "0 screen 2400 1080\n"
+                                              "10 down 0 2399 1079\n"
+                                              "70 up 0\n"
+                                              "71 screen 540 960\n";
+  }
+  const HeadlessRun run = RunHeadless(dir.Path(), "--scene Level1 --frames 80 --input \"" +
+                                                      (dir.Path() / "turn.txt").string() + "\"");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const sw::Json& ship = DumpEntity(run.dump, "Level/Ship");
+  const sw::Json& eye = DumpEntity(run.dump, "Level/Main Camera");
+  const float x = ship["world"]["position"][0].get<float>();
+  const float z = ship["world"]["position"][2].get<float>();
+  const float eyeX = eye["world"]["position"][0].get<float>();
+  // Upright at 9:16 the view reaches 6.5 units either side of the camera and 11.5 ahead; the
+  // body is 1 wide each way and reaches 1.05 ahead, the score band takes 1.4 more.
+  EXPECT_LE(std::fabs(x - eyeX), 5.5f + 1e-3f) << "x " << x << ", camera at " << eyeX;
+  EXPECT_LE(z, 11.55f - 1.44f - 1.05f + 1e-2f);
+  EXPECT_GT(x, 3) << "the ship was at the right, and stays on that side";
 }
 
 }  // namespace
