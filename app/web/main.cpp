@@ -66,7 +66,8 @@ EMSCRIPTEN_KEEPALIVE const char* starward_state() {
   return dump.c_str();
 }
 
-/// Frames run, game time, time scale and the frame loop's state, as JSON text.
+/// Frames run, game time, time scale, the frame loop's state and the screen's safe insets (drawable
+/// pixels: left, right, top, bottom), as JSON text.
 EMSCRIPTEN_KEEPALIVE const char* starward_status() {
   if (!world || !platform) return "null";
   const sw::TimeState& t = world->Time();
