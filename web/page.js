@@ -20,8 +20,18 @@
     errorBox.textContent = 'Starward cannot start:\n' + message;
   }
 
+  var safeArea = document.getElementById('safe-area');
+
   window.Module = {
     canvas: document.getElementById('canvas'),
+    // The device's safe-area insets in CSS pixels, [top, right, bottom, left]; the game asks
+    // every frame, so a turn of the phone reaches its HUD at once.
+    safeAreaInsets: function () {
+      var s = getComputedStyle(safeArea);
+      return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(function (v) {
+        return parseFloat(v) || 0;
+      });
+    },
     arguments: args,
     // emscripten reports the packaged files' download as "... (done/total)".
     setStatus: function (text) {

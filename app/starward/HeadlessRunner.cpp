@@ -134,6 +134,11 @@ int HeadlessRunner::Run() {
   };
   hooks.setClock = [&](const std::string& dateTime) { SetClock(world, dateTime); };
   hooks.advanceClock = [&](double seconds) { AdvanceClock(world, seconds); };
+  hooks.screen = [&](const InputTimeline::Event& e) {
+    Screen& s = Screen::Of(world);
+    s.SetSize(e.width, e.height);
+    s.SetSafeInsets({e.insets[0], e.insets[1], e.insets[2], e.insets[3]});
+  };
   // Scripted clicks and clock changes run inside the frame, after the input
   // and the widgets, like a real click: a scene load they start then waits for
   // the next poll instead of destroying the clicked widget under its handler.
@@ -153,6 +158,8 @@ int HeadlessRunner::Run() {
   for (uint64_t i = 0; i < frames; ++i) {
     session->BeforeFrame();
     double frameTime = dt;
+    // A turn or a resize takes effect before the frame's input and widgets, as a window's does.
+    timeline.RunScreenChanges(world.FrameCount(), hooks);
     if (!o.replay.empty()) {
       const InputRecording::Frame& f = recording.frames[i];
       if (f.screenWidth > 0 &&

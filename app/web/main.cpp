@@ -20,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/platform/web/WebPlatform.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Json.h"
 #include "engine/scene/Registry.h"
@@ -65,11 +66,15 @@ EMSCRIPTEN_KEEPALIVE const char* starward_state() {
   return dump.c_str();
 }
 
-/// Frames run, game time, time scale and the frame loop's state, as JSON text.
+/// Frames run, game time, time scale, the frame loop's state and the screen's safe insets (drawable
+/// pixels: left, right, top, bottom), as JSON text.
 EMSCRIPTEN_KEEPALIVE const char* starward_status() {
   if (!world || !platform) return "null";
   const sw::TimeState& t = world->Time();
   const sw::InputState& in = world->Input();
+  const sw::Screen::Insets& safe = sw::Screen::Of(*world).SafeInsets();
+  // Drawable pixels, as the screen holds them: [left, right, top, bottom].
+  const sw::Json insets = sw::Json::array({safe.left, safe.right, safe.top, safe.bottom});
   sw::Json status = {{"frames", platform->Frames()},
                      {"time", t.time},
                      {"timeScale", t.timeScale},
@@ -79,6 +84,7 @@ EMSCRIPTEN_KEEPALIVE const char* starward_status() {
                      {"scene", world->HasActiveScene() ? world->ActiveSceneName() : ""},
                      {"touches", in.TouchCount()},
                      {"overUi", in.IsPointerOverUi()},
+                     {"insets", insets},
                      {"audio", sw::WebPlatform::AudioState()}};
   dump = status.dump();
   return dump.c_str();

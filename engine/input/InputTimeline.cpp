@@ -105,9 +105,22 @@ InputTimeline InputTimeline::Parse(std::string_view text, double dt, const std::
       }
       if (!ToNumber(w, e.seconds)) fail("advance-clock needs a duration like 90s, 15m or 2h");
       e.seconds *= unit;
+    } else if (action == "screen") {
+      e.kind = Kind::Screen;
+      const double w = number("a width in pixels"), h = number("a height in pixels");
+      if (w < 1 || h < 1 || w != std::floor(w) || h != std::floor(h) || w > 65536 || h > 65536)
+        fail("the screen needs a whole width and height of at least 1 pixel");
+      e.width = static_cast<int>(w);
+      e.height = static_cast<int>(h);
+      if (!Trim(rest).empty()) {
+        for (float& inset : e.insets) {
+          inset = static_cast<float>(number("four insets (left right top bottom)"));
+          if (!(inset >= 0)) fail("screen insets must not be negative");
+        }
+      }
     } else {
       fail("unknown action '" + std::string(action) +
-           "' (down, move, up, key, click, clock, advance-clock)");
+           "' (down, move, up, key, click, clock, advance-clock, screen)");
     }
     if (!Trim(rest).empty()) fail("unexpected '" + std::string(Trim(rest)) + "'");
     timeline.events_.push_back(std::move(e));
@@ -133,6 +146,7 @@ InputTimeline InputTimeline::Parse(std::string_view text, double dt, const std::
 }
 
 void InputTimeline::Apply(uint64_t frame, InputState& input, const Hooks& hooks) {
+  RunScreenChanges(frame, hooks);
   std::vector<Touch>& touches = input.MutableTouches();
   touches.erase(std::remove_if(touches.begin(), touches.end(),
                                [](const Touch& t) { return t.phase == TouchPhase::Ended; }),
@@ -173,6 +187,8 @@ void InputTimeline::Apply(uint64_t frame, InputState& input, const Hooks& hooks)
       case Kind::AdvanceClock:
         if (hooks.advanceClock) hooks.advanceClock(e.seconds);
         break;
+      case Kind::Screen:
+        break;  // before the touches, below
     }
   }
 }
@@ -195,6 +211,13 @@ void InputTimeline::QueueInput(ScriptedInput& input) const {
       default:
         break;
     }
+  }
+}
+
+void InputTimeline::RunScreenChanges(uint64_t frame, const Hooks& hooks) {
+  while (nextScreen_ < events_.size() && events_[nextScreen_].frame <= frame) {
+    const Event& e = events_[nextScreen_++];
+    if (e.kind == Kind::Screen && hooks.screen) hooks.screen(e);
   }
 }
 

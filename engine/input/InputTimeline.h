@@ -12,6 +12,9 @@
 //   <when> click <entity path>       the rest of the line is the path
 //   <when> clock <YYYY-MM-DDTHH:MM:SS>
 //   <when> advance-clock <seconds>   also "90s", "15m", "2h", "1d"
+//   <when> screen <w> <h> [<left> <right> <top> <bottom>]
+//                                    the screen's size in pixels from that frame on (a turned
+//                                    phone, a resized window), with its safe insets (default 0)
 //
 // <when> is a frame number ("120") or a time in seconds of real frame time
 // ("2.5s"), which becomes the first frame starting at or after it. Events of
@@ -33,15 +36,17 @@ namespace sw {
 
 class InputTimeline {
  public:
-  enum class Kind : uint8_t { Down, Move, Up, Key, Click, SetClock, AdvanceClock };
+  enum class Kind : uint8_t { Down, Move, Up, Key, Click, SetClock, AdvanceClock, Screen };
   struct Event {
     uint64_t frame = 0;
     Kind kind = Kind::Down;
     int finger = 0;
     float x = 0, y = 0;
     Key key = Key::S;
-    std::string text;    // click: entity path; clock: date-time
-    double seconds = 0;  // advance-clock
+    std::string text;           // click: entity path; clock: date-time
+    double seconds = 0;         // advance-clock
+    int width = 0, height = 0;  // screen, with its insets left, right, top, bottom
+    float insets[4] = {0, 0, 0, 0};
     int line = 0;
   };
 
@@ -50,6 +55,8 @@ class InputTimeline {
     std::function<void(const std::string& entityPath)> click;
     std::function<void(const std::string& dateTime)> setClock;
     std::function<void(double seconds)> advanceClock;
+    /// A `screen` event, to apply before the frame's input and widgets.
+    std::function<void(const Event& screen)> screen;
   };
 
   /// Parses the text; `dt` converts times to frames. Throws std::runtime_error
@@ -69,11 +76,16 @@ class InputTimeline {
   /// Runs the clicks and clock changes of `frame` (and of earlier frames not
   /// yet run). Call once per frame, frames in order.
   void RunHooks(uint64_t frame, const Hooks& hooks);
+  /// Runs the screen changes of `frame` (and of earlier frames not yet run) through
+  /// `hooks.screen`; call before the frame, so the frame is laid out and hit-tested at the new
+  /// size. `Apply` runs them itself.
+  void RunScreenChanges(uint64_t frame, const Hooks& hooks);
 
  private:
   std::vector<Event> events_;
   size_t next_ = 0;
   size_t nextHook_ = 0;
+  size_t nextScreen_ = 0;
 };
 
 }  // namespace sw

@@ -129,7 +129,9 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("pivot", &Widget::pivot)
       .Field("anchoredPosition", &Widget::anchoredPosition)
       .Field("size", &Widget::size);
-  r.Component<SafeArea>("SafeArea").Field("margin", &SafeArea::margin);
+  r.Component<SafeArea>("SafeArea")
+      .Field("margin", &SafeArea::margin)
+      .Field("keepSize", &SafeArea::keepSize);
   r.Component<LandscapeRect>("LandscapeRect")
       .Field("anchorMin", &LandscapeRect::anchorMin)
       .Field("anchorMax", &LandscapeRect::anchorMax)

@@ -79,9 +79,19 @@ Rect Widget::KeptSafe(Rect r, const Canvas* canvas) const {
   const Vec2 low{margin + in.left * perPixel, margin + in.bottom * perPixel};
   const Vec2 high{static_cast<float>(screen.Width()) * perPixel - margin - in.right * perPixel,
                   static_cast<float>(screen.Height()) * perPixel - margin - in.top * perPixel};
-  r.min = {std::max(r.min.x, low.x), std::max(r.min.y, low.y)};
-  r.max = {std::max(r.min.x, std::min(r.max.x, high.x)),
-           std::max(r.min.y, std::min(r.max.y, high.y))};
+  const bool keepSize = safe->keepSize;
+  auto fit = [keepSize](float& lo, float& hi, float safeLo, float safeHi) {
+    if (keepSize && hi - lo <= safeHi - safeLo) {
+      const float shift = lo < safeLo ? safeLo - lo : hi > safeHi ? safeHi - hi : 0.0f;
+      lo += shift;
+      hi += shift;
+      return;
+    }
+    lo = std::max(lo, safeLo);
+    hi = std::max(lo, std::min(hi, safeHi));
+  };
+  fit(r.min.x, r.max.x, low.x, high.x);
+  fit(r.min.y, r.max.y, low.y, high.y);
   return r;
 }
 

@@ -101,4 +101,44 @@ TEST(RecordedPlay, AWindowSessionReplaysHeadlessToTheSameDumpAndLog) {
   fs::remove_all(dir);
 }
 
+TEST(RecordedPlay, AfterFullScreenOnAndOffAndAResizeTapsHitTheirButtonsAndThePictureFollows) {
+  const fs::path dir = fs::temp_directory_path() / ("starward-resize-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string runner = STARWARD_RUNNER;
+  const std::string scene = std::string(STARWARD_TEST_DIR) + "/scenes/RecordedPlay.json";
+  // F11 twice (Xvfb has no window manager, so the window keeps its size throughout), then a
+  // click on Fire (20..220, 20..120 from the lower left); then the window is made 400x700 and
+  // Fire, still 20 from its lower left corner, is clicked where it now is.
+  std::ofstream(dir / "play.sh")
+      << "set -e\n"
+      << "\"" << runner << "\" --scene \"" << scene
+      << "\" --record rec.txt --log window.log --data-dir data >out.txt 2>err.txt &\n"
+      << "pid=$!\n"
+      << "wid=$(xdotool search --sync --name Starward | head -1)\n"
+      << "sleep 0.3\n"
+      << "xdotool key --window $wid F11 sleep 0.5 key --window $wid F11 sleep 0.5\n"
+      << "xdotool mousemove --window $wid 100 900 sleep 0.2 click 1 sleep 0.3\n"
+      << "xdotool windowsize --sync $wid 400 700 sleep 0.5\n"
+      << "xdotool mousemove --window $wid 100 640 sleep 0.2 click 1 sleep 0.3\n"
+      << "kill -TERM $pid\n"
+      << "wait $pid\n";
+  const std::string record = "cd \"" + dir.string() +
+                             "\" && ASAN_OPTIONS=detect_leaks=0 flock /tmp/starward-xvfb.lock "
+                             "xvfb-run -a -s \"-screen 0 1280x1024x24\" bash play.sh";
+  ASSERT_EQ(Status(std::system(record.c_str())), 0) << Read(dir / "err.txt");
+
+  const std::string log = Read(dir / "window.log");
+  size_t fired = 0;
+  for (size_t at = log.find("] Fire: fire"); at != std::string::npos;
+       at = log.find("] Fire: fire", at + 1))
+    ++fired;
+  EXPECT_EQ(fired, 2u) << log;
+  // The recording keeps the drawn size frame by frame: never the display's, and 400x700 last.
+  const std::string recording = Read(dir / "rec.txt");
+  EXPECT_EQ(recording.find("screen 1280 1024"), std::string::npos);
+  EXPECT_NE(recording.find("screen 400 700"), std::string::npos);
+  fs::remove_all(dir);
+}
+
 }  // namespace

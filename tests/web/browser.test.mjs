@@ -313,6 +313,108 @@ describe('the web build on a phone', () => {
     await ctx.close();
   });
 
+  test('the HUD keeps out of the emulated safe-area insets, turned or not, and its buttons are finger-sized', async () => {
+    const { ctx, page, problems, touch } = await open('?scene=Level1');
+    const k = await page.evaluate(() => document.getElementById('canvas').clientWidth / document.getElementById('canvas').width);
+    // [left, bottom, right, top] of a widget in CSS pixels from the page's top-left, as top/bottom/left/right.
+    const box = async (path) => {
+      const r = await page.evaluate((p) => window.starward.widgetRect(p), path);
+      const h = await page.evaluate(() => document.getElementById('canvas').height);
+      return { left: r[0] * k, right: r[2] * k, top: (h - r[3]) * k, bottom: (h - r[1]) * k };
+    };
+    const menu = findComponent(await state(page), 'PowerUpMenu').component;
+    const buttons = [menu.shieldButton.entity, menu.laserButton.entity, menu.megaBombButton.entity];
+    const hud = ['Level/Hud/Score', 'Level/Hud/Money', 'Level/Hud/PowerUps', ...buttons];
+    // White pixels (the score's and the money's digits) in a band of the page.
+    const whiteIn = (img, top, bottom) => {
+      let n = 0;
+      for (let y = Math.round(top * img.height / 640); y < Math.round(bottom * img.height / 640); ++y)
+        for (let x = 0; x < img.width; ++x) {
+          const i = 4 * (y * img.width + x);
+          if (img.data[i] > 230 && img.data[i + 1] > 230 && img.data[i + 2] > 230) ++n;
+        }
+      return n;
+    };
+    await frames(page, 10);
+    const bare = await box('Level/Hud/Score');
+    assert.ok(bare.top < 44, `the score starts ${bare.top} px down without insets`);
+    assert.ok(whiteIn(await pixels(page), 0, 44) > 100, 'the score is drawn in the top band without insets');
+
+    const cases = [
+      { what: 'portrait: a notch and a home bar', size: { width: 360, height: 640 }, insets: { top: 44, right: 0, bottom: 34, left: 0 } },
+      { what: 'landscape: the notch at one side', size: { width: 640, height: 360 }, insets: { top: 0, right: 44, bottom: 21, left: 44 } },
+    ];
+    for (const c of cases) {
+      await page.setViewportSize(c.size);
+      await touch.send('Emulation.setSafeAreaInsetsOverride', { insets: c.insets });
+      await frames(page, 5);
+      const s = await status(page);
+      const dpr = 2;
+      assert.deepEqual(s.insets, [c.insets.left, c.insets.right, c.insets.top, c.insets.bottom].map((v) => v * dpr), c.what);
+      for (const path of hud) {
+        const b = await box(path);
+        assert.ok(b.top >= c.insets.top - 0.5 && b.bottom <= c.size.height - c.insets.bottom + 0.5 &&
+          b.left >= c.insets.left - 0.5 && b.right <= c.size.width - c.insets.right + 0.5,
+        `${c.what}: ${path} at ${JSON.stringify(b)}`);
+      }
+      for (const path of buttons) {
+        const b = await box(path);
+        assert.ok(b.bottom - b.top >= 48 && b.right - b.left >= 48, `${c.what}: ${path} is ${b.right - b.left} x ${b.bottom - b.top} CSS px`);
+      }
+      // A tap in the middle of a button lands on it, wherever the insets moved it.
+      const shield = await spot(page, menu.shieldButton.entity);
+      await finger(touch, 'touchStart', shield.x, shield.y);
+      await frames(page, 3);
+      assert.equal((await status(page)).overUi, true, c.what);
+      await finger(touch, 'touchEnd');
+      await frames(page, 3);
+    }
+    // Back upright with the notch: nothing white in the notch's band, the score just below it.
+    await page.setViewportSize({ width: 360, height: 640 });
+    await touch.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 44, bottom: 34 } });
+    await frames(page, 5);
+    const img = await pixels(page);
+    assert.ok(whiteIn(img, 0, 44) < 10, `${whiteIn(img, 0, 44)} white pixels under the notch`);
+    assert.ok(whiteIn(img, 44, 90) > 100, 'the score is drawn below the notch');
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('every button on the title and the level list is at least 48 CSS px each way with the phone held sideways', async () => {
+    const ctx = await browser.newContext({ ...phone, viewport: { width: 640, height: 360 } });
+    const { page, problems, touch } = await open('', ctx);
+    await frames(page, 60);
+    const k = await page.evaluate(() => document.getElementById('canvas').clientWidth / document.getElementById('canvas').width);
+    const shown = (dump) => {
+      const list = [];
+      const visit = (entities, active) => {
+        for (const e of entities) {
+          const on = active && e.active !== false;
+          if (on && e.components.some((c) => c.type === 'Button')) list.push(e.path);
+          visit(e.children ?? [], on);
+        }
+      };
+      for (const scene of dump.scenes) visit(scene.entities, true);
+      return list;
+    };
+    const check = async (where) => {
+      const small = [];
+      for (const path of shown(await state(page))) {
+        const r = await page.evaluate((p) => window.starward.widgetRect(p), path);
+        const w = (r[2] - r[0]) * k, h = (r[3] - r[1]) * k;
+        if (w > 0 && h > 0 && (w < 48 || h < 48)) small.push(`${path} ${w.toFixed(1)} x ${h.toFixed(1)}`);
+      }
+      assert.deepEqual(small, [], where);
+    };
+    await check('the title');
+    const play = await spot(page, pathEnding(await state(page), '/Title/Play'));
+    await tap(touch, page, play.x, play.y);
+    await frames(page, 60);
+    await check('the level list');
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
   test('a scene name the game does not accept is a clear error on the page', async () => {
     const ctx = await browser.newContext(phone);
     const page = await ctx.newPage();

@@ -67,14 +67,15 @@ DesktopPlatform::~DesktopPlatform() {
 
 void DesktopPlatform::UpdateSurface() {
   int ww = 0, wh = 0, pw = 0, ph = 0;
-  window_->WindowSize(ww, wh);
-  window_->PixelSize(pw, ph);
+  window_->Size(ww, wh, pw, ph);
   if (options_.frames > 0 && !options_.screenshot.empty()) {
     // Screenshots are exactly the size asked for, whatever the window manager did.
     pw = ww = options_.width;
     ph = wh = options_.height;
   }
   if (pw < 1 || ph < 1) return;  // minimised
+  if (ww == surface_[0] && wh == surface_[1] && pw == surface_[2] && ph == surface_[3]) return;
+  surface_[0] = ww, surface_[1] = wh, surface_[2] = pw, surface_[3] = ph;
   input_->SetSurface(ww, wh, pw, ph);
   inspector_->SetSurface(ww, wh, pw, ph);
   Screen::Of(*world_).SetSize(pw, ph);
@@ -109,18 +110,18 @@ bool DesktopPlatform::Frame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-      UpdateSurface();
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11)
       window_->ToggleFullscreen();
-      UpdateSurface();
-    }
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == ImGuiInspector::kToggleKey)
       inspector_->SetVisible(!inspector_->Visible());
     if (inspector_->HandleEvent(e)) continue;
     input_->HandleEvent(e);
   }
   if (quit_) return false;
+  // Every frame, not only on SDL's resize events: a window manager may resize the window
+  // after the event (or without one SDL reports), and the picture and the touches follow the
+  // size the window has in the very frame it has it.
+  UpdateSurface();
 
   // The overlay shows wall-clock figures; fixed runs still step 1/60 s.
   const uint64_t now = SDL_GetPerformanceCounter();

@@ -4,7 +4,8 @@
 // the GL render backend, SDL touch, mouse and key input, OpenAL sound (silent
 // without a device), particles simulated for drawing, and the data directory
 // from SDL's per-user preference path. Each `Frame` call is one frame:
-//   1. poll the window's events (input, resize, close, F11 for full screen);
+//   1. poll the window's events (input, close, F11 for full screen), and take the window's
+//      size as it is now;
 //   2. World::Tick, where input, widgets and all handlers run;
 //   3. F1 toggles the debug overlay (fps, frame time, draw calls, collider
 //      outlines, debug-draw lines);
@@ -77,6 +78,7 @@ class DesktopPlatform {
   std::shared_ptr<OpenAlAudio> audio_;
   std::shared_ptr<ParticleSystem> particles_;
   std::unique_ptr<ImGuiInspector> inspector_;
+  int surface_[4] = {};  // window width and height, pixel width and height, as last applied
   bool overlay_ = false;
   bool quit_ = false;
   uint64_t frames_ = 0;

@@ -1,5 +1,10 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
+#ifdef STARWARD_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
+
 #include "engine/core/Errors.h"
 #include "engine/platform/sdl/GlApi.h"
 
@@ -65,12 +70,22 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlWindow::WindowSize(int& w, int& h) const {
-  SDL_GetWindowSize(window_, &w, &h);
-}
-
-void SdlWindow::PixelSize(int& w, int& h) const {
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+void SdlWindow::Size(int& windowWidth, int& windowHeight, int& pixelWidth, int& pixelHeight) const {
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GL_GetDrawableSize(window_, &pixelWidth, &pixelHeight);
+#ifdef STARWARD_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
+        attributes.width > 0 && attributes.height > 0) {
+      // X11 windows have no scaled units: event coordinates are the window's pixels.
+      windowWidth = pixelWidth = attributes.width;
+      windowHeight = pixelHeight = attributes.height;
+    }
+  }
+#endif
 }
 
 void SdlWindow::ToggleFullscreen() {

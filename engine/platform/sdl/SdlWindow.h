@@ -21,9 +21,12 @@ class SdlWindow {
   bool CoreProfile() const { return core_; }
   /// "OpenGL ES 3.2 Mesa ... on llvmpipe ...", for the log.
   const std::string& Description() const { return description_; }
-  /// Size in SDL's event units, and in drawable pixels.
-  void WindowSize(int& w, int& h) const;
-  void PixelSize(int& w, int& h) const;
+  /// Size in SDL's event units, and in drawable pixels, as the window system has them now. On
+  /// X11 the window's size is asked of the server: SDL's own figure stays at the display's
+  /// size after a full-screen toggle that no window manager carried out, and at it again
+  /// after the toggle back, so the picture and the touches would be laid out for a window
+  /// that is not there.
+  void Size(int& windowWidth, int& windowHeight, int& pixelWidth, int& pixelHeight) const;
   void ToggleFullscreen();
   void Swap();
   /// Makes this window's context current again after another window's was.

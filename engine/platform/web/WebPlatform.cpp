@@ -123,6 +123,7 @@ WebPlatform::WebPlatform(World& world, std::string canvasSelector)
   // Without threads in the page, loads run in slices polled once per frame.
   scenes_->GetSettings().workerThread = false;
   UpdateSurface();
+  UpdateInsets();
   InstallCallbacks();
 }
 
@@ -168,6 +169,32 @@ void WebPlatform::UpdateSurface() {
   pixelHeight_ = ph;
   emscripten_set_canvas_element_size(canvas_.c_str(), pw, ph);
   Screen::Of(*world_).SetSize(pw, ph);
+}
+
+void WebPlatform::UpdateInsets() {
+  // The page's safe-area insets in CSS pixels (top, right, bottom, left), 0 where it gives none.
+  double css[4] = {0, 0, 0, 0};
+  EM_ASM(
+      {
+        if (!Module.safeAreaInsets) return;
+        var v = Module.safeAreaInsets();
+        for (var i = 0; i < 4; ++i) HEAPF64[($0 >> 3) + i] = Math.max(0, Number(v[i]) || 0);
+      },
+      css);
+  if (css[0] == cssInsets_[0] && css[1] == cssInsets_[1] && css[2] == cssInsets_[2] &&
+      css[3] == cssInsets_[3] && pixelWidth_ == insetsFor_[0] && pixelHeight_ == insetsFor_[1])
+    return;
+  std::copy(css, css + 4, cssInsets_);
+  insetsFor_[0] = pixelWidth_;
+  insetsFor_[1] = pixelHeight_;
+  const double x = cssWidth_ > 0 ? pixelWidth_ / cssWidth_ : 1;
+  const double y = cssHeight_ > 0 ? pixelHeight_ / cssHeight_ : 1;
+  Screen::Insets insets;
+  insets.top = static_cast<float>(css[0] * y);
+  insets.right = static_cast<float>(css[1] * x);
+  insets.bottom = static_cast<float>(css[2] * y);
+  insets.left = static_cast<float>(css[3] * x);
+  Screen::Of(*world_).SetSafeInsets(insets);
 }
 
 void WebPlatform::ResumeAudio() {
@@ -242,6 +269,7 @@ void WebPlatform::Frame() {
   // and the next animation frame tries again, as a frame loop would go on.
   try {
     UpdateSurface();
+    UpdateInsets();
     scenes_->Poll();
     world_->Tick(static_cast<float>(real));
     particles_->Update(world_->Time().deltaTime);

@@ -8,7 +8,8 @@
 // not a jump), particles advance, and the frame is drawn.
 //
 // Phone life: the canvas is kept at its CSS size times the device pixel
-// ratio, checked every frame, so rotation and resizing follow. Browsers keep
+// ratio, checked every frame, so rotation and resizing follow; so are the page's CSS
+// safe-area insets (notch, home bar), which become the screen's. Browsers keep
 // sound off until the player touches the page, so every touch, click and key
 // asks the audio context to resume. While the page is hidden the frame loop
 // is paused, fingers are lifted and the saved files are copied to lasting
@@ -68,6 +69,9 @@ class WebPlatform {
 
  private:
   void UpdateSurface();
+  /// The page's CSS safe-area insets (`Module.safeAreaInsets`), in drawable pixels, for the
+  /// screen's `SafeInsets`.
+  void UpdateInsets();
   void InstallCallbacks();
 
   World* world_;
@@ -81,6 +85,8 @@ class WebPlatform {
   SceneManager* scenes_ = nullptr;
   double cssWidth_ = 0, cssHeight_ = 0;
   int pixelWidth_ = 0, pixelHeight_ = 0;
+  double cssInsets_[4] = {-1, -1, -1, -1};  // as last applied: top, right, bottom, left
+  int insetsFor_[2] = {0, 0};               // the drawable size they were applied at
   double lastNow_ = 0;
   double workMs_ = 0, lastFrameMs_ = 0;
   uint64_t frames_ = 0;

@@ -54,6 +54,22 @@ TEST(InputTimeline, ClicksAndClockChangesGoToTheirHooksInFileOrder) {
                                              "clock 2024-05-01T12:00:00", "advance 900.000000"}));
 }
 
+TEST(InputTimeline, ScreenChangesRunBeforeTheirFramesTouches) {
+  InputTimeline t = InputTimeline::Parse(
+      "2 screen 960 540\n2 down 0 900 100\n3 screen 1080 2400 0 0 96 48\n", 1.0 / 60, "t.txt");
+  std::vector<std::string> calls;
+  InputTimeline::Hooks hooks;
+  InputState in;
+  hooks.screen = [&](const InputTimeline::Event& e) {
+    calls.push_back(std::to_string(e.width) + "x" + std::to_string(e.height) + " top " +
+                    std::to_string(static_cast<int>(e.insets[2])) + ", " +
+                    std::to_string(in.TouchCount()) + " touches");
+  };
+  for (uint64_t f = 0; f < 5; ++f) t.Apply(f, in, hooks);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"960x540 top 0, 0 touches", "1080x2400 top 96, 1 touches"}));
+}
+
 TEST(InputTimeline, MistakesNameTheLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"1 jump", "t.txt:1: unknown action 'jump'"},
@@ -64,6 +80,9 @@ TEST(InputTimeline, MistakesNameTheLine) {
       {"1 down 0 1 2\n2 down 0 1 2", "t.txt:2: finger 0 is already down"},
       {"1 up 0 extra", "t.txt:1: unexpected 'extra'"},
       {"1 click", "t.txt:1: click needs an entity path"},
+      {"1 screen 0 960", "t.txt:1: the screen needs a whole width and height"},
+      {"1 screen 540 960 1 2", "t.txt:1: expected four insets (left right top bottom)"},
+      {"1 screen 540 960 0 0 -5 0", "t.txt:1: screen insets must not be negative"},
   };
   for (const auto& [text, expected] : cases) {
     try {

@@ -182,5 +182,45 @@ TEST_F(WidgetLayoutTest, ASafeAreaKeepsAnchoredWidgetsInsideEveryScreen) {
   EXPECT_THROW(Screen::Of(world).SetSafeInsets({-1, 0, 0, 0}), EngineError);
 }
 
+// keepSize moves a widget out from under a notch at its own size; one too large for the safe
+// area along an axis is pulled in along that axis only.
+TEST_F(WidgetLayoutTest, ASafeAreaThatKeepsTheSizeMovesTheRectInside) {
+  Screen::Of(world).SetSize(540, 960);  // one pixel per canvas unit
+  Widget* label = MakeWidget("Label");
+  label->anchorMin = label->anchorMax = label->pivot = {0, 1};
+  label->anchoredPosition = {4, -4};
+  label->size = {200, 40};
+  SafeArea* safe = label->GetEntity().AddComponent<SafeArea>();
+  safe->margin = 8;
+  safe->keepSize = true;
+  Widget* row = MakeWidget("Row");
+  row->anchorMin = {0, 0};
+  row->anchorMax = {1, 0};
+  row->pivot = {0.5f, 0};
+  row->size = {0, 100};
+  row->GetEntity().AddComponent<SafeArea>()->keepSize = true;
+  struct Case {
+    const char* what;
+    Screen::Insets insets;
+    Rect label, row;
+  } cases[] = {
+      {"no insets: only the margin moves them", {}, {{8, 912}, {208, 952}}, {{12, 12}, {528, 112}}},
+      {"a notch and a home bar",
+       {.top = 60, .bottom = 30},
+       {{8, 852}, {208, 892}},
+       {{12, 42}, {528, 142}}},
+      {"landscape insets at the sides",
+       {.left = 50, .right = 40},
+       {{58, 912}, {258, 952}},
+       {{62, 12}, {488, 112}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen::Of(world).SetSafeInsets(c.insets);
+    EXPECT_EQ(label->ScreenRect(), c.label);
+    EXPECT_EQ(row->ScreenRect(), c.row);
+  }
+}
+
 }  // namespace
 }  // namespace sw

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/math/MathHelpers.h"
@@ -105,6 +106,155 @@ TEST(PlayerMovementTest, FollowsTouchZeroAndKeepsTheLastTouchedPointWhenLifted) 
                               })
                        .position;
   EXPECT_EQ(converted, (Vec3{8, 0, 1}));
+}
+
+// A finger path, one step each: where it is (or lifted), and where the goal then is.
+struct PathStep {
+  const char* what;
+  bool down;
+  float x, y;
+  bool overUi;
+  Vec3 goal;
+};
+
+void Follow(PlayerMovement& ship, const std::vector<PathStep>& path,
+            const PlayerMovement::View* view = nullptr) {
+  sw::InputState input;
+  int finger = 7;
+  bool wasDown = false;
+  for (const PathStep& s : path) {
+    SCOPED_TRACE(s.what);
+    if (s.down) {
+      if (!wasDown) ++finger;  // each landing is a new finger, as a phone numbers them
+      input.MutableTouches() = {
+          sw::Touch{finger, s.x, s.y, wasDown ? sw::TouchPhase::Moved : sw::TouchPhase::Began}};
+    } else {
+      input.MutableTouches().clear();
+    }
+    wasDown = s.down;
+    input.SetPointerOverUi(s.overUi);
+    const Vec3 at = ship.Steer(input, {}, {}, 0.02f, TopDown, view).position;
+    EXPECT_NEAR(at.x, s.goal.x, 1e-4f);
+    EXPECT_NEAR(at.z, s.goal.z, 1e-4f);
+  }
+}
+
+TEST(PlayerMovementTest, EachSteeringModePutsTheShipWhereItsFingerPathLeadsIt) {
+  struct Case {
+    int32_t mode;
+    std::vector<PathStep> path;
+  } cases[] = {
+      {PlayerMovement::kUnderFinger,
+       {{"lands", true, 300, 200, false, {3, 0, 2}},
+        {"drags", true, 500, 250, false, {5, 0, 2.5f}},
+        {"lifted", false, 0, 0, false, {5, 0, 2.5f}},
+        {"lands elsewhere", true, 100, 100, false, {1, 0, 1}}}},
+      {PlayerMovement::kAboveFinger,  // 3 world units above, 300 pixels here
+       {{"lands", true, 300, 200, false, {3, 0, 5}},
+        {"drags", true, 500, 250, false, {5, 0, 5.5f}},
+        {"lifted", false, 0, 0, false, {5, 0, 5.5f}},
+        {"on a button", true, 900, 100, true, {5, 0, 5.5f}}}},
+      {PlayerMovement::kRelativeDrag,  // the goal starts at the origin
+       {{"lands", true, 300, 200, false, {0, 0, 0}},
+        {"drags", true, 500, 300, false, {2, 0, 1}},
+        {"drags on", true, 450, 300, false, {1.5f, 0, 1}},
+        {"lifted", false, 0, 0, false, {1.5f, 0, 1}},
+        {"lands far off: no jump", true, 900, 900, false, {1.5f, 0, 1}},
+        {"drags down", true, 900, 700, false, {1.5f, 0, -1}},
+        {"rests on a button", true, 100, 100, true, {1.5f, 0, -1}},
+        {"slides off it: no jump", true, 150, 150, false, {1.5f, 0, -1}},
+        {"drags from there", true, 250, 150, false, {2.5f, 0, -1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PlayerMovement ship;
+    ship.speed = 50;  // one step reaches the goal: the position is the goal itself
+    ship.SetSteeringMode(c.mode);
+    Follow(ship, c.path);
+  }
+}
+
+TEST(PlayerMovementTest, TheBodyStaysInsideTheViewAndADragPastItsEdgeDoesNotWindUp) {
+  // A field of 1000 x 800 pixels from (0, 100): world x 0 to 10, z 1 to 9; a body 1 wide,
+  // reaching 0.5 ahead and 1 behind.
+  const PlayerMovement::View view{{0, 100}, {1000, 900}, {1000, 1000}};
+  struct Case {
+    int32_t mode;
+    std::vector<PathStep> path;
+  } cases[] = {
+      {PlayerMovement::kUnderFinger,
+       {{"lands at the top right corner", true, 999, 999, false, {9.5f, 0, 8.5f}},
+        {"bottom left", true, 0, 0, false, {0.5f, 0, 2}},
+        {"middle", true, 500, 500, false, {5, 0, 5}},
+        {"lifted at the left edge", true, 0, 500, false, {0.5f, 0, 5}},
+        {"lifted", false, 0, 0, false, {0.5f, 0, 5}}}},
+      {PlayerMovement::kAboveFinger,
+       {{"at the bottom edge: lifted into the field", true, 500, 0, false, {5, 0, 3}},
+        {"near the top: held below it", true, 500, 800, false, {5, 0, 8.5f}}}},
+      {PlayerMovement::kRelativeDrag,
+       {{"lands in the middle", true, 500, 500, false, {0.5f, 0, 2}},
+        {"drags far right", true, 3000, 500, false, {9.5f, 0, 2}},
+        {"comes back a unit", true, 2900, 500, false, {8.5f, 0, 2}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PlayerMovement ship;
+    ship.speed = 50;
+    ship.bodyMin = {-0.5f, 0, -1};
+    ship.bodyMax = {0.5f, 0, 0.5f};
+    ship.SetSteeringMode(c.mode);
+    Follow(ship, c.path, &view);
+  }
+}
+
+TEST(PlayerMovementTest,
+     TheFieldsHalfWidthBoundsAWideViewAndABodyWiderThanTheFieldSitsInItsMiddle) {
+  const PlayerMovement::View wide{{-2000, 0}, {2000, 1000}, {4000, 1000}};  // x -20 to 20
+  PlayerMovement ship;
+  ship.speed = 50;
+  ship.bodyMin = {-1, 0, 0};
+  ship.bodyMax = {1, 0, 0};
+  ship.fieldHalfWidth = 8;
+  Follow(ship,
+         {{"far right", true, 1900, 500, false, {7, 0, 5}},
+          {"far left", true, -1900, 500, false, {-7, 0, 5}}},
+         &wide);
+  const PlayerMovement::View narrow{{0, 0}, {100, 1000}, {100, 1000}};  // 1 unit wide
+  Follow(ship, {{"anywhere", true, 90, 500, false, {0.5f, 0, 5}}}, &narrow);
+}
+
+TEST(PlayerMovementTest, ANewScreenSizeKeepsTheGoalsWorldPointAndTheShipIsPutBackInside) {
+  PlayerMovement ship;
+  ship.speed = 5;  // a tenth of the way per step: the ship lags its goal
+  sw::InputState input;
+  PlayerMovement::View view{{0, 0}, {2000, 1000}, {2000, 1000}};  // landscape, x 0 to 20
+  Touch(input, 1800, 500);
+  Vec3 body{17.4f, 0, 5};
+  body = ship.Steer(input, body, body, 0.02f, TopDown, &view).position;
+  EXPECT_NEAR(body.x, 17.46f, 1e-3f);
+  input.MutableTouches().clear();
+  // Turned to portrait, where the same pixels lie 10 units further right than the field.
+  view = {{0, 0}, {780, 1000}, {780, 1000}};
+  body = ship.Steer(input, body, body, 0.02f, TopDown, &view).position;
+  EXPECT_FLOAT_EQ(body.x, 7.8f);  // at once on the field's edge, not left at x 17.4
+  for (int i = 0; i < 5; ++i) body = ship.Steer(input, body, body, 0.02f, TopDown, &view).position;
+  EXPECT_FLOAT_EQ(body.x, 7.8f);  // and its goal is there too, so it stays
+}
+
+TEST(PlayerMovementTest, AValueThatIsNoModeIsRefusedAndTheModeKept) {
+  PlayerMovement ship;
+  ship.SetSteeringMode(PlayerMovement::kRelativeDrag);
+  for (int32_t wrong : {-1, 3}) {
+    try {
+      ship.SetSteeringMode(wrong);
+      ADD_FAILURE() << wrong << " was taken";
+    } catch (const sw::EngineError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "steering mode " + std::to_string(wrong) +
+                    " is none of 0 (under the finger), 1 (above the finger) and 2 (relative drag)");
+    }
+    EXPECT_EQ(ship.SteeringMode(), PlayerMovement::kRelativeDrag);
+  }
 }
 
 // --- in a world: the main camera, the rigid body, the physics steps -----------------
