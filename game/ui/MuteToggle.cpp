@@ -2,16 +2,19 @@
 
 #include "engine/audio/AudioMix.h"
 #include "engine/widgets/TextLabel.h"
+#include "game/progress/Settings.h"
 
 namespace starward {
 
 void MuteToggle::OnEnable() {
+  Settings::Of(GetWorld());  // the kept choice reaches the mix before the label reads it
   ShowState();
 }
 
 void MuteToggle::Toggle() {
-  sw::AudioMix& mix = sw::AudioMix::Of(GetWorld());
-  mix.SetMuted(!mix.Muted());
+  Settings& settings = Settings::Of(GetWorld());
+  settings.muted = !Muted();
+  settings.Save();
   ShowState();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // The title screen's sound switch: each `Toggle` mutes or unmutes every sound
-// of the game, music included. The choice lives in the world's audio mix, so
-// it holds across scene changes for the rest of the run; it is never saved,
-// and the game always starts with sound on. The optional label shows the
-// state the sound is in now, refreshed whenever the toggle becomes active.
+// of the game, music included. The choice is one of the player's settings:
+// it goes to the world's audio mix, so it holds across scene changes, and to
+// the settings file, so the next start begins as this one was left. The
+// optional label shows the state the sound is in now, refreshed whenever the
+// toggle becomes active.
 
 #include <string>
 
