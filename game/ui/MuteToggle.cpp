@@ -11,6 +11,10 @@ void MuteToggle::OnEnable() {
   ShowState();
 }
 
+void MuteToggle::OnFrame() {
+  if (Muted() != shownMuted) ShowState();
+}
+
 void MuteToggle::Toggle() {
   Settings& settings = Settings::Of(GetWorld());
   settings.muted = !Muted();
@@ -23,7 +27,8 @@ bool MuteToggle::Muted() const {
 }
 
 void MuteToggle::ShowState() {
-  if (sw::TextLabel* text = label.Get()) text->text = Muted() ? offText : onText;
+  shownMuted = Muted();
+  if (sw::TextLabel* text = label.Get()) text->text = shownMuted ? offText : onText;
 }
 
 }  // namespace starward

@@ -4,8 +4,8 @@
 // of the game, music included. The choice is one of the player's settings:
 // it goes to the world's audio mix, so it holds across scene changes, and to
 // the settings file, so the next start begins as this one was left. The
-// optional label shows the state the sound is in now, refreshed whenever the
-// toggle becomes active.
+// optional label shows the state the sound is in now, also when another
+// switch (the settings screen's) changed it.
 
 #include <string>
 
@@ -26,6 +26,7 @@ class MuteToggle : public sw::Component {
   std::string offText = "Sound off";  // the label while muted
 
   void OnEnable() override;
+  void OnFrame() override;
 
   /// Mutes all sound when it is heard, else unmutes it; the label follows.
   void Toggle();
@@ -34,6 +35,8 @@ class MuteToggle : public sw::Component {
 
  private:
   void ShowState();
+
+  bool shownMuted = false;  // the state the label shows
 };
 
 }  // namespace starward

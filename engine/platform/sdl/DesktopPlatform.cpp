@@ -10,6 +10,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/ScreenServices.h"
 #include "engine/platform/sdl/GlRenderBackend.h"
 #include "engine/platform/sdl/ImGuiInspector.h"
@@ -54,6 +55,10 @@ DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
   if (!audio_->IsSilent()) world.GetLog().Info("Audio: " + audio_->DeviceName());
   particles_ = InstallScreenServices(world, audio_);
   world.GetServices().Set<Haptics>(std::make_shared<SdlHaptics>());
+  // The game draws the advert and its close control here; someone is there to tap it.
+  LocalAdService::Settings ads;
+  ads.closeItself = false;
+  LocalAdService::Install(world, ads);
   renderer_ = std::make_unique<Renderer>(world, *backend_);
   inspector_ = std::make_unique<ImGuiInspector>(world, window_->Handle(), window_->CoreProfile());
   UpdateSurface();

@@ -13,6 +13,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/input/QueuedInput.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/ScreenServices.h"
 #include "engine/platform/sdl/GlApi.h"
 #include "engine/platform/sdl/GlRenderBackend.h"
@@ -121,6 +122,10 @@ WebPlatform::WebPlatform(World& world, std::string canvasSelector)
   audio_ = std::make_shared<OpenAlAudio>(world, RenderAssets::Of(world).Root() / "audio");
   particles_ = InstallScreenServices(world, audio_);
   world.GetServices().Set<Haptics>(std::make_shared<WebHaptics>());
+  // The game draws the advert and its close control here; someone is there to tap it.
+  LocalAdService::Settings ads;
+  ads.closeItself = false;
+  LocalAdService::Install(world, ads);
   renderer_ = std::make_unique<Renderer>(world, *backend_);
   scenes_ = &SceneManager::Of(world);
   // Without threads in the page, loads run in slices polled once per frame.
