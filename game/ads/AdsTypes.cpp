@@ -20,6 +20,7 @@ void RegisterAdsTypes(sw::Registry& r) {
       .Field("sponsorText", &AdvertCard::sponsorText)
       .Field("titleText", &AdvertCard::titleText)
       .Field("lineText", &AdvertCard::lineText)
+      .Field("detailText", &AdvertCard::detailText)
       .Field("countdownText", &AdvertCard::countdownText)
       .Field("closeText", &AdvertCard::closeText);
 }

@@ -140,6 +140,9 @@ void AdvertCard::Build() {
   sw::Entity& line = world.CreateEntity("Line", &card);
   Place(line, top, {0, -268}, {460, 40});
   Label(line, lineText, 26, light);
+  sw::Entity& detail = world.CreateEntity("Detail", &card);
+  Place(detail, top, {0, -330}, {460, 32});
+  Label(detail, detailText, 20, dim);
 
   const sw::Vec2 bottom{0.5f, 0};
   sw::Entity& count = world.CreateEntity("Countdown", &card);

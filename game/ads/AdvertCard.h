@@ -39,6 +39,7 @@ class AdvertCard : public sw::Component {
   std::string sponsorText = "ADVERT";
   std::string titleText = "STARWARD";
   std::string lineText = "ONE FINGER. EVERY ENEMY.";
+  std::string detailText = "Rescue humans · Collect coins · Upgrade";
   std::string countdownText = "Close in ";  // followed by the whole seconds left
   std::string closeText = "CLOSE";
 
