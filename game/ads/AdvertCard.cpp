@@ -71,6 +71,12 @@ AdvertCard& AdvertCard::Ensure(sw::World& world) {
   return *root.AddComponent<AdvertCard>();
 }
 
+bool AdvertCard::Showing(sw::World& world) {
+  const CardSlot* slot = world.GetServices().Find<CardSlot>();
+  const AdvertCard* card = slot ? slot->card.Get() : nullptr;
+  return card && card->Visible();
+}
+
 void AdvertCard::OnCreate() {
   CardSlot& slot = SlotOf(GetWorld());
   if (!slot.card) slot.card = this;

@@ -45,6 +45,8 @@ class AdvertCard : public sw::Component {
 
   /// The world's card: the live one, else a new entity "Advert" kept across scenes.
   static AdvertCard& Ensure(sw::World& world);
+  /// Whether the world has a card on screen now.
+  static bool Showing(sw::World& world);
 
   void OnCreate() override;
   void OnFrame() override;
