@@ -81,7 +81,6 @@ class LocalAdService final : public AdService {
   bool CanClose() const { return showing_ && SecondsLeft() <= 0; }
   /// One frame: closes an advert whose countdown is over when it closes itself.
   void Update();
-  const Settings& GetSettings() const { return settings_; }
 
   const std::vector<Event>& Events() const { return events_; }
   /// Every event and readiness question in order, for state dumps.
