@@ -2,6 +2,9 @@
 # Remakes the README screenshots: docs/screenshot-menu.png (the title screen)
 # and docs/screenshot-level.png (a level in full action), drawn by the window
 # under Xvfb with a fixed frame time and seed so the same frames come out.
+# Also docs/screenshot-settings.png (the gear's settings screen) and
+# docs/screenshot-advert.png (the local advert once its close button shows),
+# each from the menu with a timer that presses what opens it.
 # Usage: tools/screenshots.sh [path/to/starward]   (default build/release/app/starward)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,3 +25,24 @@ shot() { # OUT FRAMES ARGS...
 
 shot "$root/docs/screenshot-menu.png" 90
 shot "$root/docs/screenshot-level.png" "${LEVEL_FRAME:-2495}" --scene "${LEVEL_SCENE:-Level8}" --autopilot
+
+# The menu with a timer that runs one scene action, as a scene file of its own.
+pressing() { # OUT TARGET COMPONENT OPERATION [EXTRA-ENTITY-JSON]
+  python3 - "$root/assets/scenes/Menu.json" "$@" <<'PY'
+import json, sys
+menu, out, target, component, operation = sys.argv[1:6]
+scene = json.load(open(menu))
+if len(sys.argv) > 6:
+    scene["entities"].append(json.loads(sys.argv[6]))
+scene["entities"].append({"name": "Shot", "components": [{"type": "Timer", "delay": 0.2,
+    "onElapsed": [{"target": target, "component": component, "operation": operation}]}]})
+json.dump(scene, open(out, "w"))
+PY
+}
+scenes=$(mktemp -d)
+trap 'rm -rf "$data" "$scenes"' EXIT
+pressing "$scenes/Settings.json" Ui/Safe/Screens/Title/Gear Button Click
+shot "$root/docs/screenshot-settings.png" 90 --scene "$scenes/Settings.json"
+pressing "$scenes/Advert.json" Ads AdsManager ShowRegularAd \
+  '{"name": "Ads", "components": [{"type": "AdsManager", "gameID": "starward", "testMode": true, "regularPlacementId": "video"}]}'
+shot "$root/docs/screenshot-advert.png" 360 --scene "$scenes/Advert.json"

@@ -23,6 +23,7 @@
 #include "engine/render/Screen.h"
 #include "game/player/Autopilot.h"
 #include "game/progress/SaveSystem.h"
+#include "game/progress/Settings.h"
 
 namespace starward {
 namespace {
@@ -100,6 +101,8 @@ int RunDesktop(const sw::RunnerOptions& o) {
     desktop.mergedMeshes = o.mergedMeshes;
     sw::DesktopPlatform platform(world, desktop);
     if (o.debugDraw) platform.SetOverlayVisible(true);
+    // The platform has fixed the data directory, where the player's choices are kept.
+    Settings::Of(world);
 
     // The recorder wraps the autopilot, so a replay sees what the autopilot wrote.
     if (o.autopilot || o.autopilotStill)

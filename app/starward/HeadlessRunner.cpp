@@ -20,6 +20,7 @@
 #include "engine/scene/Json.h"
 #include "engine/scene/SceneManager.h"
 #include "game/player/Autopilot.h"
+#include "game/progress/Settings.h"
 
 namespace sw {
 namespace {
@@ -122,6 +123,8 @@ int HeadlessRunner::Run() {
         o.autopilotStill ? starward::Autopilot::Policy::Still : starward::Autopilot::Policy::Play,
         *starward::AutopilotSkill::Named(o.skill));
 
+  // The player's choices (sound, steering) are in place before the first scene's music starts.
+  starward::Settings::Of(world);
   if (const int status = session->LoadFirstScene()) return status;
 
   InputTimeline::Hooks hooks;

@@ -29,6 +29,7 @@
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
 #include "game/player/Autopilot.h"
+#include "game/progress/Settings.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     world->MakeCurrent();
     platform = std::make_unique<sw::WebPlatform>(*world, "#canvas");
     if (autopilot) starward::Autopilot::Engage(*world);
+    starward::Settings::Of(*world);
     if (demo)
       starward::BuildDesktopDemo(*world);
     else

@@ -1,11 +1,13 @@
 #pragma once
 
 // What every sound of a world shares, whichever backend plays it: the mute
-// switch and the slow-motion feel. While the time scale is below 1 all sound
+// switch, the loudness of the two buses (music, effects) and the slow-motion
+// feel. While the time scale is below 1 all sound
 // glides down in pitch and loses its top end over a short breath of real
 // time; when the scale is back at 1 it snaps back at once. One per world, made
 // on first use and kept by the world's services, so it outlives scene changes
-// (a mute chosen on the title screen holds in the levels; nothing saves it).
+// (a mute chosen on the title screen holds in the levels; the game's settings
+// keep it, and the volumes, across runs).
 //
 // A pre-frame hook, added with the mix, moves the feel towards the time scale
 // of the frame before and hands the mix to the installed `AudioBackend`.
@@ -33,6 +35,15 @@ class AudioMix {
   bool Muted() const { return muted_; }
   void SetMuted(bool muted) { muted_ = muted; }
 
+  /// Loudness factor, 0 to 1, of the sources marked `music` and of all the others (effects).
+  float MusicVolume() const { return musicVolume_; }
+  float EffectsVolume() const { return effectsVolume_; }
+  /// Clamped to [0, 1]; NaN counts as 0.
+  void SetMusicVolume(float volume) { musicVolume_ = ClampVolume(volume); }
+  void SetEffectsVolume(float volume) { effectsVolume_ = ClampVolume(volume); }
+  /// The bus factor a source gets on top of its own volume.
+  float BusVolume(bool music) const { return music ? musicVolume_ : effectsVolume_; }
+
   /// Pitch factor every sound gets now: 1 at full speed, down to `kSlowPitch`.
   float Pitch() const { return 1 - (1 - kSlowPitch) * slow_; }
   /// High-frequency gain every sound gets now: 1 at full speed, down to `kSlowTone`.
@@ -50,7 +61,11 @@ class AudioMix {
   Random& Chance() { return chance_; }
 
  private:
+  static float ClampVolume(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
   bool muted_ = false;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
   float slow_ = 0;
   Random chance_;
 };

@@ -25,6 +25,8 @@ class AudioSource : public Component {
   bool loop = false;
   /// Whether the source plays its clip each time it becomes active.
   bool playOnEnable = false;
+  /// Whether it is music: its loudness then follows the mix's music volume, else the effects one.
+  bool music = false;
 
   /// Plays `oneShot` once, overlapping anything already playing. Throws
   /// `EngineError` when given no clip.

@@ -11,13 +11,7 @@ namespace sw {
 AdService& AdService::Of(World& world) {
   Services& services = world.GetServices();
   if (AdService* installed = services.Find<AdService>()) return *installed;
-  // The service lives in the world's services, so the world's time outlives it.
-  const TimeState* time = &world.Time();
-  auto local = std::make_shared<LocalAdService>([time] { return time->unscaledTime; });
-  local->SetFrameClock([&world] { return static_cast<std::uint64_t>(world.FrameCount()); });
-  AdService& service = *local;
-  services.Set<AdService>(std::move(local));
-  return service;
+  return LocalAdService::Install(world, {});
 }
 
 }  // namespace sw

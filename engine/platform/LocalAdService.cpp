@@ -1,6 +1,29 @@
 #include "engine/platform/LocalAdService.h"
 
+#include <memory>
+
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
+
 namespace sw {
+
+LocalAdService& LocalAdService::Install(World& world, Settings settings) {
+  // The service lives in the world's services, so the world's time outlives it.
+  const TimeState* time = &world.Time();
+  auto local = std::make_shared<LocalAdService>([time] { return time->unscaledTime; }, settings);
+  local->SetFrameClock([&world] { return static_cast<std::uint64_t>(world.FrameCount()); });
+  LocalAdService& service = *local;
+  Services& services = world.GetServices();
+  if (!services.Find<AdService>()) {
+    // The hook looks the service up each frame, so a replacement needs no second hook.
+    world.AddPreFrameHook(kPreFrameOrder, [&world] {
+      if (auto* ads = dynamic_cast<LocalAdService*>(world.GetServices().Find<AdService>()))
+        ads->Update();
+    });
+  }
+  services.Set<AdService>(std::move(local));
+  return service;
+}
 
 LocalAdService::LocalAdService(std::function<double()> now, Settings settings)
     : now_(std::move(now)), settings_(settings) {}
@@ -65,8 +88,19 @@ void LocalAdService::Show(std::string_view placementId) {
   }
   Record({EventKind::Show, std::string(placementId), testMode_, now});
   showing_ = true;
+  shownAt_ = now;
   showingPlacement_ = placementId;
-  if (settings_.closeAtOnce) Close();
+}
+
+double LocalAdService::SecondsLeft() const {
+  if (!showing_) return 0;
+  const double left = shownAt_ + settings_.countdownSeconds - Now();
+  // The frame clock sums frame times; a hair short of the end counts as the end.
+  return left > 1e-7 ? left : 0;
+}
+
+void LocalAdService::Update() {
+  if (showing_ && settings_.closeItself && SecondsLeft() <= 0) Close();
 }
 
 void LocalAdService::Close() {

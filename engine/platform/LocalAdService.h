@@ -11,9 +11,13 @@
 // recorded and change nothing, as an advertising library initialises once per
 // process.
 //
-// Presentation: headless, a shown advert closes at once. A renderer that draws
-// the interstitial while `IsShowing()` constructs the service with
-// `closeAtOnce` false and calls `Close()` from its close control.
+// Presentation: a shown advert stays on screen over real time. For its first
+// `countdownSeconds` it cannot be closed (`SecondsLeft()` counts down); then a
+// close control may end it (`Close()`). Headless (`closeItself`, the default)
+// nobody is there to tap, so it closes itself as its countdown ends, on the
+// frame clock, and runs repeat exactly. A platform that draws the advert and
+// its close control installs the service with `closeItself` false. `Update`
+// (a pre-frame hook that `Install` adds) moves the countdown on.
 
 #include <cstdint>
 #include <functional>
@@ -28,10 +32,17 @@ namespace sw {
 class LocalAdService final : public AdService {
  public:
   struct Settings {
-    double fillSeconds = 3;    // from initialisation to a placement's first advert
-    double refillSeconds = 5;  // from an advert's close to that placement's next one
-    bool closeAtOnce = true;   // headless: no interstitial to wait for
+    double fillSeconds = 3;       // from initialisation to a placement's first advert
+    double refillSeconds = 5;     // from an advert's close to that placement's next one
+    double countdownSeconds = 5;  // from an advert's show until it can be closed
+    bool closeItself = true;      // headless: closes as its countdown ends
   };
+  /// Runs before the widgets, so a close control shown this frame takes this frame's touches.
+  static constexpr int kPreFrameOrder = 50;
+
+  /// Makes a service on `world`'s real time with its frame clock and its countdown hook, and
+  /// installs it as the world's `AdService`.
+  static LocalAdService& Install(World& world, Settings settings);
 
   enum class EventKind { Initialize, Show, Refused, Close, Ready };
   /// One call or happening, in the order they came; for tests and the headless runner. Ready,
@@ -64,6 +75,12 @@ class LocalAdService final : public AdService {
   const std::string& ShowingPlacement() const { return showingPlacement_; }
   /// Ends the advert on screen (the interstitial's close control); nothing when none shows.
   void Close();
+  /// Seconds until the advert on screen can be closed: 0 once it can, or when none shows.
+  double SecondsLeft() const;
+  /// Whether an advert shows and its countdown is over.
+  bool CanClose() const { return showing_ && SecondsLeft() <= 0; }
+  /// One frame: closes an advert whose countdown is over when it closes itself.
+  void Update();
 
   const std::vector<Event>& Events() const { return events_; }
   /// Every event and readiness question in order, for state dumps.
@@ -86,6 +103,7 @@ class LocalAdService final : public AdService {
   bool testMode_ = false;
   double initializedAt_ = 0;
   bool showing_ = false;
+  double shownAt_ = 0;
   std::string showingPlacement_;
   struct Refill {
     std::string placementId;

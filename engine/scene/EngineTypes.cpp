@@ -74,6 +74,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)
       .Field("playOnEnable", &AudioSource::playOnEnable)
+      .Field("music", &AudioSource::music)
       .Operation("Play", &AudioSource::Play)
       .Operation("Stop", &AudioSource::Stop)
       // Event lists pass no clip: the source plays its own as a one-shot.

@@ -188,8 +188,10 @@ Json DumpState(World& world, const Registry& registry) {
   }
   out["scenes"] = std::move(scenes);
   out["survivors"] = writer.Roots(world.PersistentScene());
-  // What the game asked of our own advertising service; read-only, like "runtime".
-  if (auto* ads = dynamic_cast<const LocalAdService*>(world.GetServices().Find<AdService>())) {
+  // What the game asked of our own advertising service; read-only, like "runtime". Left out
+  // while nothing asked, so a window that installs the service at start dumps as a headless run.
+  const auto* ads = dynamic_cast<const LocalAdService*>(world.GetServices().Find<AdService>());
+  if (ads && !ads->Journal().empty()) {
     Json calls = Json::array();
     for (const LocalAdService::Event& e : ads->Journal()) {
       Json call = Json::object();

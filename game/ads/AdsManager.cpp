@@ -2,6 +2,8 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/AdService.h"
+#include "engine/platform/LocalAdService.h"
+#include "game/ads/AdvertCard.h"
 
 namespace starward {
 
@@ -33,10 +35,15 @@ void AdsManager::ShowRewardedAd() {
 
 void AdsManager::ShowIfReady(const std::string& placementId) {
   sw::AdService& service = sw::AdService::Of(GetWorld());
-  if (service.IsReady(placementId))
-    service.Show(placementId);
-  else
+  if (!service.IsReady(placementId)) {
     GetWorld().GetLog().Info("Ad not ready");
+    return;
+  }
+  // Our own service's advert is ours to draw; another service draws its own.
+  AdvertCard* card = nullptr;
+  if (dynamic_cast<sw::LocalAdService*>(&service)) card = &AdvertCard::Ensure(GetWorld());
+  service.Show(placementId);
+  if (card) card->Refresh();
 }
 
 }  // namespace starward

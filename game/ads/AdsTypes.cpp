@@ -2,6 +2,7 @@
 
 #include "engine/scene/Registry.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/AdvertCard.h"
 #include "game/ads/PlayAds.h"
 
 namespace starward {
@@ -15,6 +16,13 @@ void RegisterAdsTypes(sw::Registry& r) {
       .Operation("ShowRegularAd", &AdsManager::ShowRegularAd)
       .Operation("ShowRewardedAd", &AdsManager::ShowRewardedAd);
   r.Component<PlayAds>("PlayAds").Operation("PlayAd", &PlayAds::PlayAd);
+  r.Component<AdvertCard>("AdvertCard")
+      .Field("sponsorText", &AdvertCard::sponsorText)
+      .Field("titleText", &AdvertCard::titleText)
+      .Field("lineText", &AdvertCard::lineText)
+      .Field("detailText", &AdvertCard::detailText)
+      .Field("countdownText", &AdvertCard::countdownText)
+      .Field("closeText", &AdvertCard::closeText);
 }
 
 }  // namespace starward

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/player/CameraScript.h"
+#include "game/progress/Settings.h"
 
 namespace starward {
 
@@ -16,6 +17,7 @@ void CameraShake::OnStart() {
 }
 
 void CameraShake::Shake(float strength) {
+  if (Settings::Of(GetWorld()).reducedShake) strength *= reducedScale;
   if (!(strength > 0)) return;  // NaN and non-positive strengths shake nothing
   const float left = CurrentStrength();
   amplitude = std::min(std::max(strength, left), maxAmplitude);

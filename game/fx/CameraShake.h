@@ -9,6 +9,8 @@
 // (capped at `maxAmplitude`) and restarts the falloff. It runs in real frame
 // time: bullet time slows the game, not the jolt. With a `CameraScript` on
 // the same entity, the picture never looks past that script's [minX, maxX].
+// With the player's reduced-shake setting on, every shake is scaled by
+// `reducedScale`.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -27,6 +29,8 @@ class CameraShake : public sw::Component {
   float frequency = 22;
   /// The strongest offset, world units, whatever shakes pile up.
   float maxAmplitude = 0.6f;
+  /// What a shake's strength is multiplied by while the player asks for reduced shake.
+  float reducedScale = 0.2f;
 
   /// Starts a shake moving the picture up to `amplitude` world units, for scene event lists.
   void Shake(float amplitude);

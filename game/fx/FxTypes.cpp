@@ -10,6 +10,7 @@
 #include "game/fx/SceneryLoop.h"
 #include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
+#include "game/fx/VibrateOnHit.h"
 #include "game/player/MegaBomb.h"
 
 namespace starward {
@@ -27,6 +28,7 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("duration", &CameraShake::duration)
       .Field("frequency", &CameraShake::frequency)
       .Field("maxAmplitude", &CameraShake::maxAmplitude)
+      .Field("reducedScale", &CameraShake::reducedScale)
       .Operation("Shake", &CameraShake::Shake);
   r.Component<ShakeCamera>("ShakeCamera")
       .Field("amplitude", &ShakeCamera::amplitude)
@@ -63,6 +65,9 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("trigger", &BlastRing::trigger)
       .Field("reachOf", &BlastRing::reachOf)
       .Operation("Play", &BlastRing::Play);
+  r.Component<VibrateOnHit>("VibrateOnHit")
+      .Field("seconds", &VibrateOnHit::seconds)
+      .Field("strength", &VibrateOnHit::strength);
 }
 
 }  // namespace starward

@@ -275,10 +275,14 @@ bool Autopilot::See() {
   if (!ship_ || !ship_->ActiveInHierarchy()) ship_ = world.FindWithTag("Player");
   camera_ = sw::Camera::Main(world);
   if (!ship_ || !camera_) return false;
-  const sw::Entity& ship = *ship_;
+  sw::Entity& ship = *ship_;
   shipAt_ = ship.Position();
   shipRadius_ = RadiusOf(ship, 0.5f);
-  if (const PlayerMovement* move = ship.GetComponent<PlayerMovement>()) {
+  if (PlayerMovement* move = ship.GetComponent<PlayerMovement>()) {
+    // Its finger goes where it wants the ship: under the finger, whatever the player chose
+    // for their own steering (the ship's start may apply that choice after the first look).
+    if (steering_ && move->SteeringMode() != PlayerMovement::kUnderFinger)
+      move->SetSteeringMode(PlayerMovement::kUnderFinger);
     // The ship covers speed x step of its remaining way each physics step.
     const float step = world.Time().fixedDeltaTime;
     const float fraction = std::clamp(move->speed * step, 0.0f, 0.999f);

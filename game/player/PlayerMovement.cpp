@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/widgets/Widget.h"
+#include "game/progress/Settings.h"
 
 namespace starward {
 namespace {
@@ -62,6 +63,11 @@ void PlayerMovement::OnStart() {
   const sw::Vec3 onScreen = cam->WorldToScreenPoint(GetEntity().Position());
   touchPos = {onScreen.x, onScreen.y, distance};
   screenToWorld = GetEntity().Position();
+  // The player's choice on the settings screen wins over the scene's; the default choice
+  // (under the finger) leaves the scene's mode.
+  if (const int32_t chosen = Settings::Of(GetWorld()).steeringMode;
+      chosen != kUnderFinger && IsMode(chosen))
+    steeringMode = chosen;
   if (!IsMode(steeringMode)) {
     const int32_t wrong = steeringMode;
     steeringMode = kUnderFinger;

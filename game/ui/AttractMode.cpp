@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
+#include "game/ads/AdvertCard.h"
 #include "game/level/LevelManager.h"
 #include "game/player/Autopilot.h"
 #include "game/progress/StatsManager.h"
@@ -35,8 +36,9 @@ void AttractMode::OnFrame() {
   const float dt = Time().unscaledDeltaTime;
   switch (state) {
     case State::Waiting:
-      // With the autopilot installed but idle, the input state is the real one.
-      idle = AnyInput(GetWorld().Input()) ? 0 : idle + dt;
+      // With the autopilot installed but idle, the input state is the real one. An advert
+      // takes every touch while it shows, and the player is watching it: not idle either.
+      idle = AnyInput(GetWorld().Input()) || AdvertCard::Showing(GetWorld()) ? 0 : idle + dt;
       if (idle >= idleSeconds) StartDemo();
       return;
     case State::Playing:

@@ -2,16 +2,23 @@
 
 #include "engine/audio/AudioMix.h"
 #include "engine/widgets/TextLabel.h"
+#include "game/progress/Settings.h"
 
 namespace starward {
 
 void MuteToggle::OnEnable() {
+  Settings::Of(GetWorld());  // the kept choice reaches the mix before the label reads it
   ShowState();
 }
 
+void MuteToggle::OnFrame() {
+  if (Muted() != shownMuted) ShowState();
+}
+
 void MuteToggle::Toggle() {
-  sw::AudioMix& mix = sw::AudioMix::Of(GetWorld());
-  mix.SetMuted(!mix.Muted());
+  Settings& settings = Settings::Of(GetWorld());
+  settings.muted = !Muted();
+  settings.Save();
   ShowState();
 }
 
@@ -20,7 +27,8 @@ bool MuteToggle::Muted() const {
 }
 
 void MuteToggle::ShowState() {
-  if (sw::TextLabel* text = label.Get()) text->text = Muted() ? offText : onText;
+  shownMuted = Muted();
+  if (sw::TextLabel* text = label.Get()) text->text = shownMuted ? offText : onText;
 }
 
 }  // namespace starward

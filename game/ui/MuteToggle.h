@@ -1,10 +1,11 @@
 #pragma once
 
 // The title screen's sound switch: each `Toggle` mutes or unmutes every sound
-// of the game, music included. The choice lives in the world's audio mix, so
-// it holds across scene changes for the rest of the run; it is never saved,
-// and the game always starts with sound on. The optional label shows the
-// state the sound is in now, refreshed whenever the toggle becomes active.
+// of the game, music included. The choice is one of the player's settings:
+// it goes to the world's audio mix, so it holds across scene changes, and to
+// the settings file, so the next start begins as this one was left. The
+// optional label shows the state the sound is in now, also when another
+// switch (the settings screen's) changed it.
 
 #include <string>
 
@@ -25,6 +26,7 @@ class MuteToggle : public sw::Component {
   std::string offText = "Sound off";  // the label while muted
 
   void OnEnable() override;
+  void OnFrame() override;
 
   /// Mutes all sound when it is heard, else unmutes it; the label follows.
   void Toggle();
@@ -33,6 +35,8 @@ class MuteToggle : public sw::Component {
 
  private:
   void ShowState();
+
+  bool shownMuted = false;  // the state the label shows
 };
 
 }  // namespace starward

@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/FilledImage.h"
+#include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/level/BossFight.h"
 #include "game/ui/AttractMode.h"
@@ -12,6 +13,7 @@
 #include "game/ui/MuteToggle.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "game/ui/SceneLoader.h"
+#include "game/ui/SettingsMenu.h"
 #include "game/ui/SlowMotionSound.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
@@ -72,6 +74,22 @@ void RegisterUiTypes(sw::Registry& r) {
       .Field("blinkInterval", &BossWarning::blinkInterval)
       .Field("dimAlpha", &BossWarning::dimAlpha)
       .Field("beeps", &BossWarning::beeps);
+  r.Component<SettingsMenu>("SettingsMenu")
+      .Field("musicSlider", &SettingsMenu::musicSlider)
+      .Field("effectsSlider", &SettingsMenu::effectsSlider)
+      .Field("vibrationLabel", &SettingsMenu::vibrationLabel)
+      .Field("steeringLabel", &SettingsMenu::steeringLabel)
+      .Field("shakeLabel", &SettingsMenu::shakeLabel)
+      .Field("vibrationOnText", &SettingsMenu::vibrationOnText)
+      .Field("vibrationOffText", &SettingsMenu::vibrationOffText)
+      .Field("noVibrationText", &SettingsMenu::noVibrationText)
+      .Field("steeringTexts", &SettingsMenu::steeringTexts)
+      .Field("fullShakeText", &SettingsMenu::fullShakeText)
+      .Field("reducedShakeText", &SettingsMenu::reducedShakeText)
+      .Operation("VolumeChanged", &SettingsMenu::VolumeChanged)
+      .Operation("ToggleVibration", &SettingsMenu::ToggleVibration)
+      .Operation("NextSteeringMode", &SettingsMenu::NextSteeringMode)
+      .Operation("ToggleShake", &SettingsMenu::ToggleShake);
   r.Component<SlowMotionSound>("SlowMotionSound")
       .Field("slowDown", &SlowMotionSound::slowDown)
       .Field("speedUp", &SlowMotionSound::speedUp);

@@ -223,7 +223,7 @@ TEST_F(Runner, TheDumpShowsWhatSoundsEffectsAndTheAdServiceWereAsked) {
         {"target": "Fx", "component": "ParticleEffect", "operation": "Stop"},
         {"target": "Ads", "component": "AdsManager", "operation": "ShowRewardedAd"}]}]}]})");
   Write("show.txt", "5 click Fx\n");
-  RunResult r = Run("--headless --scene " + Path("scenes/Show.json") + " --frames 8 --input " +
+  RunResult r = Run("--headless --scene " + Path("scenes/Show.json") + " --frames 306 --input " +
                     Path("show.txt"));
   ASSERT_EQ(r.status, 0) << r.err;
   const sw::Json dump = sw::Json::parse(r.dump);
@@ -233,11 +233,12 @@ TEST_F(Runner, TheDumpShowsWhatSoundsEffectsAndTheAdServiceWereAsked) {
     {"frame": 5, "action": "Stop", "pitch": 1.5, "clip": ""}], "playing": false})"));
   EXPECT_EQ(fx[1]["runtime"], sw::Json::parse(R"({"total": 2, "actions": [
     {"frame": 0, "action": "Play"}, {"frame": 5, "action": "Stop"}], "playing": false})"));
+  // The advert stays for its 5 s countdown, then closes itself headless.
   EXPECT_EQ(dump["ads"], sw::Json::parse(R"([
     {"frame": 0, "call": "Initialize", "id": "42", "testMode": true},
     {"frame": 5, "call": "Ready", "id": "reward", "ready": true},
     {"frame": 5, "call": "Show", "id": "reward"},
-    {"frame": 5, "call": "Close", "id": "reward"}])"))
+    {"frame": 305, "call": "Close", "id": "reward"}])"))
       << dump["ads"];
   // Read-only: the dump loads back and writes the same again.
   Write("again.json", r.dump);

@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMix.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Files.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -37,7 +39,9 @@
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
+#include "game/progress/Settings.h"
 #include "game/progress/StatsManager.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
 #include "game/ui/UpgradeItem.h"
 #include "tests/support/HeadlessRun.h"
@@ -233,6 +237,78 @@ TEST(ShopBuyButton, SaysWhatATapWouldDo) {
 
 // ---------------------------------------------------------------------------
 // The store's tables behind the shop
+
+// The gear's settings screen, played with fingers: a drag on a volume slider is heard at once
+// and written once the finger lifts; each button's choice is written at once and named on it.
+class ShippedSettings : public ::testing::Test, protected LoadedMenu {
+ protected:
+  sw::Vec2 Centre(const std::string& path, float across = 0.5f) {
+    const sw::Rect r = At(path).GetComponent<sw::Widget>()->ScreenRect();
+    return {r.min.x + across * (r.max.x - r.min.x), (r.min.y + r.max.y) / 2};
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Tick(1.0f / 60);
+  }
+  uint64_t Now() { return static_cast<uint64_t>(world.FrameCount()); }
+  void Tap(const std::string& path) {
+    const sw::Vec2 c = Centre(path);
+    platform.input->Tap(Now(), 0, c.x, c.y);
+    Frames(3);
+  }
+  Json File() {
+    std::ifstream in(data.Path() / "settings.json");
+    return in ? Json::parse(in) : Json();
+  }
+  std::string Text(const std::string& path) { return At(path).GetComponent<sw::TextLabel>()->text; }
+  const std::string kRows = "Ui/Safe/Screens/Settings/Rows/";
+};
+
+TEST_F(ShippedSettings, TheGearOpensTheSettingsWhoseControlsKeepTheChoices) {
+  Frames(30);
+  Tap("Ui/Safe/Screens/Title/Gear");
+  Frames(30);
+  EXPECT_EQ(At("Ui/Safe/Screens").GetComponent<UIManager>()->currentScreen->GetEntity().Path(),
+            "Ui/Safe/Screens/Settings");
+
+  const sw::Vec2 from = Centre(kRows + "Music/Slider", 0.97f),
+                 to = Centre(kRows + "Music/Slider", 0.25f);
+  platform.input->TouchDown(Now(), 0, from.x, from.y);
+  Frames(2);
+  platform.input->TouchMove(Now(), 0, to.x, to.y);
+  Frames(2);
+  EXPECT_NEAR(sw::AudioMix::Of(world).MusicVolume(), 0.25f, 0.05f) << "heard while dragging";
+  EXPECT_TRUE(File().is_null()) << "nothing written mid-drag";
+  platform.input->TouchUp(Now(), 0);
+  Frames(3);
+  EXPECT_NEAR(File().at("musicVolume").get<float>(), 0.25f, 0.05f);
+  EXPECT_EQ(File().at("effectsVolume"), 1.0);
+
+  EXPECT_EQ(Text(kRows + "Steering/Button/Label"), "Under the finger");
+  Tap(kRows + "Steering/Button");
+  EXPECT_EQ(Text(kRows + "Steering/Button/Label"), "Above the finger");
+  Tap(kRows + "Steering/Button");
+  EXPECT_EQ(Text(kRows + "Steering/Button/Label"), "Relative drag");
+  EXPECT_EQ(File().at("steeringMode"), 2);
+  EXPECT_EQ(Settings::Current().steeringMode, 2);
+  Tap(kRows + "Steering/Button");
+  EXPECT_EQ(File().at("steeringMode"), 0);
+
+  Tap(kRows + "Shake/Button");
+  EXPECT_EQ(Text(kRows + "Shake/Button/Label"), "Reduced shake");
+  EXPECT_EQ(File().at("reducedShake"), true);
+  Tap(kRows + "Vibration/Button");  // headless the motor is there
+  EXPECT_EQ(Text(kRows + "Vibration/Button/Label"), "Vibration off");
+  EXPECT_EQ(File().at("vibration"), false);
+  Tap(kRows + "Sound/Button");
+  EXPECT_EQ(Text(kRows + "Sound/Button/Label"), "Sound off");
+  EXPECT_EQ(Text("Ui/Safe/Header/Mute/Label"), "Sound off") << "the header's switch follows";
+  EXPECT_EQ(File().at("muted"), true);
+
+  Tap("Ui/Safe/Screens/Settings/Back");
+  Frames(30);
+  EXPECT_EQ(At("Ui/Safe/Screens").GetComponent<UIManager>()->currentScreen->GetEntity().Path(),
+            "Ui/Safe/Screens/Title");
+}
 
 class ShippedStats : public ::testing::Test, protected LoadedMenu {
  protected:

@@ -270,6 +270,86 @@ describe('the web build on a phone', () => {
     await ctx.close();
   });
 
+  test('the gear opens the settings, and sound off there is still off after a reload', async () => {
+    const ctx = await browser.newContext(phone);
+    const { page, problems, touch } = await open('', ctx);
+    await frames(page, 60);
+    const gear = await spot(page, 'Ui/Safe/Screens/Title/Gear');
+    await tap(touch, page, gear.x, gear.y);
+    await frames(page, 40);
+    const screens = (dump) => find(dump, 'Ui/Safe/Screens').components.find((c) => c.type === 'UIManager');
+    assert.equal(screens(await state(page)).currentScreen.entity, 'Ui/Safe/Screens/Settings');
+    const label = (dump, path) => find(dump, path).components.find((c) => c.type === 'TextLabel').text;
+    // Chromium has navigator.vibrate, so the choice is offered.
+    assert.equal(label(await state(page), 'Ui/Safe/Screens/Settings/Rows/Vibration/Button/Label'), 'Vibration on');
+    const sound = await spot(page, 'Ui/Safe/Screens/Settings/Rows/Sound/Button');
+    const saves = await page.evaluate(() => Module.persisted);
+    await tap(touch, page, sound.x, sound.y);
+    assert.equal(label(await state(page), 'Ui/Safe/Header/Mute/Label'), 'Sound off');
+    await page.waitForFunction((n) => Module.persisted > n, saves, { timeout: 10000 });
+
+    await page.reload();
+    await page.waitForFunction(() => window.starward?.ready);
+    await frames(page, 5);
+    assert.equal(label(await state(page), 'Ui/Safe/Header/Mute/Label'), 'Sound off');
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('leaving a level shows the advert over the menu: a countdown, no touch through, then its close button', async () => {
+    const { ctx, page, problems, touch } = await open('?scene=Level1');
+    await frames(page, 30);
+    // A finger held where the ship starts keeps time at full speed until the level ends.
+    const ship = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { x: c.clientWidth / 2, y: c.clientHeight * 0.8 };
+    });
+    await finger(touch, 'touchStart', ship.x, ship.y);
+    await page.waitForFunction(() => {
+      const d = window.starward.state();
+      const visit = (l) => l.some((e) => (e.path === 'Level/EndScreen' && e.active) || visit(e.children ?? []));
+      return d.scenes.some((s) => visit(s.entities));
+    }, null, { timeout: 200000, polling: 1000 });
+    await finger(touch, 'touchEnd');
+    const exit = await spot(page, 'Level/EndScreen/Panel/Exit');
+    await page.waitForFunction(() => {
+      const d = window.starward.state();
+      const find = (l) => { for (const e of l) { if (e.path === 'Level/EndScreen/Panel/Exit') return e; const i = find(e.children ?? []); if (i) return i; } return null; };
+      for (const s of d.scenes) { const e = find(s.entities); if (e) return e.components.find((c) => c.type === 'Button').interactable; }
+      return false;
+    }, null, { timeout: 30000, polling: 200 });
+    await tap(touch, page, exit.x, exit.y);
+    await until(page, (st) => st.scene === 'Menu', 20000);
+    await frames(page, 30);
+    const card = (dump) => find(dump, 'Advert/Screen');
+    assert.equal(card(await state(page))?.active, true, 'the advert is on screen');
+    const ads = (await state(page)).ads.filter((a) => a.call !== 'Ready').map((a) => a.call);
+    assert.deepEqual(ads.slice(-1), ['Show']);
+
+    // Under it the title's PLAY: a finger on it reaches neither the button nor the game.
+    const play = await spot(page, 'Ui/Safe/Screens/Title/Play');
+    await finger(touch, 'touchStart', play.x, play.y);
+    await frames(page, 3);
+    assert.equal((await status(page)).touches, 0);
+    await finger(touch, 'touchEnd');
+    await frames(page, 3);
+    const screens = (dump) => find(dump, 'Ui/Safe/Screens').components.find((c) => c.type === 'UIManager');
+    assert.equal(screens(await state(page)).currentScreen.entity, 'Ui/Safe/Screens/Title');
+
+    await page.waitForTimeout(5500); // the countdown, in real time
+    const dump = await state(page);
+    assert.equal(find(dump, 'Advert/Screen/Safe/Card/Close').active, true, 'the close button shows');
+    const close = await spot(page, 'Advert/Screen/Safe/Card/Close');
+    await tap(touch, page, close.x, close.y);
+    assert.equal(card(await state(page)).active, false);
+    assert.deepEqual((await state(page)).ads.filter((a) => a.call !== 'Ready').map((a) => a.call).slice(-2), ['Show', 'Close']);
+    await tap(touch, page, play.x, play.y);
+    await frames(page, 30);
+    assert.equal(screens(await state(page)).currentScreen.entity, 'Ui/Safe/Screens/Levels');
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
   test('a hidden page runs no frames, no game time passes and the sound pauses', async () => {
     const { ctx, page, problems } = await open('?scene=Level1');
     await frames(page, 10);

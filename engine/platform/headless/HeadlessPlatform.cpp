@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
+#include "engine/platform/headless/RecordingHaptics.h"
 #include "engine/platform/headless/RecordingParticleBackend.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Screen.h"
@@ -29,6 +30,10 @@ HeadlessPlatform HeadlessPlatform::Install(World& world) {
   auto particles = std::make_shared<RecordingParticleBackend>(world);
   p.particles = particles.get();
   services.Set<ParticleBackend>(particles);
+
+  auto haptics = std::make_shared<RecordingHaptics>(world);
+  p.haptics = haptics.get();
+  services.Set<Haptics>(haptics);
 
   p.debugDraw = &DebugDraw::Of(world);
   p.widgets = &WidgetSystem::Of(world);

@@ -6,6 +6,7 @@ namespace sw {
 
 class DebugDraw;
 class RecordingAudioBackend;
+class RecordingHaptics;
 class RecordingParticleBackend;
 class ScriptedInput;
 class Screen;
@@ -14,13 +15,15 @@ class World;
 
 /// The services of a run without window, GPU or sound card, installed in one
 /// call: the default screen, scripted input, recording audio and particle
-/// backends, debug drawing (off) and the widget system. The handles stay valid
-/// while the world lives and no other implementation replaces them.
+/// backends, a recording vibration motor, debug drawing (off) and the widget
+/// system. The handles stay valid while the world lives and no other
+/// implementation replaces them.
 struct HeadlessPlatform {
   Screen* screen = nullptr;
   ScriptedInput* input = nullptr;
   RecordingAudioBackend* audio = nullptr;
   RecordingParticleBackend* particles = nullptr;
+  RecordingHaptics* haptics = nullptr;
   DebugDraw* debugDraw = nullptr;
   WidgetSystem* widgets = nullptr;
 

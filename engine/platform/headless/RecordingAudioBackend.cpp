@@ -23,6 +23,7 @@ RecordingAudioBackend::Record& RecordingAudioBackend::Add(Call call, const Audio
   const AudioMix& mix = AudioMix::Of(*world_);
   r.mixPitch = mix.Pitch();
   r.muted = mix.Muted();
+  r.busVolume = mix.BusVolume(source.music);
   return r;
 }
 

@@ -23,8 +23,9 @@ class RecordingAudioBackend : public AudioBackend {
     float volume = 1;  // the source's volume, times the one-shot's scale
     double time = 0;   // game time of the call, seconds
     uint64_t frame = 0;
-    float mixPitch = 1;  // the world's slow-motion pitch factor on top of `pitch`
-    bool muted = false;  // the world's sound was muted: the call is not heard
+    float mixPitch = 1;   // the world's slow-motion pitch factor on top of `pitch`
+    bool muted = false;   // the world's sound was muted: the call is not heard
+    float busVolume = 1;  // the world's music or effects volume on top of `volume`
   };
 
   /// Also makes the world's `AudioMix`, whose hook updates the backend each frame.

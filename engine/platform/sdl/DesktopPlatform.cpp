@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/ScreenServices.h"
 #include "engine/platform/sdl/GlRenderBackend.h"
 #include "engine/platform/sdl/ImGuiInspector.h"
 #include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/platform/sdl/SdlHaptics.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/DebugDraw.h"
@@ -51,6 +54,11 @@ DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
   audio_ = std::make_shared<OpenAlAudio>(world, RenderAssets::Of(world).Root() / "audio");
   if (!audio_->IsSilent()) world.GetLog().Info("Audio: " + audio_->DeviceName());
   particles_ = InstallScreenServices(world, audio_);
+  world.GetServices().Set<Haptics>(std::make_shared<SdlHaptics>());
+  // The game draws the advert and its close control here; someone is there to tap it.
+  LocalAdService::Settings ads;
+  ads.closeItself = false;
+  LocalAdService::Install(world, ads);
   renderer_ = std::make_unique<Renderer>(world, *backend_);
   inspector_ = std::make_unique<ImGuiInspector>(world, window_->Handle(), window_->CoreProfile());
   UpdateSurface();

@@ -230,18 +230,24 @@ void OpenAlAudio::ApplyFeel(unsigned alSource, float pitch) const {
 #endif
 }
 
+void OpenAlAudio::ApplyGain(unsigned alSource, float volume, bool music) const {
+  alSourcef(alSource, AL_GAIN, std::max(0.0f, volume) * (music ? musicVolume_ : effectsVolume_));
+}
+
 void OpenAlAudio::Start(Voice& v, unsigned buffer, const AudioSource& source, float volume,
                         bool loop, bool ownClip) {
   alSourceStop(v.source);
   alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
   ApplyFeel(v.source, source.pitch);
-  alSourcef(v.source, AL_GAIN, std::max(0.0f, volume));
+  ApplyGain(v.source, volume, source.music);
   alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   alSourcePlay(v.source);
   v.owner = source.InstanceId();
   v.ownClip = ownClip;
   v.started = ++serial_;
   v.pitch = source.pitch;
+  v.volume = volume;
+  v.music = source.music;
 }
 
 void OpenAlAudio::PlayOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) {
@@ -315,6 +321,8 @@ bool OpenAlAudio::StartStream(const AudioSource& source, const std::filesystem::
   player->loop = source.loop;
   player->started = ++serial_;
   player->pitch = source.pitch;
+  player->volume = source.volume;
+  player->music = source.music;
   int queued = 0;
   for (unsigned b : player->buffers)
     if (Refill(*player, b)) {
@@ -326,7 +334,7 @@ bool OpenAlAudio::StartStream(const AudioSource& source, const std::filesystem::
     return false;
   }
   ApplyFeel(player->source, source.pitch);
-  alSourcef(player->source, AL_GAIN, std::max(0.0f, source.volume));
+  ApplyGain(player->source, player->volume, player->music);
   alSourcei(player->source, AL_LOOPING, AL_FALSE);  // the decoder does the looping
   alSourcePlay(player->source);
   return true;
@@ -377,6 +385,12 @@ void OpenAlAudio::Update(const AudioMix& mix) {
     if (filter_) efx_->SetTone(filter_, mixTone_);
     for (Voice& v : voices_) ApplyFeel(v.source, v.pitch);
     for (Stream& s : streams_) ApplyFeel(s.source, s.pitch);
+  }
+  if (mix.MusicVolume() != musicVolume_ || mix.EffectsVolume() != effectsVolume_) {
+    musicVolume_ = mix.MusicVolume();
+    effectsVolume_ = mix.EffectsVolume();
+    for (Voice& v : voices_) ApplyGain(v.source, v.volume, v.music);
+    for (Stream& s : streams_) ApplyGain(s.source, s.volume, s.music);
   }
 
   for (Stream& s : streams_) {

@@ -15,7 +15,8 @@
 // last sample straight to its first, so the loop has no gap.
 //
 // `Update` also applies the world's mix to everything sounding: the listener
-// is silenced while muted, and every voice's pitch and low-pass follow the
+// is silenced while muted, every voice's gain is its source's volume times
+// its bus (music or effects), and every voice's pitch and low-pass follow the
 // slow-motion feel (the low-pass needs the EFX extension, which OpenAL Soft
 // has; without it only the pitch changes). When no device opens (a machine
 // without a sound card) every call does nothing and the game runs the same.
@@ -72,6 +73,8 @@ class OpenAlAudio : public AudioBackend {
     bool ownClip = false;  // started by Play, not a one-shot
     uint64_t started = 0;  // order of starting, for stealing the oldest
     float pitch = 1;       // the source's pitch at the start, before the mix
+    float volume = 1;      // the source's volume at the start, before its bus
+    bool music = false;    // on the music bus
   };
   struct Stream {
     unsigned source = 0;
@@ -81,6 +84,8 @@ class OpenAlAudio : public AudioBackend {
     bool loop = false;
     uint64_t started = 0;
     float pitch = 1;
+    float volume = 1;
+    bool music = false;
   };
 
   /// The clip's file, looked up once per name.
@@ -93,6 +98,7 @@ class OpenAlAudio : public AudioBackend {
   void StopStream(Stream& s);
   bool Refill(Stream& s, unsigned buffer);
   void ApplyFeel(unsigned alSource, float pitch) const;
+  void ApplyGain(unsigned alSource, float volume, bool music) const;
 
   World* world_;
   std::filesystem::path clipRoot_;
@@ -111,6 +117,8 @@ class OpenAlAudio : public AudioBackend {
   float mixPitch_ = 1;
   float mixTone_ = 1;
   bool muted_ = false;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
   unsigned filter_ = 0;  // the shared low-pass; 0 without EFX
   struct Efx;
   std::unique_ptr<Efx> efx_;

@@ -10,12 +10,15 @@
 #include <string>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/input/QueuedInput.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/ScreenServices.h"
 #include "engine/platform/sdl/GlApi.h"
 #include "engine/platform/sdl/GlRenderBackend.h"
 #include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/platform/web/WebHaptics.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
@@ -118,6 +121,11 @@ WebPlatform::WebPlatform(World& world, std::string canvasSelector)
   InputSource::Install(world, input_);
   audio_ = std::make_shared<OpenAlAudio>(world, RenderAssets::Of(world).Root() / "audio");
   particles_ = InstallScreenServices(world, audio_);
+  world.GetServices().Set<Haptics>(std::make_shared<WebHaptics>());
+  // The game draws the advert and its close control here; someone is there to tap it.
+  LocalAdService::Settings ads;
+  ads.closeItself = false;
+  LocalAdService::Install(world, ads);
   renderer_ = std::make_unique<Renderer>(world, *backend_);
   scenes_ = &SceneManager::Of(world);
   // Without threads in the page, loads run in slices polled once per frame.

@@ -38,7 +38,9 @@ TEST_F(LocalAdServiceTest, PlacementsFillAfterInitialisationAndRefillAfterTheirO
   EXPECT_TRUE(ads.IsReady("regular"));
   EXPECT_TRUE(ads.IsReady("rewarded"));
 
-  ads.Show("regular");  // headless: closes at once
+  ads.Show("regular");
+  now += 5;  // the countdown; headless the advert then closes itself
+  ads.Update();
   EXPECT_FALSE(ads.IsShowing());
   EXPECT_FALSE(ads.IsReady("regular"));
   EXPECT_TRUE(ads.IsReady("rewarded"));  // each placement refills on its own
@@ -54,12 +56,17 @@ TEST_F(LocalAdServiceTest, ShowRecordsTheRequestAndRefusesWhatIsNotReady) {
   ads.Show("regular");  // too early
   now += 3;
   ads.Show("regular");
+  ads.Show("regular");  // one at a time
+  now += 5;
+  ads.Update();
   ads.Show("regular");  // just closed, not refilled
-  ASSERT_EQ(ads.Events().size(), 5u);
-  const Kind expected[] = {Kind::Initialize, Kind::Refused, Kind::Show, Kind::Close, Kind::Refused};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ads.Events()[i].kind, expected[i]) << i;
+  ASSERT_EQ(ads.Events().size(), 6u);
+  const Kind expected[] = {Kind::Initialize, Kind::Refused, Kind::Show,
+                           Kind::Refused,    Kind::Close,   Kind::Refused};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(ads.Events()[i].kind, expected[i]) << i;
   EXPECT_EQ(ads.Events()[2].id, "regular");
   EXPECT_EQ(ads.Events()[2].time, 103);
+  EXPECT_EQ(ads.Events()[4].time, 108);
 }
 
 TEST_F(LocalAdServiceTest, OnlyTheFirstInitialisationCounts) {
@@ -76,7 +83,7 @@ TEST_F(LocalAdServiceTest, OnlyTheFirstInitialisationCounts) {
 }
 
 TEST_F(LocalAdServiceTest, AnInterstitialBlocksEveryPlacementUntilClosed) {
-  LocalAdService ads = Make({.closeAtOnce = false});
+  LocalAdService ads = Make({.closeItself = false});
   ads.Initialize("game", true);
   ads.Show("rewarded");
   EXPECT_TRUE(ads.IsShowing());
@@ -88,6 +95,41 @@ TEST_F(LocalAdServiceTest, AnInterstitialBlocksEveryPlacementUntilClosed) {
   ads.Close();                           // nothing showing: no event
   EXPECT_EQ(ads.Events().back().kind, Kind::Close);
   EXPECT_EQ(ads.Events().size(), 3u);
+}
+
+TEST_F(LocalAdServiceTest, AnAdvertCountsDownBeforeItCanCloseAndOnlyHeadlessClosesItself) {
+  for (const bool closeItself : {true, false}) {
+    LocalAdService ads = Make({.countdownSeconds = 5, .closeItself = closeItself});
+    ads.Initialize("game", true);
+    ads.Show("video");
+    now += 2;
+    ads.Update();
+    EXPECT_TRUE(ads.IsShowing());
+    EXPECT_DOUBLE_EQ(ads.SecondsLeft(), 3);
+    EXPECT_FALSE(ads.CanClose());
+    now += 3;
+    EXPECT_EQ(ads.SecondsLeft(), 0);
+    ads.Update();
+    EXPECT_EQ(ads.IsShowing(), !closeItself) << closeItself;
+    EXPECT_EQ(ads.CanClose(), !closeItself);
+    ads.Close();  // the close control, once it shows
+    EXPECT_FALSE(ads.IsShowing());
+    EXPECT_EQ(ads.Events().back().kind, Kind::Close);
+  }
+}
+
+TEST(AdServiceOf, HeadlessTheAdvertClosesItselfOnTheFrameItsCountdownEnds) {
+  World world;
+  world.GetLog().SetEcho(false);
+  auto& ads = dynamic_cast<LocalAdService&>(AdService::Of(world));
+  ads.Initialize("game", true);
+  world.Tick(1.0f / 60);
+  ads.Show("video");
+  int frames = 0;
+  for (; ads.IsShowing() && frames < 1000; ++frames) world.Tick(1.0f / 60);
+  ASSERT_EQ(ads.Events().back().kind, LocalAdService::EventKind::Close);
+  EXPECT_EQ(frames, 300);  // 5 s at 60 frames a second
+  EXPECT_NEAR(ads.Events().back().time - ads.Events()[1].time, 5, 1e-6);
 }
 
 TEST(AdServiceOf, InstallsOneLocalServiceOnWorldTimeUnlessThePlatformInstalledOne) {

@@ -30,15 +30,19 @@ class AdsScenes : public MenuSceneFixture {
   }
 };
 
-TEST_F(AdsScenes, TheSceneManagerIsFoundAndAskedForItsPlacements) {
+TEST_F(AdsScenes, TheSceneManagerIsFoundAndAskedForItsPlacementsOneAdvertAtATime) {
   Load("AdsConfigured");
   Frames(1);
   EXPECT_TRUE(Click("AdButton"));
-  EXPECT_TRUE(Click("RewardButton"));
   EXPECT_EQ(&AdsManager::Instance(), At("Ads").GetComponent<AdsManager>());
+  Frames(60);
+  EXPECT_TRUE(Click("RewardButton"));  // the video is still on screen
+  EXPECT_EQ(Log(), (Lines{"Ad not ready"}));
+  Frames(240);  // its 5 s are over: headless it closes itself
+  EXPECT_TRUE(Click("RewardButton"));
+  Frames(300);
   EXPECT_EQ(Events(), (Lines{"init 3001234 test", "show video", "close video", "show rewardedVideo",
                              "close rewardedVideo"}));
-  EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(AdsScenes, WithoutOneAManagerIsSpawnedAndHasNothingToShow) {

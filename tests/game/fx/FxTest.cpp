@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/headless/RecordingHaptics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -23,9 +26,11 @@
 #include "game/fx/SceneryLoop.h"
 #include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
+#include "game/fx/VibrateOnHit.h"
 #include "game/level/HealthSystem.h"
 #include "game/player/CameraScript.h"
 #include "game/player/MegaBomb.h"
+#include "game/progress/Settings.h"
 #include "tests/game/level/LevelTestFixture.h"
 
 namespace starward::test {
@@ -109,6 +114,47 @@ TEST_F(HitFlashTest, AHitOnAPartFlashesTheWholeItBelongsTo) {
   EXPECT_TRUE(Errors().empty());
 }
 
+using VibrateOnHitTest = LevelTest;
+
+// A drop in health buzzes the device once, only while the player has vibration on; a rise
+// (back at full health) does not.
+TEST_F(VibrateOnHitTest, AHitBuzzesOnlyWithVibrationOn) {
+  auto* motor = dynamic_cast<sw::RecordingHaptics*>(world.GetServices().Find<sw::Haptics>());
+  ASSERT_NE(motor, nullptr);
+  Entity& ship = Enemy("Ship", {0, 0, 0}, 10);
+  auto* buzz = ship.AddComponent<VibrateOnHit>();
+  Tick();
+  EXPECT_EQ(motor->Records().Size(), 0u);
+
+  Bullet("1", {0.3f, 0, 0});
+  Tick(2);
+  ASSERT_EQ(motor->Records().Size(), 1u);
+  EXPECT_EQ(motor->Records()[0].seconds, buzz->seconds);
+  EXPECT_EQ(motor->Records()[0].strength, buzz->strength);
+
+  Settings::Of(world).vibration = false;
+  Bullet("1", {0.3f, 0, 0});
+  Tick(2);
+  EXPECT_EQ(motor->Records().Size(), 1u);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(VibrateOnHitTest, ADeviceWithoutAMotorIsNeverAskedToBuzz) {
+  struct CountingMotor : sw::Haptics {
+    bool Available() const override { return false; }
+    void Vibrate(float, float) override { ++calls; }
+    int calls = 0;
+  };
+  auto none = std::make_shared<CountingMotor>();
+  world.GetServices().Set<sw::Haptics>(none);
+  Entity& ship = Enemy("Ship", {0, 0, 0}, 10);
+  ship.AddComponent<VibrateOnHit>();
+  Tick();
+  Bullet("1", {0.3f, 0, 0});
+  Tick(2);
+  EXPECT_EQ(none->calls, 0);
+}
+
 class CameraShakeTest : public ::testing::Test {
  protected:
   CameraShakeTest() {
@@ -176,6 +222,18 @@ TEST_F(CameraShakeTest, StrengthsPileUpToTheCapAndBadOnesShakeNothing) {
     Run(40);
     EXPECT_EQ(shake->CurrentStrength(), 0);
   }
+}
+
+TEST_F(CameraShakeTest, WithReducedShakeEveryShakeIsScaledDown) {
+  Settings::Of(world).reducedShake = true;
+  shake->Shake(0.5f);
+  EXPECT_NEAR(shake->CurrentStrength(), 0.5f * shake->reducedScale, 1e-6f);
+  const Vec3 most = Run(10);
+  EXPECT_LE(std::max(most.x, most.y), 0.5f * shake->reducedScale);
+  Run(30);
+  Settings::Of(world).reducedShake = false;
+  shake->Shake(0.5f);
+  EXPECT_NEAR(shake->CurrentStrength(), 0.5f, 1e-6f);
 }
 
 TEST_F(CameraShakeTest, AtTheFollowBoundThePictureNeverLooksPastIt) {

@@ -15,9 +15,11 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/Files.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "game/ads/AdvertCard.h"
 #include "game/player/Autopilot.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataCodec.h"
@@ -111,6 +113,21 @@ TEST_F(AttractModeTest, PlaysTheLevelWhenIdleReturnsAfterItsEndAndKeepsTheProgre
   EXPECT_EQ(sw::DataDirectory(), dir);
   EXPECT_EQ(Saved().levelCompleted.count("DemoLevel"), 0u);
   EXPECT_TRUE(std::filesystem::exists(dir / "attract" / "save.dat")) << "the demo saved aside";
+}
+
+// An advert over the title takes every touch, so the title sees none; the player is watching the
+// advert all the same, and the demo waits until it has gone.
+TEST_F(AttractModeTest, AnAdvertOverTheTitleKeepsTheDemoOff) {
+  sw::LocalAdService::Settings window;
+  window.closeItself = false;
+  sw::LocalAdService& ads = sw::LocalAdService::Install(world, window);
+  ads.Initialize("game", true);
+  AdvertCard::Ensure(world);
+  ads.Show("video");
+  Run(3);
+  EXPECT_EQ(world.ActiveSceneName(), "Menu");
+  ads.Close();
+  EXPECT_TRUE(RunUntilScene("DemoLevel", 2));
 }
 
 TEST_F(AttractModeTest, ARealTouchDuringTheDemoReturnsToTheTitleAndThenReachesIt) {

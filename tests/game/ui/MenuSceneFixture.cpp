@@ -14,6 +14,7 @@ MenuSceneFixture::MenuSceneFixture()
   world.GetLog().SetEcho(false);
   world.GetLog().SetCapture(true);
   scenes.GetSettings().workerThread = false;
+  sw::SetDataDirectory(data.Path());
 }
 
 void MenuSceneFixture::Load(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioMix.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "tests/game/ui/MenuSceneFixture.h"
@@ -55,6 +56,24 @@ TEST_F(MuteToggleTest, MuteHoldsAcrossSceneChangesAndTheNewLabelShowsIt) {
         records[i].clipName == "music_menu")
       musicMuted = records[i].muted;
   EXPECT_TRUE(musicMuted);
+}
+
+TEST_F(MuteToggleTest, TheNextStartBeginsMutedAsThisOneWasLeft) {
+  Load("MuteToggle");
+  Frames(1);
+  ASSERT_TRUE(Click("Mute"));
+
+  sw::World next;  // the game started again, with the same data folder
+  next.GetLog().SetEcho(false);
+  sw::HeadlessPlatform::Install(next);
+  next.MakeCurrent();
+  sw::SceneManager& nextScenes = sw::SceneManager::Of(next);
+  nextScenes.GetSettings().workerThread = false;
+  nextScenes.LoadScene(std::string(STARWARD_TEST_DIR) + "/scenes/MuteToggle.json");
+  next.Tick(1.0f / 60);
+  EXPECT_TRUE(sw::AudioMix::Of(next).Muted());
+  EXPECT_EQ(next.FindByPath("Mute/Text")->GetComponent<sw::TextLabel>()->text, "Sound off");
+  world.MakeCurrent();
 }
 
 TEST_F(MuteToggleTest, WithoutALabelTheToggleStillMutes) {
