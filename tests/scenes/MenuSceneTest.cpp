@@ -35,6 +35,7 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/widgets/TextWrap.h"
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
 #include "game/progress/StatsManager.h"
@@ -149,7 +150,9 @@ TEST_P(MenuLayout, EveryLabelFitsItsRectOnTheScreen) {
   auto* message = At("Dialogs/Panel/Box/Message").GetComponent<sw::TextLabel>();
   std::vector<std::pair<sw::TextLabel*, std::string>> written = {
       {message, "You don't have enough money to upgrade MegaBomb"},
-      {message, "Do you really want to upgrade MegaBomb ?"},
+      {message, "Upgrade MegaBomb to level 5 for 10000 coins? It takes 1 h 30 min."},
+      {message, "Complete Level 10 to open Level 11."},
+      {message, "Your progress could not be read; a copy was kept as save.dat.corrupt.9999."},
       {At("Ui/Safe/Header/Money/Label").GetComponent<sw::TextLabel>(), "$ 9999999"},
       {At("Ui/Safe/Screens/Shop/Content/List/Blaster/Buy/Text").GetComponent<sw::TextLabel>(),
        "00:00"},
@@ -165,9 +168,19 @@ TEST_P(MenuLayout, EveryLabelFitsItsRectOnTheScreen) {
     const auto* widget = label->GetEntity().GetComponent<sw::Widget>();
     const sw::Rect r = widget->ScreenRect();
     const float scale = widget->GetCanvas()->ScaleFactor();
-    EXPECT_LE(font->MeasureWidth(text, label->fontSize * scale), r.Size().x + 0.5f)
-        << path << " '" << text << "'";
-    EXPECT_GE(r.Size().y + 0.5f, label->fontSize * scale) << path;
+    const float pixels = label->fontSize * scale;
+    int lines = 0;
+    auto measure = [&](std::string_view piece) { return font->MeasureWidth(piece, pixels); };
+    auto fits = [&](std::string_view line) {
+      ++lines;
+      EXPECT_LE(measure(line), r.Size().x + 0.5f) << path << " '" << line << "'";
+    };
+    if (label->wrap)
+      sw::WrapText(text, r.Size().x, measure, fits);
+    else
+      fits(text);
+    const float height = lines > 1 ? pixels * sw::TextLabel::kLineSpacing * lines : pixels;
+    EXPECT_GE(r.Size().y + 0.5f, height) << path << " '" << text << "'";
     EXPECT_TRUE(Reachable(r)) << path;
   }
 }
