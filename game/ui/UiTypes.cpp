@@ -11,6 +11,7 @@
 #include "game/ui/DialogManager.h"
 #include "game/ui/MuteToggle.h"
 #include "game/ui/PlayRandomAudio.h"
+#include "game/ui/SaveProblemNotice.h"
 #include "game/ui/SceneLoader.h"
 #include "game/ui/SlowMotionSound.h"
 #include "game/ui/UIManager.h"
@@ -72,6 +73,7 @@ void RegisterUiTypes(sw::Registry& r) {
       .Field("blinkInterval", &BossWarning::blinkInterval)
       .Field("dimAlpha", &BossWarning::dimAlpha)
       .Field("beeps", &BossWarning::beeps);
+  r.Component<SaveProblemNotice>("SaveProblemNotice");
   r.Component<SlowMotionSound>("SlowMotionSound")
       .Field("slowDown", &SlowMotionSound::slowDown)
       .Field("speedUp", &SlowMotionSound::speedUp);

@@ -39,6 +39,7 @@
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
 #include "game/progress/StatsManager.h"
+#include "game/ui/SaveProblemNotice.h"
 #include "game/ui/UIScreen.h"
 #include "game/ui/UpgradeItem.h"
 #include "tests/support/HeadlessRun.h"
@@ -338,6 +339,12 @@ void ExpectOnlySaveLines(const HeadlessRun& run) {
 void WriteText(const fs::path& p, const std::string& text) {
   std::ofstream(p) << text;
 }
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 std::string Text(const Json& dump, const std::string& path) {
   return DumpComponent(dump, path, "TextLabel").at("text").get<std::string>();
@@ -468,6 +475,35 @@ void ExpectOnlyPlayLines(const HeadlessRun& run) {
                        line.rfind("Autopilot: ", 0) == 0 || line.ends_with(" is hit by the bomb.");
     EXPECT_TRUE(known) << "unexpected log line: " << line;
   }
+}
+
+// A save file that cannot be read is kept aside and the game starts from nothing; the title says
+// so, once: not again after the message is closed, nor at the next start.
+TEST_F(MenuWalkthrough, AnUnreadableSaveIsToldOnceOnTheTitle) {
+  WriteText(dir.Path() / "data" / "save.dat", "not a save file");
+  const std::string ok = "60 click Dialogs/Panel/Box/Yes\n";
+  HeadlessRun first = Run("data", "2026-12-25T10:00:00", ok, "--frames 150 --dump-every 30");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const Json& told = DumpAt(first, 30);
+  EXPECT_TRUE(DumpEntity(told, "Dialogs/Panel").at("active").get<bool>());
+  EXPECT_EQ(Text(told, "Dialogs/Panel/Box/Message"),
+            "Your progress could not be read; a copy was kept as save.dat.corrupt.");
+  EXPECT_FALSE(DumpEntity(first.dump, "Dialogs/Panel").at("active").get<bool>());
+  EXPECT_EQ(ReadText(dir.Path() / "data" / "save.dat.corrupt"), "not a save file");
+
+  HeadlessRun second = Run("data", "2026-12-25T10:05:00", "", "--frames 60 --dump-every 30");
+  ASSERT_EQ(second.status, 0) << second.err;
+  for (const Json& d : second.dumps)
+    EXPECT_FALSE(DumpEntity(d, "Dialogs/Panel").at("active").get<bool>()) << d.at("frame");
+  EXPECT_FALSE(fs::exists(dir.Path() / "data" / "save.dat.corrupt.1"));
+}
+
+TEST(SaveProblemNoticeText, NamesTheKeptFileOrSaysNothingWasMoved) {
+  EXPECT_EQ(SaveProblemNotice::Message("/home/a/.local/share/starward/save.dat.corrupt.2"),
+            "Your progress could not be read; a copy was kept as save.dat.corrupt.2.");
+  EXPECT_EQ(SaveProblemNotice::Message(""),
+            "Your progress could not be read; the file was left where it is and nothing will be "
+            "saved over it.");
 }
 
 TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
