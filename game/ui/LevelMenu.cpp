@@ -44,7 +44,9 @@ std::string LevelMenu::LockedMessage(const std::string& requiredLevel,
 }
 
 void LevelMenu::ShowLocked() {
-  DialogManager::instance->ShowMessage(LockedMessage(requiredLevel, sceneTarget));
+  // A menu without dialogs leaves a locked entry silent, as it always was.
+  if (DialogManager* dialogs = DialogManager::instance.Get())
+    dialogs->ShowMessage(LockedMessage(requiredLevel, sceneTarget));
 }
 
 void LevelMenu::UpdateMenu() {
