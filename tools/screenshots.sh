@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Remakes the README screenshots: docs/screenshot-menu.png (the title screen)
-# and docs/screenshot-level.png (a level in full action), drawn by the window
+# Remakes the README screenshots: docs/screenshot-menu.png (the title screen),
+# docs/screenshot-level.png (a level in full action) and docs/screenshot-boss.png
+# (a boss fight with its health bar), drawn by the window
 # under Xvfb with a fixed frame time and seed so the same frames come out.
 # Also docs/screenshot-settings.png (the gear's settings screen) and
 # docs/screenshot-advert.png (the local advert once its close button shows),
@@ -25,6 +26,8 @@ shot() { # OUT FRAMES ARGS...
 
 shot "$root/docs/screenshot-menu.png" 90
 shot "$root/docs/screenshot-level.png" "${LEVEL_FRAME:-2495}" --scene "${LEVEL_SCENE:-Level8}" --autopilot
+# The final boss with its bar, its wing pods and bay down, its ring and aimed bursts firing.
+shot "$root/docs/screenshot-boss.png" "${BOSS_FRAME:-8790}" --scene Level8 --autopilot
 
 # The menu with a timer that runs one scene action, as a scene file of its own.
 pressing() { # OUT TARGET COMPONENT OPERATION [EXTRA-ENTITY-JSON]

@@ -14,6 +14,7 @@
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/widgets/TextWrap.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetSystem.h"
 
@@ -155,7 +156,22 @@ void WidgetRenderer::Item(const WidgetDrawItem& item) {
   if (auto* label = dynamic_cast<const TextLabel*>(&g)) {
     const Canvas* canvas = item.widget->GetCanvas();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    Text(label->text, label->fontSize * scale, r, static_cast<int>(label->alignment), color);
+    const float pixels = label->fontSize * scale;
+    const int align = static_cast<int>(label->alignment);
+    if (!label->wrap) {
+      Text(label->text, pixels, r, align, color);
+      return;
+    }
+    const float width = r.Size().x;
+    auto measure = [&](std::string_view piece) { return font_->MeasureWidth(piece, pixels); };
+    int lines = 0;
+    WrapText(label->text, width, measure, [&lines](std::string_view) { ++lines; });
+    const float spacing = pixels * TextLabel::kLineSpacing;
+    float top = (r.min.y + r.max.y + spacing * static_cast<float>(lines)) * 0.5f;
+    WrapText(label->text, width, measure, [&](std::string_view line) {
+      Text(line, pixels, {{r.min.x, top - spacing}, {r.max.x, top}}, align, color);
+      top -= spacing;
+    });
     return;
   }
   auto* image = dynamic_cast<const Image*>(&g);

@@ -157,6 +157,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Base<Graphic>()
       .Field("text", &TextLabel::text)
       .Field("fontSize", &TextLabel::fontSize)
+      .Field("wrap", &TextLabel::wrap)
       .Operation("text", &TextLabel::text);
   r.Component<Control>("Control")
       .Field("interactable", &Control::interactable)
@@ -164,6 +165,7 @@ void RegisterPlatformTypes(Registry& r) {
   r.Component<Button>("Button")
       .Base<Control>()
       .Field("onClick", &Button::onClick)
+      .Field("onLockedClick", &Button::onLockedClick)
       .Operation("Click", &Button::Click);
   r.Component<Slider>("Slider")
       .Base<Control>()

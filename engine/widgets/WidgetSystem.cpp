@@ -182,8 +182,11 @@ void WidgetSystem::Update() {
     const Hit& h = hits_[static_cast<size_t>(i)];
     Ref<Control> target = h.widget ? ControlAbove(h.widget->GetEntity(), *h.canvasEntity) : nullptr;
 
+    // A locked button is pressed too, so that its tap can say why it is locked.
+    auto* lockedButton = dynamic_cast<Button*>(target.Get());
     if (t.phase == TouchPhase::Began && !FindPress(t.fingerId) && target &&
-        target->IsInteractable() && pressCount_ < kMaxTouches) {
+        (target->IsInteractable() || (lockedButton && lockedButton->IsLocked())) &&
+        pressCount_ < kMaxTouches) {
       presses_[static_cast<size_t>(pressCount_++)] = {t.fingerId, target};
       ++target->pressCount_;
     }

@@ -9,9 +9,10 @@
 // above turns touch catching off. Each frame, after the input source:
 //   - the pointer with finger id 0 is over the UI when something catches it;
 //   - a touch going down presses the control nearest above what it hit (if
-//     that control is interactable);
+//     that control is interactable, or a locked button);
 //   - a pressed slider follows its touch until the touch lifts;
-//   - a touch lifting over the button it pressed clicks it, if still interactable.
+//   - a touch lifting over the button it pressed clicks it, if still interactable;
+//     a locked button is pressed and tapped the same way (Button::onLockedClick).
 // One walk serves all touches, and the effects run after the walk, so click
 // handlers may change the layout freely.
 

@@ -12,6 +12,8 @@ void BossFight::OnEnable() {
   std::vector<HealthSystem*> found;
   GetEntity().GetComponentsInChildren(found, true);
   parts.assign(found.begin(), found.end());
+  fullHealth = 0;
+  for (const HealthSystem* h : found) fullHealth += std::max(h->maxHealth, 0.0f);
   onArrive.Invoke();
 }
 
@@ -21,13 +23,6 @@ float BossFight::Health() const {
     if (const HealthSystem* h = part.Get(); h && h->IsActiveAndEnabled())
       left += std::max(h->CurrentHealth(), 0.0f);
   return left;
-}
-
-float BossFight::MaxHealth() const {
-  float full = 0;
-  for (const sw::Ref<HealthSystem>& part : parts)
-    if (const HealthSystem* h = part.Get()) full += std::max(h->maxHealth, 0.0f);
-  return full;
 }
 
 bool BossFight::Fighting() const {

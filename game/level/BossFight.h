@@ -5,9 +5,9 @@
 // parts' death lists. At every enable, which is its wave releasing it, the
 // boss has arrived and `onArrive` runs; the level binds its warning and its
 // health bar there. Its health is the sum over all its parts, so one bar
-// spans the whole fight rather than one phase: a part that is dead, destroyed
-// or not yet enabled counts 0 of what is left and its full health of the
-// whole. The wave that releases a boss keeps it in play until it dies
+// spans the whole fight rather than one phase: a part that is dead, gone or
+// inactive counts 0 of what is left, and the whole is the parts' full health
+// as it was at the release. The wave that releases a boss keeps it in play until it dies
 // (`EnemyWaves::keepUntilKilled`), and its death list opens the level's way
 // to the finish.
 
@@ -31,14 +31,15 @@ class BossFight : public sw::Component {
 
   /// Health left over every part, never below 0 per part.
   float Health() const;
-  /// Full health over every part, as the parts' `maxHealth` reads now.
-  float MaxHealth() const;
+  /// Full health over every part, as their `maxHealth` read at the release.
+  float MaxHealth() const { return fullHealth; }
   /// Whether the boss is in play: its entity active and some health left.
   bool Fighting() const;
 
  private:
   /// The HealthSystems of the boss's entity and everything below it, found at enable.
   std::vector<sw::Ref<HealthSystem>> parts;
+  float fullHealth = 0;
 };
 
 }  // namespace starward

@@ -1,6 +1,7 @@
 #include "game/progress/SaveSystem.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,11 @@ sw::WriteMemo& Written() {
   static sw::WriteMemo memo;
   return memo;
 }
+
+// The world's note of an unreadable save, until the player has been told.
+struct PendingSetAside {
+  std::optional<SetAside> pending;
+};
 
 bool& BackgroundWrites() {
   static bool on = false;
@@ -180,8 +186,12 @@ std::optional<std::vector<std::uint8_t>> ReadBytes() {
 void SetAsideAndRethrow() {
   std::exception_ptr error = std::current_exception();
   std::filesystem::path path = SavePath();
+  sw::Services& services = sw::World::Current().GetServices();
+  if (!services.Find<PendingSetAside>()) services.Set(std::make_shared<PendingSetAside>());
+  PendingSetAside& note = *services.Find<PendingSetAside>();
+  note.pending = SetAside{};
   try {
-    sw::MoveAside(path, ".corrupt");
+    note.pending->keptAs = sw::MoveAside(path, ".corrupt");
   } catch (...) {
     // The file stays where it is, so the next save would replace it: hold saves back.
     Held() = {path, "\"" + path.string() + "\" could not be loaded (" + Reason(error) +
@@ -189,6 +199,12 @@ void SetAsideAndRethrow() {
     sw::World::Current().GetLog().Info("Save held back: " + Held().reason);
   }
   std::rethrow_exception(error);
+}
+
+std::optional<SetAside> TakeSetAside() {
+  PendingSetAside* note = sw::World::Current().GetServices().Find<PendingSetAside>();
+  if (!note) return std::nullopt;
+  return std::exchange(note->pending, std::nullopt);
 }
 
 void LoadSucceeded() {

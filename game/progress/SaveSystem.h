@@ -10,8 +10,9 @@
 // cannot be decoded, is moved aside (".corrupt" suffix) before the error goes
 // on to the caller, so a later save never destroys it. When it cannot even be
 // moved, saves to that path are held back (logged, nothing written) until a
-// load succeeds. A file larger than the reader takes is refused before it is
-// read.
+// load succeeds. Either way the world keeps a note of it for the title screen
+// to tell the player once (TakeSetAside). A file larger than the reader takes is refused before it
+// is read.
 
 #include <chrono>
 #include <cstdint>
@@ -51,6 +52,14 @@ std::optional<std::vector<std::uint8_t>> ReadBytes();
 [[noreturn]] void SetAsideAndRethrow();
 /// Ends holding back saves: a load that succeeded or found no file.
 void LoadSucceeded();
+
+/// What became of a save file that could not be read, for telling the player.
+struct SetAside {
+  std::filesystem::path keptAs;  // where the file was moved; empty when it could not be moved
+};
+/// The latest unreadable save of the current world not yet told to the player, which it hands
+/// over once: the next call gives nothing until another file fails to load.
+std::optional<SetAside> TakeSetAside();
 
 /// With background writes on (the desktop), a save's encoding and file work run on a thread of
 /// their own, in order: the save returns once its data is handed over, "Save Successfull" is

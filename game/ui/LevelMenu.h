@@ -4,7 +4,8 @@
 // among its siblings, three medal labels coloured by what the stats store
 // holds for the level, and a lock that opens once `requiredLevel` has been
 // completed. The store refreshes every active entry after a load; an entry
-// that is inactive then refreshes itself when it starts.
+// that is inactive then refreshes itself when it starts. A tap on a locked
+// entry says which level opens it, in a message of the scene's dialogs.
 
 #include <memory>
 #include <string>
@@ -43,9 +44,16 @@ class LevelMenu : public sw::Component {
 
   /// The entry number as shown: at least two digits ("01", "09", "10", "100").
   static std::string LevelNumberText(int number);
+  /// A level's scene name as a player reads it: a number at its end set apart ("Level3" reads
+  /// "Level 3"); other names as they are.
+  static std::string DisplayName(const std::string& sceneName);
+  /// What a tap on a locked entry says: "Complete Level 3 to open Level 4."
+  static std::string LockedMessage(const std::string& requiredLevel,
+                                   const std::string& sceneTarget);
 
  private:
   void CheckIfUnlocked();
+  void ShowLocked();
 
   /// The level's medals as last found in the store. Kept when a later load brings a store
   /// without them, so the labels keep showing what was once won.

@@ -12,6 +12,7 @@
 #include "game/ui/DialogManager.h"
 #include "game/ui/MuteToggle.h"
 #include "game/ui/PlayRandomAudio.h"
+#include "game/ui/SaveProblemNotice.h"
 #include "game/ui/SceneLoader.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/ui/SlowMotionSound.h"
@@ -90,6 +91,7 @@ void RegisterUiTypes(sw::Registry& r) {
       .Operation("ToggleVibration", &SettingsMenu::ToggleVibration)
       .Operation("NextSteeringMode", &SettingsMenu::NextSteeringMode)
       .Operation("ToggleShake", &SettingsMenu::ToggleShake);
+  r.Component<SaveProblemNotice>("SaveProblemNotice");
   r.Component<SlowMotionSound>("SlowMotionSound")
       .Field("slowDown", &SlowMotionSound::slowDown)
       .Field("speedUp", &SlowMotionSound::speedUp);

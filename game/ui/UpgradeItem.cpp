@@ -1,6 +1,7 @@
 #include "game/ui/UpgradeItem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -62,8 +63,13 @@ void UpgradeItem::BuyUpgrade() {
     ShowNotEnoughMoney();
     return;
   }
+  // A missing duration fails the purchase itself, with its own message; the question can still
+  // name the rest.
+  const std::optional<std::vector<float>>* times = StatsManager::instance->GetUpgradeTime(statName);
+  const auto level = static_cast<size_t>(stat.level);
+  const float minutes = times && *times && level < (*times)->size() ? (**times)[level] : -1;
   DialogManager::instance->ShowDialog(
-      "Do you really want to upgrade " + statName + " ?",
+      PurchaseQuestion(statName, stat.level, Price(stat), minutes),
       [self = sw::Ref<UpgradeItem>(this)] {
         if (UpgradeItem* item = self.Get()) item->ConfirmPurchase();
       },
@@ -165,11 +171,40 @@ float UpgradeItem::PendingProgress() {
 
 void UpgradeItem::FormatCountdown(sw::TimeSpan remaining, std::string& out) {
   // Written into the label's own string: no allocation in the frames of a countdown.
-  char buf[16];
-  int n = remaining.Ticks() <= 0 ? std::snprintf(buf, sizeof buf, "00:00")
-                                 : std::snprintf(buf, sizeof buf, "%02d:%02d", remaining.Minutes(),
-                                                 remaining.Seconds());
+  char buf[32];
+  const long long hours = remaining.Ticks() / sw::TimeSpan(1, 0, 0).Ticks();
+  int n = 0;
+  if (remaining.Ticks() <= 0)
+    n = std::snprintf(buf, sizeof buf, "00:00");
+  else if (hours > 0)
+    n = std::snprintf(buf, sizeof buf, "%lld:%02d:%02d", hours, remaining.Minutes(),
+                      remaining.Seconds());
+  else
+    n = std::snprintf(buf, sizeof buf, "%02d:%02d", remaining.Minutes(), remaining.Seconds());
   out.assign(buf, static_cast<size_t>(n));
+}
+
+std::string UpgradeItem::DurationText(float minutes) {
+  const long long total = minutes > 0 ? std::llround(static_cast<double>(minutes) * 60) : 0;
+  if (total <= 0) return "no time";
+  std::string text;
+  auto part = [&text](long long value, const char* unit) {
+    if (value == 0) return;
+    if (!text.empty()) text += ' ';
+    text += std::to_string(value) + ' ' + unit;
+  };
+  part(total / 3600, "h");
+  part(total / 60 % 60, "min");
+  part(total % 60, "s");
+  return text;
+}
+
+std::string UpgradeItem::PurchaseQuestion(const std::string& statName, std::int64_t level,
+                                          std::int32_t price, float minutes) {
+  std::string text = "Upgrade " + statName + " to level " + std::to_string(level + 1) + " for " +
+                     std::to_string(price) + (price == 1 ? " coin?" : " coins?");
+  if (minutes >= 0) text += " It takes " + DurationText(minutes) + ".";
+  return text;
 }
 
 const sw::DateTime* UpgradeItem::FinishingTime() const {

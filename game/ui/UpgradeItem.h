@@ -63,9 +63,16 @@ class UpgradeItem : public sw::Component {
   /// Starts the countdown for a pending upgrade, or finishes one that is due.
   void CheckForUpgradeStatus();
 
-  /// A time left as "MM:SS" from its minutes and seconds components (whole hours dropped);
+  /// A time left as "MM:SS", or "H:MM:SS" from an hour on (the hours in total, days included);
   /// a span at or below zero shows "00:00".
   static void FormatCountdown(sw::TimeSpan remaining, std::string& out);
+  /// An upgrade's duration for the purchase question: "30 s", "5 min", "1 h 30 min", "2 h";
+  /// rounded to the second; "no time" for none.
+  static std::string DurationText(float minutes);
+  /// The purchase question for the upgrade from `level`: "Upgrade Shield to level 2 for 100
+  /// coins? It takes 5 min.", without its last sentence when the duration is unknown (< 0).
+  static std::string PurchaseQuestion(const std::string& statName, std::int64_t level,
+                                      std::int32_t price, float minutes);
 
   /// Whether the item's countdown is running.
   bool IsUpgrading() const { return isUpgrading; }

@@ -37,10 +37,12 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/widgets/TextWrap.h"
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
 #include "game/progress/Settings.h"
 #include "game/progress/StatsManager.h"
+#include "game/ui/SaveProblemNotice.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
 #include "game/ui/UpgradeItem.h"
@@ -153,7 +155,9 @@ TEST_P(MenuLayout, EveryLabelFitsItsRectOnTheScreen) {
   auto* message = At("Dialogs/Panel/Box/Message").GetComponent<sw::TextLabel>();
   std::vector<std::pair<sw::TextLabel*, std::string>> written = {
       {message, "You don't have enough money to upgrade MegaBomb"},
-      {message, "Do you really want to upgrade MegaBomb ?"},
+      {message, "Upgrade MegaBomb to level 5 for 10000 coins? It takes 1 h 30 min."},
+      {message, "Complete Level 10 to open Level 11."},
+      {message, "Your progress could not be read; a copy was kept as save.dat.corrupt.9999."},
       {At("Ui/Safe/Header/Money/Label").GetComponent<sw::TextLabel>(), "$ 9999999"},
       {At("Ui/Safe/Screens/Shop/Content/List/Blaster/Buy/Text").GetComponent<sw::TextLabel>(),
        "00:00"},
@@ -169,9 +173,19 @@ TEST_P(MenuLayout, EveryLabelFitsItsRectOnTheScreen) {
     const auto* widget = label->GetEntity().GetComponent<sw::Widget>();
     const sw::Rect r = widget->ScreenRect();
     const float scale = widget->GetCanvas()->ScaleFactor();
-    EXPECT_LE(font->MeasureWidth(text, label->fontSize * scale), r.Size().x + 0.5f)
-        << path << " '" << text << "'";
-    EXPECT_GE(r.Size().y + 0.5f, label->fontSize * scale) << path;
+    const float pixels = label->fontSize * scale;
+    int lines = 0;
+    auto measure = [&](std::string_view piece) { return font->MeasureWidth(piece, pixels); };
+    auto fits = [&](std::string_view line) {
+      ++lines;
+      EXPECT_LE(measure(line), r.Size().x + 0.5f) << path << " '" << line << "'";
+    };
+    if (label->wrap)
+      sw::WrapText(text, r.Size().x, measure, fits);
+    else
+      fits(text);
+    const float height = lines > 1 ? pixels * sw::TextLabel::kLineSpacing * lines : pixels;
+    EXPECT_GE(r.Size().y + 0.5f, height) << path << " '" << text << "'";
     EXPECT_TRUE(Reachable(r)) << path;
   }
 }
@@ -401,6 +415,12 @@ void ExpectOnlySaveLines(const HeadlessRun& run) {
 void WriteText(const fs::path& p, const std::string& text) {
   std::ofstream(p) << text;
 }
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 std::string Text(const Json& dump, const std::string& path) {
   return DumpComponent(dump, path, "TextLabel").at("text").get<std::string>();
@@ -531,6 +551,35 @@ void ExpectOnlyPlayLines(const HeadlessRun& run) {
                        line.rfind("Autopilot: ", 0) == 0 || line.ends_with(" is hit by the bomb.");
     EXPECT_TRUE(known) << "unexpected log line: " << line;
   }
+}
+
+// A save file that cannot be read is kept aside and the game starts from nothing; the title says
+// so, once: not again after the message is closed, nor at the next start.
+TEST_F(MenuWalkthrough, AnUnreadableSaveIsToldOnceOnTheTitle) {
+  WriteText(dir.Path() / "data" / "save.dat", "not a save file");
+  const std::string ok = "60 click Dialogs/Panel/Box/Yes\n";
+  HeadlessRun first = Run("data", "2026-12-25T10:00:00", ok, "--frames 150 --dump-every 30");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const Json& told = DumpAt(first, 30);
+  EXPECT_TRUE(DumpEntity(told, "Dialogs/Panel").at("active").get<bool>());
+  EXPECT_EQ(Text(told, "Dialogs/Panel/Box/Message"),
+            "Your progress could not be read; a copy was kept as save.dat.corrupt.");
+  EXPECT_FALSE(DumpEntity(first.dump, "Dialogs/Panel").at("active").get<bool>());
+  EXPECT_EQ(ReadText(dir.Path() / "data" / "save.dat.corrupt"), "not a save file");
+
+  HeadlessRun second = Run("data", "2026-12-25T10:05:00", "", "--frames 60 --dump-every 30");
+  ASSERT_EQ(second.status, 0) << second.err;
+  for (const Json& d : second.dumps)
+    EXPECT_FALSE(DumpEntity(d, "Dialogs/Panel").at("active").get<bool>()) << d.at("frame");
+  EXPECT_FALSE(fs::exists(dir.Path() / "data" / "save.dat.corrupt.1"));
+}
+
+TEST(SaveProblemNoticeText, NamesTheKeptFileOrSaysNothingWasMoved) {
+  EXPECT_EQ(SaveProblemNotice::Message("/home/a/.local/share/starward/save.dat.corrupt.2"),
+            "Your progress could not be read; a copy was kept as save.dat.corrupt.2.");
+  EXPECT_EQ(SaveProblemNotice::Message(""),
+            "Your progress could not be read; the file was left where it is and nothing will be "
+            "saved over it.");
 }
 
 TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {

@@ -109,17 +109,30 @@ TEST_F(WidgetInputTest, NoClickWhenNotInteractableOrAGroupTurnsInputOff) {
   Place(panel, 0, 0, 300, 300);
   auto* group = panel.AddComponent<WidgetGroup>();
   Button* button = MakeButton("Shield", 10, 10, 100, 100, &panel);
+  int lockedTaps = 0;
+  button->onLockedClick.AddListener([&lockedTaps] { ++lockedTaps; });
 
+  // Locked: a tap, or a scripted click, runs the locked list only; a tap that lifts elsewhere
+  // runs nothing.
   button->interactable = false;
   Tap({50, 50});
   EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(lockedTaps, 1);
   EXPECT_FALSE(button->Click());
+  EXPECT_EQ(lockedTaps, 2);
+  Tap({50, 50}, {250, 250});
+  EXPECT_EQ(lockedTaps, 2);
 
+  // A group that turns input off is no lock: nothing runs at all.
   button->interactable = true;
   group->interactable = false;
   Tap({50, 50});
   EXPECT_TRUE(clicks.empty());
   EXPECT_FALSE(button->Click());
+  button->interactable = false;
+  Tap({50, 50});
+  EXPECT_EQ(lockedTaps, 2);
+  button->interactable = true;
 
   // Turned off between down and up: the lift does not click.
   group->interactable = true;

@@ -36,6 +36,17 @@ TEST(LevelMenuNumber, HasAtLeastTwoDigits) {
   EXPECT_EQ(LevelMenu::LevelNumberText(100), "100");
 }
 
+TEST(LevelMenuNames, ALevelNumberIsSetApartFromItsName) {
+  struct Case {
+    const char* scene;
+    const char* shown;
+  } cases[] = {{"Level3", "Level 3"},  {"Level12", "Level 12"},
+               {"Level 4", "Level 4"}, {"Menu", "Menu"},
+               {"42", "42"},           {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(LevelMenu::DisplayName(c.scene), c.shown) << c.scene;
+  EXPECT_EQ(LevelMenu::LockedMessage("Level3", "Level4"), "Complete Level 3 to open Level 4.");
+}
+
 TEST_F(ShopScenes, EntriesOpenAsTheSavedProgressCompletesTheLevelsTheyRequire) {
   auto game = Start();
   game->Load("Menu");
@@ -46,7 +57,11 @@ TEST_F(ShopScenes, EntriesOpenAsTheSavedProgressCompletesTheLevelsTheyRequire) {
     for (const char* medal : {"Kill", "Rescue", "Untouched"})
       EXPECT_EQ(game->Colour(Entry(level, medal)), kNotWon) << level << medal;
   }
-  EXPECT_FALSE(game->Click(Entry(2, "Play")));  // visible, but takes no click
+  // Visible, but takes no click: a tap says what opens it.
+  EXPECT_FALSE(game->Click(Entry(2, "Play")));
+  EXPECT_EQ(game->Dialog(), "Complete Level 1 to open Level 2.");
+  EXPECT_TRUE(game->Click("Dialogs/Panel/Yes"));
+  EXPECT_EQ(game->Dialog(), "");
 
   // The first level lost: its medals are stored, its completion is not.
   game->Store().AddMedals("Level1", MakeMedals(true, false, false));

@@ -40,7 +40,7 @@ class UpgradeShop : public ShopScenes {
   /// Buys the blaster's next level, answering the question with yes; returns the finishing time.
   sw::DateTime Buy(GameRun& game) {
     EXPECT_TRUE(game.Click(kBuy));
-    EXPECT_EQ(game.Dialog(), "Do you really want to upgrade Blaster ?");
+    EXPECT_EQ(game.Dialog().rfind("Upgrade Blaster to level ", 0), 0u) << game.Dialog();
     EXPECT_TRUE(game.Click("Dialogs/Panel/Yes"));
     return game.Store().statsTimer.at("Blaster");
   }
@@ -49,24 +49,44 @@ class UpgradeShop : public ShopScenes {
   SaveData Saved() { return *SaveSystem::Load<SaveData>(); }
 };
 
-TEST(UpgradeCountdown, ShowsTheMinutesAndSecondsComponentsOfTheTimeLeft) {
+TEST(UpgradeCountdown, ShowsMinutesAndSecondsAndTheHoursFromAnHourOn) {
   struct Case {
     sw::TimeSpan left;
     const char* text;
   } cases[] = {
-      {sw::TimeSpan(1, 30, 0), "30:00"},    // whole hours dropped
-      {sw::TimeSpan(1, 0, 0), "00:00"},     //
-      {sw::TimeSpan(0, 59, 59), "59:59"},   //
-      {sw::TimeSpan(0, 0, 5), "00:05"},     //
-      {sw::TimeSpan(2, 3, 4, 5), "04:05"},  // days too
-      {sw::TimeSpan(0), "00:00"},           //
-      {-Seconds(65), "00:00"},              // a frame late: no negative components
+      {sw::TimeSpan(2, 0, 0) - Seconds(5), "1:59:55"},  // not "59:55" for a two-hour upgrade
+      {sw::TimeSpan(1, 30, 0), "1:30:00"},              //
+      {sw::TimeSpan(1, 0, 0), "1:00:00"},               //
+      {sw::TimeSpan(0, 59, 59), "59:59"},               // below an hour, minutes and seconds
+      {sw::TimeSpan(0, 0, 5), "00:05"},                 //
+      {sw::TimeSpan(2, 3, 4, 5), "51:04:05"},           // days count as hours
+      {sw::TimeSpan(0), "00:00"},                       //
+      {-Seconds(65), "00:00"},                          // a frame late: no negative components
   };
   std::string text;
   for (const Case& c : cases) {
     UpgradeItem::FormatCountdown(c.left, text);
     EXPECT_EQ(text, c.text) << c.left.Ticks();
   }
+}
+
+TEST(UpgradeQuestion, NamesTheUpgradeItsPriceAndItsTime) {
+  struct Case {
+    const char* stat;
+    int level, price;
+    float minutes;
+    const char* text;
+  } cases[] = {
+      {"Shield", 1, 100, 5, "Upgrade Shield to level 2 for 100 coins? It takes 5 min."},
+      {"Blaster", 4, 1500, 120, "Upgrade Blaster to level 5 for 1500 coins? It takes 2 h."},
+      {"Laser", 3, 600, 90, "Upgrade Laser to level 4 for 600 coins? It takes 1 h 30 min."},
+      {"Missile", 1, 1, 0.5f, "Upgrade Missile to level 2 for 1 coin? It takes 30 s."},
+      {"Health", 2, 250, 1.51f, "Upgrade Health to level 3 for 250 coins? It takes 1 min 31 s."},
+      {"MegaBomb", 0, 0, 0, "Upgrade MegaBomb to level 1 for 0 coins? It takes no time."},
+      {"Shield", 1, 100, -1, "Upgrade Shield to level 2 for 100 coins?"},  // no time known
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UpgradeItem::PurchaseQuestion(c.stat, c.level, c.price, c.minutes), c.text);
 }
 
 TEST_F(UpgradeShop, APurchaseCountsDownAndRaisesTheLevelWhenItEnds) {
@@ -86,6 +106,9 @@ TEST_F(UpgradeShop, APurchaseCountsDownAndRaisesTheLevelWhenItEnds) {
   EXPECT_TRUE(game->Store().statsTimer.empty());
 
   const sw::DateTime bought = game->clock->Now();
+  EXPECT_TRUE(game->Click(kBuy));
+  EXPECT_EQ(game->Dialog(), "Upgrade Blaster to level 2 for 100 coins? It takes 2 min.");
+  EXPECT_TRUE(game->Click("Dialogs/Panel/No"));
   const sw::DateTime finish = Buy(*game);
   EXPECT_EQ(finish, bought.AddMinutes(2));
   EXPECT_EQ(game->Dialog(), "");
@@ -123,18 +146,21 @@ TEST_F(UpgradeShop, APurchaseCountsDownAndRaisesTheLevelWhenItEnds) {
   EXPECT_EQ(game->Dialog(), "");
 }
 
-TEST_F(UpgradeShop, ALongUpgradeShowsMinutesAndSecondsAndTheHighestLevelShowsMax) {
+TEST_F(UpgradeShop, ALongUpgradeShowsItsHoursAndTheHighestLevelShowsMax) {
   auto game = OpenShop();
   game->Store().GetStats("Blaster")->level = 2;
   game->Store().money = 250;
+  EXPECT_TRUE(game->Click(kBuy));
+  EXPECT_EQ(game->Dialog(), "Upgrade Blaster to level 3 for 250 coins? It takes 1 h 30 min.");
+  EXPECT_TRUE(game->Click("Dialogs/Panel/No"));
   const sw::DateTime finish = Buy(*game);  // 90 minutes
   EXPECT_EQ(game->Store().money, 0);
-  EXPECT_EQ(game->Text(kLabel), "30:00");
+  EXPECT_EQ(game->Text(kLabel), "1:30:00");
   game->Frames(2);  // the first frame still reads the clock of the click
-  EXPECT_EQ(game->Text(kLabel), "29:59");
+  EXPECT_EQ(game->Text(kLabel), "1:29:59");
   game->clock->Set(finish - sw::TimeSpan(1, 0, 0));
   game->Frames(1);
-  EXPECT_EQ(game->Text(kLabel), "00:00");
+  EXPECT_EQ(game->Text(kLabel), "1:00:00");
   game->Frames(1);
   EXPECT_EQ(game->Text(kLabel), "59:59");
 
@@ -262,7 +288,7 @@ TEST_F(UpgradeShop, ACountdownWhoseFinishingTimeIsGoneEndsWithoutAnUpgrade) {
   EXPECT_EQ(Level(*game), 1);
   EXPECT_EQ(game->world.Routines().RunningCount(), 0u);
   EXPECT_TRUE(game->Click(kBuy));  // not stuck as upgrading
-  EXPECT_EQ(game->Dialog(), "Do you really want to upgrade Blaster ?");
+  EXPECT_EQ(game->Dialog(), "Upgrade Blaster to level 2 for 100 coins? It takes 2 min.");
 }
 
 TEST_F(UpgradeShop, AnUpgradeWithoutADurationCostsNothing) {
