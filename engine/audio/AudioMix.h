@@ -32,6 +32,10 @@ class AudioMix {
 
   bool Muted() const { return muted_; }
   void SetMuted(bool muted) { muted_ = muted; }
+  /// A factor on the loudness of every sound, 0 to 1: 1 normally, lower while the game is
+  /// paused so its music steps back. Out-of-range values are clamped.
+  float Duck() const { return duck_; }
+  void SetDuck(float gain) { duck_ = gain < 0 ? 0 : gain > 1 ? 1 : gain; }
 
   /// Pitch factor every sound gets now: 1 at full speed, down to `kSlowPitch`.
   float Pitch() const { return 1 - (1 - kSlowPitch) * slow_; }
@@ -51,6 +55,7 @@ class AudioMix {
 
  private:
   bool muted_ = false;
+  float duck_ = 1;
   float slow_ = 0;
   Random chance_;
 };

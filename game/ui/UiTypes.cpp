@@ -4,8 +4,12 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/ui/AttractMode.h"
+#include "game/ui/BestScoreLabel.h"
+#include "game/ui/DailyBonusNotice.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/MenuStart.h"
 #include "game/ui/MuteToggle.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "game/ui/SceneLoader.h"
 #include "game/ui/SlowMotionSound.h"
@@ -58,6 +62,33 @@ void RegisterUiTypes(sw::Registry& r) {
       .Field("onText", &MuteToggle::onText)
       .Field("offText", &MuteToggle::offText)
       .Operation("Toggle", &MuteToggle::Toggle);
+  r.Component<PauseMenu>("PauseMenu")
+      .Field("pauseButton", &PauseMenu::pauseButton)
+      .Field("panel", &PauseMenu::panel)
+      .Field("resumeButton", &PauseMenu::resumeButton)
+      .Field("restartButton", &PauseMenu::restartButton)
+      .Field("quitButton", &PauseMenu::quitButton)
+      .Field("countdown", &PauseMenu::countdown)
+      .Field("countdownText", &PauseMenu::countdownText)
+      .Field("countdownFrom", &PauseMenu::countdownFrom)
+      .Field("countdownStep", &PauseMenu::countdownStep)
+      .Field("duck", &PauseMenu::duck)
+      .Operation("Pause", &PauseMenu::Pause)
+      .Operation("Resume", &PauseMenu::Resume)
+      .Operation("Restart", &PauseMenu::Restart)
+      .Operation("Quit", &PauseMenu::Quit)
+      .Runtime([](const PauseMenu& p) {
+        static constexpr const char* kStates[] = {"Running", "Paused", "CountingDown"};
+        return sw::Json{{"state", kStates[static_cast<int>(p.GetState())]}};
+      });
+  r.Component<BestScoreLabel>("BestScoreLabel").Field("label", &BestScoreLabel::label);
+  r.Component<DailyBonusNotice>("DailyBonusNotice")
+      .Field("label", &DailyBonusNotice::label)
+      .Field("showSeconds", &DailyBonusNotice::showSeconds);
+  r.Component<MenuStart>("MenuStart")
+      .Field("manager", &MenuStart::manager)
+      .Field("levelList", &MenuStart::levelList)
+      .Field("onLevelList", &MenuStart::onLevelList);
   r.Component<SlowMotionSound>("SlowMotionSound")
       .Field("slowDown", &SlowMotionSound::slowDown)
       .Field("speedUp", &SlowMotionSound::speedUp);

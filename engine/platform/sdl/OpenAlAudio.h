@@ -111,6 +111,7 @@ class OpenAlAudio : public AudioBackend {
   float mixPitch_ = 1;
   float mixTone_ = 1;
   bool muted_ = false;
+  float duck_ = 1;
   unsigned filter_ = 0;  // the shared low-pass; 0 without EFX
   struct Efx;
   std::unique_ptr<Efx> efx_;
