@@ -53,6 +53,9 @@ void PauseMenu::OnFrame() {
   switch (state) {
     case State::Running:
       if (toggle || lost) Pause();
+      // Once the level is over the button would offer what it cannot do.
+      if (const LevelManager* level = LevelManager::instance.Get(); level && level->Ended())
+        if (sw::Button* button = pauseButton.Get()) button->GetEntity().SetActive(false);
       return;
     case State::Paused:
       if (toggle) Resume();
