@@ -88,17 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PausedLevel, AKeyOrATouchDuringTheCountdownPausesAgainOrFliesOnAtOnce) {
+  // A dump at frame N is taken before frame N runs: each event shows in the next one.
   const HeadlessRun r = Run("Level1",
-                            "120 key P\n150 key P\n180 key FocusLost\n"  // counting, then lost
-                            "240 key P\n270 down 0 270 260\n",           // counting, a touch
+                            "125 key P\n155 key P\n185 key FocusLost\n"  // counting, then lost
+                            "215 key P\n245 down 0 270 260\n",           // counting, a touch
                             "--frames 330 --dump-every 30");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(State(r, 150), "CountingDown");
-  EXPECT_EQ(State(r, 180), "Paused");
-  EXPECT_TRUE(Active(r, 180, "Level/Pause/Panel"));
+  EXPECT_EQ(State(r, 150), "Paused");
+  EXPECT_EQ(State(r, 180), "CountingDown");
+  EXPECT_EQ(State(r, 210), "Paused");
+  EXPECT_TRUE(Active(r, 210, "Level/Pause/Panel"));
   EXPECT_EQ(State(r, 240), "CountingDown");
-  EXPECT_EQ(State(r, 270), "Running");
-  EXPECT_EQ(Time(r, 120), Time(r, 270));
+  EXPECT_EQ(State(r, 270), "Running");  // 30 frames into a count of 108
+  EXPECT_EQ(Time(r, 150), Time(r, 240));
   EXPECT_GT(Time(r, 300), Time(r, 270));
 }
 
@@ -116,14 +118,14 @@ TEST_F(PausedLevel, RestartLoadsTheLevelAgainAndQuitOpensTheLevelList) {
   EXPECT_EQ(State(restart, 300), "Running");
   EXPECT_GT(Time(restart, 330), Time(restart, 300));  // time runs in the new level
 
-  HeadlessRun quit =
-      Run("Level1", pauseAt200 + "240 click Level/Pause/Panel/Quit\n", "--frames 330");
+  HeadlessRun quit = Run("Level1", pauseAt200 + "240 click Level/Pause/Panel/Quit\n",
+                         "--frames 360 --dump-every 30");
   ASSERT_EQ(quit.status, 0) << quit.err;
   EXPECT_EQ(quit.dump.at("scenes")[0].at("name"), "Menu");
   EXPECT_EQ(DumpComponent(quit.dump, "Ui/Safe/Screens/Levels", "WidgetGroup").at("alpha"), 1.0);
   EXPECT_EQ(DumpComponent(quit.dump, "Ui/Safe/Screens/Title", "WidgetGroup").at("alpha"), 0.0);
   EXPECT_FALSE(DumpEntity(quit.dump, "Attract").at("active").get<bool>());
-  EXPECT_GT(quit.dump.at("time").get<double>(), Time(quit, 0));
+  EXPECT_GT(Time(quit, 330), Time(quit, 300));  // the pause stayed behind in the level
 }
 
 // ---------------------------------------------------------------------------
