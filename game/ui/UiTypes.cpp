@@ -1,5 +1,9 @@
 #include "game/ui/UiTypes.h"
 
+#include "engine/audio/AudioMix.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/scene/Json.h"
 #include "engine/scene/Registry.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
@@ -79,7 +83,9 @@ void RegisterUiTypes(sw::Registry& r) {
       .Operation("Quit", &PauseMenu::Quit)
       .Runtime([](const PauseMenu& p) {
         static constexpr const char* kStates[] = {"Running", "Paused", "CountingDown"};
-        return sw::Json{{"state", kStates[static_cast<int>(p.GetState())]}};
+        return sw::Json{{"state", kStates[static_cast<int>(p.GetState())]},
+                        {"gamePaused", p.GetWorld().Time().paused},
+                        {"duck", sw::FloatJson(sw::AudioMix::Of(p.GetWorld()).Duck())}};
       });
   r.Component<BestScoreLabel>("BestScoreLabel").Field("label", &BestScoreLabel::label);
   r.Component<DailyBonusNotice>("DailyBonusNotice")

@@ -65,6 +65,9 @@ TEST_P(PauseBy, StopsTimeUntilResumeAndItsCountdownAreOver) {
   EXPECT_EQ(State(r, 150), "Paused");
   EXPECT_TRUE(Active(r, 150, "Level/Pause/Panel"));
   EXPECT_EQ(Time(r, 150), Time(r, 300));
+  const Json& paused = DumpComponent(DumpAt(r, 150), "Level/Pause", "PauseMenu").at("runtime");
+  EXPECT_EQ(paused.at("gamePaused"), true);
+  EXPECT_FLOAT_EQ(paused.at("duck").get<float>(), 0.3f);  // the music steps back
   // Resumed at 300: the count shows 108 frames, the panel gone, time still stopped.
   EXPECT_EQ(State(r, 330), "CountingDown");
   EXPECT_FALSE(Active(r, 330, "Level/Pause/Panel"));
@@ -77,6 +80,11 @@ TEST_P(PauseBy, StopsTimeUntilResumeAndItsCountdownAreOver) {
   EXPECT_EQ(State(r, 420), "Running");
   EXPECT_GT(Time(r, 450), Time(r, 420));
   EXPECT_FALSE(Active(r, 450, "Level/Pause/Countdown"));
+  EXPECT_FLOAT_EQ(DumpComponent(DumpAt(r, 450), "Level/Pause", "PauseMenu")
+                      .at("runtime")
+                      .at("duck")
+                      .get<float>(),
+                  1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
