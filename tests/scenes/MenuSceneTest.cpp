@@ -391,6 +391,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "Title", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first title of each local day pays the daily bonus and says so for a few seconds; a second
+// start that day pays nothing and shows nothing, the next day pays again.
+TEST(ShippedMenuDailyBonus, PaysOnceALocalDayAndSaysSoOnTheTitle) {
+  TempDir dir("starward-daily");
+  struct Start {
+    const char* clock;
+    int money;  // after the start
+    bool told;
+  } starts[] = {{"2026-12-25T08:00:00", 25, true},
+                {"2026-12-25T23:59:00", 25, false},
+                {"2026-12-26T00:01:00", 50, true}};
+  for (const Start& s : starts) {
+    HeadlessRun run = RunHeadless(dir.Path(), "--scene Menu --assets " + kAssets.string() +
+                                                  " --data-dir " + (dir.Path() / "data").string() +
+                                                  " --clock " + s.clock + " --seconds 2");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectOnlySaveLines(run);
+    EXPECT_EQ(Text(run.dump, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(s.money))
+        << s.clock;
+    const Json& notice = DumpEntity(run.dump, "Ui/Safe/Screens/Title/DailyBonus");
+    EXPECT_EQ(notice.at("active").get<bool>(), s.told) << s.clock;
+    if (s.told) {
+      EXPECT_EQ(Text(run.dump, "Ui/Safe/Screens/Title/DailyBonus"), "Daily bonus +25 coins");
+    }
+  }
+}
+
 // Left alone on the title, the game plays its demo level; a player reading the shop is not
 // interrupted.
 TEST(ShippedMenuDemo, StartsFromTheTitleLeftAloneButNotFromTheShop) {
