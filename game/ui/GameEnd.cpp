@@ -33,7 +33,7 @@ void GameEnd::OnEnable() {
   if (!buttonsBound) {
     const sw::Ref<GameEnd> self(this);
     exitButton->onClick.AddListener([self] {
-      if (GameEnd* screen = self.Get()) screen->Leave(MenuStart::kMenu, true);
+      if (GameEnd* screen = self.Get()) screen->BackToMenu();
     });
     if (sw::Button* retry = retryButton.Get())
       retry->onClick.AddListener([self] {
@@ -121,6 +121,10 @@ void GameEnd::Reveal(sw::TextLabel& label, bool won) const {
 
 void GameEnd::PlayAd() {
   AdsManager::Instance().ShowRegularAd();
+}
+
+void GameEnd::BackToMenu() {
+  Leave(MenuStart::kMenu, true);
 }
 
 void GameEnd::Leave(std::string scene, bool toLevelList) {

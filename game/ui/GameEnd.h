@@ -66,6 +66,8 @@ class GameEnd : public sw::Component {
   sw::Routine ShowAchievement();
   void ShowFigures();
   void SetButtons(bool interactable);
+  /// The exit (Levels) button's action: the menu, on its level list.
+  void BackToMenu();
   void Leave(std::string scene, bool toLevelList);
   void Reveal(sw::TextLabel& label, bool won) const;
   /// The next level's name when it may be played now, else empty.
