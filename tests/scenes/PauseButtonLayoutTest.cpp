@@ -1,8 +1,9 @@
-// The level HUD's pause button on phones: at least 48 px on each side at 360 px wide, inside
+// The level HUD's pause button on phones: at least 48 px on each side at 360 px across, inside
 // the device's safe area (a notch at the top), clear of the money, and what a touch on it meets.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -56,8 +57,10 @@ TEST_P(PauseButtonOn, IsALargeTargetInsideTheSafeAreaThatTouchesReach) {
     return e ? e->GetComponent<sw::Widget>()->ScreenRect() : sw::Rect{};
   };
   const sw::Rect pause = rect("Level/Hud/PauseArea/Pause");
-  EXPECT_GE(pause.Size().x, 48.0f * phone.width / 360 - 0.01f);
-  EXPECT_GE(pause.Size().y, 48.0f * phone.width / 360 - 0.01f);
+  // 48 px on a phone 360 px across its short side, and as much more as the screen is larger.
+  const float least = 48.0f * static_cast<float>(std::min(phone.width, phone.height)) / 360;
+  EXPECT_GE(pause.Size().x, least - 0.01f);
+  EXPECT_GE(pause.Size().y, least - 0.01f);
   EXPECT_LE(pause.max.y, phone.height - phone.notch + 0.01f);
   EXPECT_GE(pause.min.x, 0);
   EXPECT_LE(pause.max.x, phone.width);
@@ -71,13 +74,12 @@ TEST_P(PauseButtonOn, IsALargeTargetInsideTheSafeAreaThatTouchesReach) {
   EXPECT_EQ(hit->GetEntity().Path(), "Level/Hud/PauseArea/Pause");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, PauseButtonOn,
-                         ::testing::Values(Phone{"Narrow", 360, 640, 0},
-                                           Phone{"TallWithNotch", 360, 780, 30},
-                                           Phone{"Wide", 540, 960, 0}),
-                         [](const ::testing::TestParamInfo<Phone>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Phones, PauseButtonOn,
+    ::testing::Values(Phone{"Narrow", 360, 640, 0}, Phone{"TallWithNotch", 360, 780, 30},
+                      Phone{"Wide", 540, 960, 0}, Phone{"Landscape", 640, 360, 0},
+                      Phone{"LandscapeLarge", 1920, 1080, 0}),
+    [](const ::testing::TestParamInfo<Phone>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace starward::test
