@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the README screenshots: docs/screenshot-menu.png (the title screen),
-# docs/screenshot-level.png (a level in full action) and docs/screenshot-boss.png
-# (a boss fight with its health bar), drawn by the window
+# docs/screenshot-level.png (a level in full action), docs/screenshot-boss.png
+# (a boss fight with its health bar), docs/screenshot-pause.png (a level paused) and
+# docs/screenshot-end.png (a won level's end screen), drawn by the window
 # under Xvfb with a fixed frame time and seed so the same frames come out.
 # Also docs/screenshot-settings.png (the gear's settings screen) and
 # docs/screenshot-advert.png (the local advert once its close button shows),
@@ -13,7 +14,7 @@ game=${1:-$root/build/release/app/starward}
 [ -x "$game" ] || { echo "no game binary at $game (build the release preset first)" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian package xvfb)" >&2; exit 1; }
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+trap 'rm -rf "$data" "$data.pause"' EXIT
 
 shot() { # OUT FRAMES ARGS...
   local out=$1 frames=$2
@@ -26,6 +27,12 @@ shot() { # OUT FRAMES ARGS...
 
 shot "$root/docs/screenshot-menu.png" 90
 shot "$root/docs/screenshot-level.png" "${LEVEL_FRAME:-2495}" --scene "${LEVEL_SCENE:-Level8}" --autopilot
+# The pause panel over level 3, paused by its key 10 s in.
+printf '600 key P\n' >"$data.pause"
+shot "$root/docs/screenshot-pause.png" 640 --scene Level3 --autopilot --input "$data.pause"
+rm -f "$data.pause"
+# Level 1 won by the autopilot (frame 3675), its medals revealed.
+shot "$root/docs/screenshot-end.png" "${END_FRAME:-3820}" --scene Level1 --autopilot
 # The final boss with its bar, its wing pods and bay down, its ring and aimed bursts firing.
 shot "$root/docs/screenshot-boss.png" "${BOSS_FRAME:-8790}" --scene Level8 --autopilot
 

@@ -10,17 +10,21 @@
 
 #include "app/starward/AssetRoot.h"
 #include "app/starward/DesktopDemo.h"
+#include "app/starward/PlatformHooks.h"
 #include "app/starward/RecordedRun.h"
 #include "app/starward/RenderCheckScene.h"
 #include "app/starward/RunSession.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecording.h"
+#include "engine/input/InputTimeline.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Files.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/Json.h"
 #include "game/player/Autopilot.h"
 #include "game/progress/SaveSystem.h"
 #include "game/progress/Settings.h"
@@ -51,6 +55,26 @@ std::string NowToTheSecond() {
   return text;
 }
 
+// A window's input timeline: its keys go down in their frames over the window's own input,
+// which keeps the mouse and the fingers (the timeline's touches are for headless runs).
+class TimelineKeys : public sw::InputSource {
+ public:
+  TimelineKeys(std::shared_ptr<sw::InputSource> inner, const sw::InputTimeline& timeline)
+      : inner_(std::move(inner)), timeline_(&timeline) {}
+  void WriteFrame(sw::InputState& state, uint64_t frame) override {
+    inner_->WriteFrame(state, frame);
+    const auto& events = timeline_->Events();
+    for (; next_ < events.size() && events[next_].frame <= frame; ++next_)
+      if (events[next_].kind == sw::InputTimeline::Kind::Key && events[next_].frame == frame)
+        state.SetKeyDown(events[next_].key, true);
+  }
+
+ private:
+  std::shared_ptr<sw::InputSource> inner_;
+  const sw::InputTimeline* timeline_;
+  size_t next_ = 0;
+};
+
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -72,6 +96,17 @@ int RunDesktop(const sw::RunnerOptions& o) {
   setup.manualClock = !o.clock.empty() || !o.record.empty();
   setup.clock = o.clock.empty() && setup.manualClock ? NowToTheSecond() : o.clock;
   const std::string scene = o.SceneOrMenu();
+
+  sw::InputTimeline timeline;
+  if (!o.input.empty()) {
+    std::string text, error;
+    if (!sw::ReadTextFile(o.input, text, error)) return Fail(o.input + ": " + error);
+    try {
+      timeline = sw::InputTimeline::Parse(text, o.dt.value_or(1.0 / 60), o.input);
+    } catch (const std::exception& e) {
+      return Fail(e.what());
+    }
+  }
 
   std::unique_ptr<std::FILE, FileCloser> recordFile;
   if (!o.record.empty()) {
@@ -104,6 +139,26 @@ int RunDesktop(const sw::RunnerOptions& o) {
     // The platform has fixed the data directory, where the player's choices are kept.
     Settings::Of(world);
 
+    // The autopilot wraps the timeline's keys, which it passes on.
+    std::shared_ptr<TimelineKeys> timelineKeys;
+    if (!timeline.Events().empty()) {
+      timelineKeys =
+          std::make_shared<TimelineKeys>(world.GetServices().Share<sw::InputSource>(), timeline);
+      sw::InputSource::Install(world, timelineKeys);
+      sw::InputTimeline::Hooks hooks;
+      hooks.click = [&world](const std::string& path) {
+        if (sw::Entity* e = world.FindByPath(path)) sw::ClickWidget(*e);
+      };
+      hooks.setClock = [&world](const std::string& dateTime) { sw::SetClock(world, dateTime); };
+      hooks.advanceClock = [&world](double seconds) { sw::AdvanceClock(world, seconds); };
+      world.AddPreFrameHook(200, [&world, &timeline, hooks] {
+        try {
+          timeline.RunHooks(world.FrameCount(), hooks);
+        } catch (const std::exception& e) {
+          world.GetLog().Info(std::string("Input: ") + e.what());
+        }
+      });
+    }
     // The recorder wraps the autopilot, so a replay sees what the autopilot wrote.
     if (o.autopilot || o.autopilotStill)
       Autopilot::Engage(world, setup.seed,

@@ -121,7 +121,8 @@ const OptionRow kOptions[] = {
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.clock = ParsePath(n, v);
      }},
-    {"--input", "FILE", Mode::Headless, "input timeline (docs/headless.md)",
+    {"--input", "FILE", Mode::Both,
+     "input timeline (docs/headless.md; in a window only its keys and clicks)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.input = ParsePath(n, v);
      }},

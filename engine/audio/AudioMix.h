@@ -34,6 +34,10 @@ class AudioMix {
 
   bool Muted() const { return muted_; }
   void SetMuted(bool muted) { muted_ = muted; }
+  /// A factor on the loudness of every sound, 0 to 1: 1 normally, lower while the game is
+  /// paused so its music steps back. Out-of-range values are clamped.
+  float Duck() const { return duck_; }
+  void SetDuck(float gain) { duck_ = gain < 0 ? 0 : gain > 1 ? 1 : gain; }
 
   /// Loudness factor, 0 to 1, of the sources marked `music` and of all the others (effects).
   float MusicVolume() const { return musicVolume_; }
@@ -66,6 +70,7 @@ class AudioMix {
   bool muted_ = false;
   float musicVolume_ = 1;
   float effectsVolume_ = 1;
+  float duck_ = 1;
   float slow_ = 0;
   Random chance_;
 };

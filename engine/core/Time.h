@@ -14,6 +14,10 @@ struct TimeState {
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;  // physics step length, scaled time
   float timeScale = 1;
+  /// While set, scaled time stands still whatever `timeScale` holds: `deltaTime` is 0, no
+  /// physics step runs and game-time waits do not advance; real time and real-time waits go on.
+  /// Set between frames (or in a handler: it holds from the next frame).
+  bool paused = false;
   float maximumDeltaTime = 1.0f / 3.0f;  // real frame times are clamped to this
   int maxPhysicsStepsPerFrame = 20;
   uint64_t frameCount = 0;  // frames completed before this one

@@ -149,7 +149,7 @@ void World::Tick(float realDeltaTime) {
   t.inFrame = true;
   float real =
       std::clamp(std::isfinite(realDeltaTime) ? realDeltaTime : 0.0f, 0.0f, t.maximumDeltaTime);
-  float scaled = real * t.timeScale;
+  float scaled = t.paused ? 0.0f : real * t.timeScale;
   t.unscaledDeltaTime = real;
   t.unscaledTime += real;
   t.time += scaled;

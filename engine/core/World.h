@@ -2,7 +2,8 @@
 
 // The world: loaded scenes, templates, the frame loop and the platform
 // services. One call of `Tick` advances one frame:
-//   1. clamp the real frame time; scaled = real * timeScale; game time advances;
+//   1. clamp the real frame time; scaled = real * timeScale (0 while paused);
+//      game time advances;
 //      pre-frame hooks run (input sources, then the widget system)
 //   2. physics steps of `fixedDeltaTime` from an accumulator of scaled time,
 //      each: pending starts, physics-step handlers, simulation, trigger events

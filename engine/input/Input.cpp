@@ -5,7 +5,7 @@
 namespace sw {
 namespace {
 
-constexpr const char* kKeyNames[] = {"S", "L", "B", "D", "F1", "Escape"};
+constexpr const char* kKeyNames[] = {"S", "L", "B", "D", "F1", "Escape", "P", "Back", "FocusLost"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 }  // namespace

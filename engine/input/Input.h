@@ -21,9 +21,13 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key : uint8_t { S, L, B, D, F1, Escape, Count };
+/// Keys, and two signals a platform reports as if they were keys, so that scripts, recordings
+/// and replays carry them like any key: Back is the phone's or browser's back gesture, FocusLost
+/// the moment the window or page stops having the player's attention (focus gone, minimised,
+/// hidden).
+enum class Key : uint8_t { S, L, B, D, F1, Escape, P, Back, FocusLost, Count };
 
-/// The key's name in input files: "S", "L", "B", "D", "F1", "Escape".
+/// The key's name in input files: "S", "L", "B", "D", "F1", "Escape", "P", "Back", "FocusLost".
 const char* KeyName(Key key);
 /// The key a name stands for; false for an unknown name.
 bool KeyFromName(std::string_view name, Key& key);

@@ -8,7 +8,7 @@
 //   <when> down <finger> <x> <y>     finger touches the screen (pixels from lower left)
 //   <when> move <finger> <x> <y>
 //   <when> up <finger>
-//   <when> key <S|L|B|D|F1|Escape>   the key goes down in that frame
+//   <when> key <S|L|B|D|F1|Escape|P|Back|FocusLost>   the key goes down in that frame
 //   <when> click <entity path>       the rest of the line is the path
 //   <when> clock <YYYY-MM-DDTHH:MM:SS>
 //   <when> advance-clock <seconds>   also "90s", "15m", "2h", "1d"

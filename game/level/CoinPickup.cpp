@@ -2,6 +2,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/physics/Collider.h"
+#include "game/level/LevelManager.h"
 #include "game/progress/StatsManager.h"
 
 namespace starward {
@@ -12,6 +13,7 @@ void CoinPickup::OnTriggerEnter(sw::Collider& other) {
   coin.SetActive(false);
   onPickedUp.Invoke();
   StatsManager::instance->AddMoney(1);
+  if (LevelManager* level = LevelManager::instance.Get()) level->AddCoin();
 }
 
 }  // namespace starward

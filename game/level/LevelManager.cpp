@@ -37,10 +37,12 @@ void LevelManager::PlayerHit() {
 }
 
 void LevelManager::GameEnd() {
+  ended = true;
   StartRoutine(CountDelay());
 }
 
 void LevelManager::PlayerDied() {
+  ended = true;
   StartRoutine(PlayerDiedCount());
 }
 
@@ -61,21 +63,33 @@ sw::Routine LevelManager::CountDelay() {
   co_await endDelay;
   if (enemyKilled == totalEnemy) medals->kill = true;
   if (humanRescued == totalRescue) medals->rescue = true;
+  Judge(true);
+  StatsManager::instance->SaveProgress();
+  onGameEnd.Invoke();
+}
+
+void LevelManager::Judge(bool cleared) {
   StatsManager& stats = *StatsManager::instance;
+  Medals stored;
+  if (auto it = stats.achievementList.find(levelName);
+      it != stats.achievementList.end() && it->second)
+    stored = *it->second;
+  auto done = stats.levelCompleted.find(levelName);
+  const bool completedBefore = done != stats.levelCompleted.end() && done->second;
   stats.AddMedals(levelName, Judged());
   // An existing entry stays as it is.
-  stats.levelCompleted.try_emplace(levelName, true);
-  stats.SaveProgress();
-  onGameEnd.Invoke();
+  if (cleared) stats.levelCompleted.try_emplace(levelName, true);
+  // Without a profile (a bare test scene) nothing is paid and no best score is kept.
+  if (Profile* profile = Profile::instance.Get())
+    rewards = profile->LevelEnded(levelName, cleared, score, *medals, stored, completedBefore);
 }
 
 sw::Routine LevelManager::PlayerDiedCount() {
   co_await endDelay;
   // The kill medal is not judged on a lost level.
   if (humanRescued == totalRescue) medals->rescue = true;
-  StatsManager& stats = *StatsManager::instance;
-  stats.AddMedals(levelName, Judged());
-  stats.SaveProgress();
+  Judge(false);
+  StatsManager::instance->SaveProgress();
   onGameEnd.Invoke();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/Routine.h"
 #include "game/progress/Medals.h"
+#include "game/progress/Profile.h"
 
 namespace starward {
 
@@ -29,11 +30,15 @@ class LevelManager : public sw::Component {
   /// This run's medals, as the end-of-level screen reads them. Judging merges
   /// a copy into the stats store, so later changes stay out of it.
   std::shared_ptr<Medals> medals = std::make_shared<Medals>();
-  int32_t totalEnemy = 0;    // enemies registered at their start
-  int32_t enemyKilled = 0;   // kills counted
-  int32_t totalRescue = 0;   // humans registered at their start
-  int32_t humanRescued = 0;  // rescues counted
-  int32_t score = 0;         // shown on screen, never stored
+  int32_t totalEnemy = 0;      // enemies registered at their start
+  int32_t enemyKilled = 0;     // kills counted
+  int32_t totalRescue = 0;     // humans registered at their start
+  int32_t humanRescued = 0;    // rescues counted
+  int32_t score = 0;           // shown on screen; the profile keeps the best
+  int32_t coinsCollected = 0;  // coins picked up in this run
+  /// What the end of this run paid and set (medal and first-clear coins, the best score), once
+  /// judged; the end-of-level screen reads it.
+  RunRewards rewards;
   /// Invoked once the medals are judged, merged and saved: the cue for the end-of-level screen.
   sw::EventList onGameEnd;
 
@@ -49,10 +54,15 @@ class LevelManager : public sw::Component {
   /// Counts a rescue worth 75 and shows the new score.
   void AddRescue();
   void PlayerHit();
+  /// Counts a coin picked up.
+  void AddCoin() { coinsCollected += 1; }
   /// The level is finished: judges kill and rescue medals, marks the level completed, saves.
   void GameEnd();
   /// The ship is destroyed: judges the rescue medal only and saves; the level stays uncompleted.
   void PlayerDied();
+
+  /// Whether GameEnd or PlayerDied has been called: the level is over (a pause is refused).
+  bool Ended() const { return ended; }
 
   /// The key of this level's medals and completion in the stats store: the
   /// scene active when the manager was created.
@@ -64,7 +74,12 @@ class LevelManager : public sw::Component {
   void ShowScore() const;
   std::shared_ptr<Medals> Judged() const;
 
+  /// Merges this run's medals into the store and pays and records the run's rewards; the store
+  /// is saved by the caller.
+  void Judge(bool cleared);
+
   std::string levelName;
+  bool ended = false;
   sw::WaitSeconds endDelay{0.25f};
 };
 

@@ -34,7 +34,15 @@ void RegisterLevelTypes(sw::Registry& r) {
                         {"totalRescue", m.totalRescue},
                         {"humanRescued", m.humanRescued},
                         {"score", m.score},
-                        {"medals", MedalsJson(m.medals.get())}};
+                        {"coinsCollected", m.coinsCollected},
+                        {"ended", m.Ended()},
+                        {"medals", MedalsJson(m.medals.get())},
+                        {"rewards",
+                         {{"newMedals", MedalsJson(&m.rewards.newMedals)},
+                          {"medalCoins", m.rewards.medalCoins},
+                          {"firstClearCoins", m.rewards.firstClearCoins},
+                          {"bestBefore", m.rewards.bestBefore},
+                          {"newBest", m.rewards.newBest}}}};
       });
 
   r.Component<HealthSystem>("HealthSystem")

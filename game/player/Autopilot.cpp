@@ -134,12 +134,30 @@ void Autopilot::WriteFrame(sw::InputState& state, uint64_t frame) {
     lastRealInput_ = frame;
   }
   if (!steering_ && !down_) return;
+  KeepPlayerTaps(state);
   state.MutableTouches().clear();
-  if (!steering_) {
+  // A paused game is the player's: the finger comes off the screen until time runs again.
+  if (!steering_ || world_->Time().paused)
     LiftFinger(state);
-    return;
+  else
+    Act(state);
+  for (const sw::Touch& t : taps_) state.MutableTouches().push_back(t);
+}
+
+void Autopilot::KeepPlayerTaps(const sw::InputState& state) {
+  // A real touch that goes down on a widget is the player's own tap (an end screen's button, the
+  // pause panel): it passes through, under an id of its own, until it lifts.
+  taps_.clear();
+  for (int i = 0; i < state.TouchCount(); ++i) {
+    sw::Touch t = state.GetTouch(i);
+    auto known = std::find(tapIds_.begin(), tapIds_.end(), t.fingerId);
+    if (t.phase == sw::TouchPhase::Began && known == tapIds_.end() && OverWidget({t.x, t.y, 0}))
+      known = tapIds_.insert(tapIds_.end(), t.fingerId);
+    if (known == tapIds_.end()) continue;
+    if (t.phase == sw::TouchPhase::Ended) tapIds_.erase(known);
+    t.fingerId += kPlayerTapIds;
+    taps_.push_back(t);
   }
-  Act(state);
 }
 
 void Autopilot::PutFinger(sw::InputState& state, sw::Vec3 screen) {

@@ -7,7 +7,9 @@
 // screen pixels as a person's finger would be. It never moves the ship or calls
 // the game: the ship follows the finger, the guns fire on their own, and
 // power-ups are used by lifting the finger (bullet time) and tapping the
-// panel's buttons where the widgets' hit test finds them. Keys pass through.
+// panel's buttons where the widgets' hit test finds them. Keys pass through, and so
+// do the player's own taps on widgets (under finger ids from 16 up); while the
+// game is paused the autopilot's finger is off the screen.
 //
 // Steering scores candidate spots on the ship's plane each frame (a grid over
 // the lower part of the view, a ring around the ship, the humans and coins
@@ -40,6 +42,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/math/Random.h"
 #include "engine/math/Vec3.h"
@@ -136,6 +139,9 @@ class Autopilot : public sw::InputSource {
   PowerUp PowerUpWorthUsing(const Choice& best) const;
   sw::Button* ButtonFor(PowerUp p) const;
 
+  /// Finger ids the player's own taps take while the autopilot steers.
+  static constexpr int kPlayerTapIds = 16;
+  void KeepPlayerTaps(const sw::InputState& state);
   void PutFinger(sw::InputState& state, sw::Vec3 screen);
   void LiftFinger(sw::InputState& state);
   bool OverWidget(sw::Vec3 screen) const;
@@ -151,6 +157,8 @@ class Autopilot : public sw::InputSource {
   AutopilotSkill skill_;
   bool steering_ = true;
   bool hadRealInput_ = false;
+  std::vector<int> tapIds_;      // real fingers that went down on a widget, not lifted yet
+  std::vector<sw::Touch> taps_;  // this frame's real taps, as passed through
   uint64_t lastRealInput_ = 0;
 
   // The finger.

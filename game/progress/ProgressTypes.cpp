@@ -5,6 +5,7 @@
 #include "engine/io/DateTime.h"
 #include "engine/scene/Registry.h"
 #include "game/progress/DebugScript.h"
+#include "game/progress/Profile.h"
 #include "game/progress/StatsManager.h"
 
 namespace starward {
@@ -66,6 +67,25 @@ void RegisterProgressTypes(sw::Registry& r) {
         for (const auto& [stat, time] : s.statsTimer) timers[stat] = DateTimeJson(time);
         return sw::Json{
             {"achievementList", medals}, {"levelCompleted", completed}, {"statsTimer", timers}};
+      });
+  r.Component<Profile>("Profile")
+      .Field("medalBonus", &Profile::medalBonus)
+      .Field("firstClearBonus", &Profile::firstClearBonus)
+      .Field("firstClearPerLevel", &Profile::firstClearPerLevel)
+      .Field("dailyBonus", &Profile::dailyBonus)
+      .Field("fileName", &Profile::fileName)
+      .Operation("ClaimDailyBonus", &Profile::ClaimDailyBonus)
+      .Runtime([](const Profile& p) {
+        sw::Json best = sw::Json::object();
+        for (const auto& [level, score] : p.bestScore) best[level] = score;
+        sw::Json paid = sw::Json::object();
+        for (const auto& [level, m] : p.medalsPaid) paid[level] = MedalsJson(&m);
+        sw::Json cleared = sw::Json::array();
+        for (const std::string& level : p.firstClearPaid) cleared.push_back(level);
+        return sw::Json{{"bestScore", best},
+                        {"medalsPaid", paid},
+                        {"firstClearPaid", cleared},
+                        {"lastDailyBonus", p.lastDailyBonus}};
       });
   r.Component<DebugScript>("DebugScript")
       .Operation("Save", &DebugScript::Save)

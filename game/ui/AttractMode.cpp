@@ -1,5 +1,7 @@
 #include "game/ui/AttractMode.h"
 
+#include <vector>
+
 #include "engine/core/Entity.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
@@ -9,6 +11,7 @@
 #include "game/ads/AdvertCard.h"
 #include "game/level/LevelManager.h"
 #include "game/player/Autopilot.h"
+#include "game/progress/Profile.h"
 #include "game/progress/StatsManager.h"
 #include "game/ui/SceneLoader.h"
 
@@ -27,6 +30,14 @@ bool AnyInput(const sw::InputState& input) {
 uint64_t demos = 0;
 
 }  // namespace
+
+bool AttractMode::DemoRunning(sw::World& world) {
+  std::vector<AttractMode*> found;
+  world.FindComponents(found);
+  for (const AttractMode* a : found)
+    if (a->state != State::Waiting) return true;
+  return false;
+}
 
 void AttractMode::OnEnable() {
   if (state == State::Waiting) idle = 0;
@@ -116,6 +127,7 @@ void AttractMode::Finish() {
   if (Autopilot* pilot = Autopilot::Find(world)) pilot->Disengage();
   sw::SetDataDirectory(playerData);
   if (StatsManager* stats = StatsManager::instance.Get()) stats->LoadProgress();
+  if (Profile* profile = Profile::instance.Get()) profile->Load();
   world.Destroy(GetEntity());
 }
 

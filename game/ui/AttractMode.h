@@ -8,7 +8,7 @@
 // back. While the demo runs the save file is left alone: saves go to an
 // "attract" folder inside the data directory, and on the way back the store
 // reloads the player's own progress, so a demo neither unlocks levels nor pays
-// money.
+// money (the player's profile is read back too).
 //
 // The component on the title screen only counts; the demo itself is run by a
 // copy on an entity of its own that survives the scene changes and ends itself
@@ -32,6 +32,9 @@ class AttractMode : public sw::Component {
 
   /// The name of the scene the demo returns to.
   static constexpr const char* kMenu = "Menu";
+
+  /// Whether a demo is under way (its level playing, or the way back to the menu).
+  static bool DemoRunning(sw::World& world);
 
   void OnEnable() override;
   void OnFrame() override;

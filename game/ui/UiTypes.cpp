@@ -1,5 +1,9 @@
 #include "game/ui/UiTypes.h"
 
+#include "engine/audio/AudioMix.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/scene/Json.h"
 #include "engine/scene/Registry.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/FilledImage.h"
@@ -7,10 +11,14 @@
 #include "engine/widgets/TextLabel.h"
 #include "game/level/BossFight.h"
 #include "game/ui/AttractMode.h"
+#include "game/ui/BestScoreLabel.h"
 #include "game/ui/BossHealthBar.h"
 #include "game/ui/BossWarning.h"
+#include "game/ui/DailyBonusNotice.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/MenuStart.h"
 #include "game/ui/MuteToggle.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "game/ui/SaveProblemNotice.h"
 #include "game/ui/SceneLoader.h"
@@ -92,6 +100,35 @@ void RegisterUiTypes(sw::Registry& r) {
       .Operation("NextSteeringMode", &SettingsMenu::NextSteeringMode)
       .Operation("ToggleShake", &SettingsMenu::ToggleShake);
   r.Component<SaveProblemNotice>("SaveProblemNotice");
+  r.Component<PauseMenu>("PauseMenu")
+      .Field("pauseButton", &PauseMenu::pauseButton)
+      .Field("panel", &PauseMenu::panel)
+      .Field("resumeButton", &PauseMenu::resumeButton)
+      .Field("restartButton", &PauseMenu::restartButton)
+      .Field("quitButton", &PauseMenu::quitButton)
+      .Field("countdown", &PauseMenu::countdown)
+      .Field("countdownText", &PauseMenu::countdownText)
+      .Field("countdownFrom", &PauseMenu::countdownFrom)
+      .Field("countdownStep", &PauseMenu::countdownStep)
+      .Field("duck", &PauseMenu::duck)
+      .Operation("Pause", &PauseMenu::Pause)
+      .Operation("Resume", &PauseMenu::Resume)
+      .Operation("Restart", &PauseMenu::Restart)
+      .Operation("Quit", &PauseMenu::Quit)
+      .Runtime([](const PauseMenu& p) {
+        static constexpr const char* kStates[] = {"Running", "Paused", "CountingDown"};
+        return sw::Json{{"state", kStates[static_cast<int>(p.GetState())]},
+                        {"gamePaused", p.GetWorld().Time().paused},
+                        {"duck", sw::FloatJson(sw::AudioMix::Of(p.GetWorld()).Duck())}};
+      });
+  r.Component<BestScoreLabel>("BestScoreLabel").Field("label", &BestScoreLabel::label);
+  r.Component<DailyBonusNotice>("DailyBonusNotice")
+      .Field("label", &DailyBonusNotice::label)
+      .Field("showSeconds", &DailyBonusNotice::showSeconds);
+  r.Component<MenuStart>("MenuStart")
+      .Field("manager", &MenuStart::manager)
+      .Field("levelList", &MenuStart::levelList)
+      .Field("onLevelList", &MenuStart::onLevelList);
   r.Component<SlowMotionSound>("SlowMotionSound")
       .Field("slowDown", &SlowMotionSound::slowDown)
       .Field("speedUp", &SlowMotionSound::speedUp);

@@ -487,6 +487,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "Title", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first title of each local day pays the daily bonus and says so for a few seconds; a second
+// start that day pays nothing and shows nothing, the next day pays again.
+TEST(ShippedMenuDailyBonus, PaysOnceALocalDayAndSaysSoOnTheTitle) {
+  TempDir dir("starward-daily");
+  struct Start {
+    const char* clock;
+    int money;  // after the start
+    bool told;
+  } starts[] = {{"2026-12-25T08:00:00", 25, true},
+                {"2026-12-25T23:59:00", 25, false},
+                {"2026-12-26T00:01:00", 50, true}};
+  for (const Start& s : starts) {
+    HeadlessRun run = RunHeadless(dir.Path(), "--scene Menu --assets " + kAssets.string() +
+                                                  " --data-dir " + (dir.Path() / "data").string() +
+                                                  " --clock " + s.clock + " --seconds 2");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectOnlySaveLines(run);
+    EXPECT_EQ(Text(run.dump, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(s.money))
+        << s.clock;
+    const Json& notice = DumpEntity(run.dump, "Ui/Safe/Screens/Title/DailyBonus");
+    EXPECT_EQ(notice.at("active").get<bool>(), s.told) << s.clock;
+    if (s.told) {
+      EXPECT_EQ(Text(run.dump, "Ui/Safe/Screens/Title/DailyBonus"), "Daily bonus +25 coins");
+    }
+  }
+}
+
 // Left alone on the title, the game plays its demo level; a player reading the shop is not
 // interrupted.
 TEST(ShippedMenuDemo, StartsFromTheTitleLeftAloneButNotFromTheShop) {
@@ -508,7 +535,7 @@ TEST(ShippedMenuDemo, StartsFromTheTitleLeftAloneButNotFromTheShop) {
 }
 
 // The game as shipped, played by the autopilot in the level. Runs are deterministic, so a first
-// run finds the frame at which Level1 is won and the walkthrough clicks its end screen's exit
+// run finds the frame at which Level1 is won and the walkthrough clicks its end screen's Levels
 // after the reveal; later runs start the game again on the same data directory.
 class MenuWalkthrough : public ::testing::Test {
  protected:
@@ -593,18 +620,20 @@ TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
   // Left alone, the end screen has revealed its medals and offers its exit.
   ASSERT_EQ(probe.dump.at("scenes")[0].at("name"), "Level1");
   EXPECT_TRUE(DumpEntity(probe.dump, "Level/EndScreen").at("active").get<bool>());
-  EXPECT_TRUE(Interactable(probe.dump, "Level/EndScreen/Panel/Exit"));
+  EXPECT_TRUE(Interactable(probe.dump, "Level/EndScreen/Panel/Levels"));
 
-  // The same play, leaving through the exit once its reveal is over: an advert, then the menu.
+  // The same play, leaving through Levels once its reveal is over: an advert, then the menu on
+  // its level list.
   const int exit = won + 130;
   HeadlessRun level = Run("data", "2026-12-25T10:00:00",
-                          toLevel1 + std::to_string(exit) + " click Level/EndScreen/Panel/Exit\n",
+                          toLevel1 + std::to_string(exit) + " click Level/EndScreen/Panel/Levels\n",
                           "--autopilot --frames " + std::to_string(exit + 240));
   ASSERT_EQ(level.status, 0) << level.err;
   ExpectOnlyPlayLines(level);  // no "Ad not ready": the advert was shown
   const Json& back = level.dump;
   ASSERT_EQ(back.at("scenes")[0].at("name"), "Menu");
-  EXPECT_EQ(Alpha(back, "Title"), 1.0f);
+  EXPECT_EQ(Alpha(back, "Levels"), 1.0f);
+  EXPECT_EQ(Alpha(back, "Title"), 0.0f);
   const int earned = DumpComponent(back, "Stats", "StatsManager").at("money").get<int>();
   EXPECT_EQ(Text(back, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned));
   EXPECT_TRUE(Interactable(back, kLevels + "Level2/Play"));

@@ -96,6 +96,22 @@ function pathEnding(dump, suffix) {
   return found;
 }
 
+function pauseState(dump) {
+  const pause = find(dump, 'Level/Pause');
+  return pause?.components.find((c) => c.type === 'PauseMenu')?.runtime.state;
+}
+
+/** Polls the state dump until the level's pause panel is in `want`, within 10 s. */
+async function untilPause(page, want) {
+  let seen;
+  for (let i = 0; i < 200; i++) {
+    seen = pauseState(await state(page));
+    if (seen === want) return;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`the pause panel stayed ${seen}, not ${want}`);
+}
+
 function money(dump) {
   const stats = find(dump, 'Stats');
   return stats.components.find((c) => c.type === 'StatsManager').money;
@@ -265,7 +281,8 @@ describe('the web build on a phone', () => {
 
     await page.goto(base);
     await page.waitForFunction(() => window.starward?.ready);
-    assert.equal(money(await state(page)), earned);
+    // The title, first shown today, adds the daily bonus to what was kept.
+    assert.equal(money(await state(page)), earned + 25);
     assert.deepEqual(problems, []);
     await ctx.close();
   });
@@ -372,8 +389,25 @@ describe('the web build on a phone', () => {
     const shown = await status(page);
     assert.equal(shown.paused, false);
     await until(page, (st) => st.audio === 'running');
-    // Five frames of bullet time, not the second spent hidden.
+    // Five frames of bullet time, not the second spent hidden; the level came back paused.
     assert.ok(shown.time - hidden.time < 0.2, `game time went on by ${shown.time - hidden.time} s`);
+    assert.equal(pauseState(await state(page)), 'Paused');
+    assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('the back gesture pauses a level and resumes it, and the page stays', async () => {
+    const { ctx, page, problems } = await open('?scene=Level1');
+    await frames(page, 10);
+    const url = page.url();
+    await page.evaluate(() => history.back());
+    await untilPause(page, 'Paused');
+    const paused = await status(page);
+    await frames(page, 10);
+    assert.equal((await status(page)).time, paused.time);
+    await page.evaluate(() => history.back());
+    await untilPause(page, 'CountingDown');
+    assert.equal(page.url(), url);
     assert.deepEqual(problems, []);
     await ctx.close();
   });

@@ -374,9 +374,10 @@ void OpenAlAudio::Release(const AudioSource& source) {
 
 void OpenAlAudio::Update(const AudioMix& mix) {
   if (IsSilent()) return;
-  if (mix.Muted() != muted_) {
+  if (mix.Muted() != muted_ || mix.Duck() != duck_) {
     muted_ = mix.Muted();
-    alListenerf(AL_GAIN, muted_ ? 0.0f : 1.0f);
+    duck_ = mix.Duck();
+    alListenerf(AL_GAIN, muted_ ? 0.0f : duck_);
   }
   if (mix.Pitch() != mixPitch_ || mix.Tone() != mixTone_) {
     mixPitch_ = mix.Pitch();

@@ -119,6 +119,7 @@ class OpenAlAudio : public AudioBackend {
   bool muted_ = false;
   float musicVolume_ = 1;
   float effectsVolume_ = 1;
+  float duck_ = 1;
   unsigned filter_ = 0;  // the shared low-pass; 0 without EFX
   struct Efx;
   std::unique_ptr<Efx> efx_;

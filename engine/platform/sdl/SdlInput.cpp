@@ -56,10 +56,35 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
           return KeyDown(Key::F1);
         case SDLK_ESCAPE:
           return KeyDown(Key::Escape);
+        case SDLK_p:
+          return KeyDown(Key::P);
+        case SDLK_AC_BACK:
+          return KeyDown(Key::Back);
         default:
           return;
       }
     }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          // Only a window that had the focus can lose it: a window under a display without a
+          // window manager (the screenshot runs) never gains it, and must not pause itself.
+          if (!focused_) return;
+          focused_ = false;
+          ReleaseAll();
+          return KeyDown(Key::FocusLost);
+        default:
+          return;
+      }
+    case SDL_APP_WILLENTERBACKGROUND:
+      focused_ = false;
+      ReleaseAll();
+      return KeyDown(Key::FocusLost);
     default:
       return;
   }

@@ -80,9 +80,10 @@ EM_BOOL OnKey(int /*type*/, const EmscriptenKeyboardEvent* e, void* user) {
     const char* key;
     Key value;
   };
-  static constexpr Name kKeys[] = {
-      {"s", Key::S}, {"S", Key::S}, {"l", Key::L}, {"L", Key::L},   {"b", Key::B},
-      {"B", Key::B}, {"d", Key::D}, {"D", Key::D}, {"F1", Key::F1}, {"Escape", Key::Escape}};
+  static constexpr Name kKeys[] = {{"s", Key::S},           {"S", Key::S}, {"l", Key::L},
+                                   {"L", Key::L},           {"b", Key::B}, {"B", Key::B},
+                                   {"d", Key::D},           {"D", Key::D}, {"F1", Key::F1},
+                                   {"Escape", Key::Escape}, {"p", Key::P}, {"P", Key::P}};
   for (const Name& n : kKeys)
     if (std::strcmp(e->key, n.key) == 0) {
       Of(user).Input().KeyDown(n.value);
@@ -92,9 +93,29 @@ EM_BOOL OnKey(int /*type*/, const EmscriptenKeyboardEvent* e, void* user) {
 }
 
 EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* user) {
+  // Queued before the loop stops, so the first frame after the page is shown again reports it.
+  if (e->hidden) Of(user).Input().KeyDown(Key::FocusLost);
   Of(user).SetHidden(e->hidden != 0);
   return EM_FALSE;
 }
+
+EM_BOOL OnBlur(int /*type*/, const EmscriptenFocusEvent* /*e*/, void* user) {
+  Of(user).Input().ReleaseAll();
+  Of(user).Input().KeyDown(Key::FocusLost);
+  return EM_FALSE;
+}
+
+// The page whose back gesture the game takes: set while one lives.
+WebPlatform* backTarget = nullptr;
+
+}  // namespace
+
+/// The browser's back gesture, from the page's popstate listener: reported as Key::Back.
+extern "C" EMSCRIPTEN_KEEPALIVE void starward_back() {
+  if (backTarget) backTarget->Input().KeyDown(Key::Back);
+}
+
+namespace {
 
 void LoopFrame(void* user) {
   Of(user).Frame();
@@ -136,6 +157,7 @@ WebPlatform::WebPlatform(World& world, std::string canvasSelector)
 }
 
 WebPlatform::~WebPlatform() {
+  if (backTarget == this) backTarget = nullptr;
   renderer_.reset();
   backend_.reset();
   if (context_ > 0)
@@ -153,6 +175,20 @@ void WebPlatform::InstallCallbacks() {
   emscripten_set_mousemove_callback(c, this, EM_TRUE, OnMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
+  // The back gesture would leave the page: one history entry of our own takes it instead, and
+  // is put back each time it is used, so every back reaches the game (which pauses a level).
+  backTarget = this;
+  EM_ASM({
+    if (!window.history || !history.pushState || Module.backHooked) return;
+    Module.backHooked = true;
+    history.pushState({starward : 1}, '');
+    window.addEventListener(
+        'popstate', function() {
+          history.pushState({starward : 1}, '');
+          if (Module._starward_back) Module._starward_back();
+        });
+  });
 }
 
 float WebPlatform::ToPixelX(double cssX) const {

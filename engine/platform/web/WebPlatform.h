@@ -15,7 +15,10 @@
 // is paused, fingers are lifted and the saved files are copied to lasting
 // storage once more; when it is shown again the time since the
 // last frame starts afresh, so no game time passes while hidden. Touch events
-// are taken from the browser (no scrolling, zooming or selection).
+// are taken from the browser (no scrolling, zooming or selection). The page
+// going hidden or losing the focus reports Key::FocusLost (for a hidden page,
+// in the first frame after it is shown again), and the browser's back
+// gesture Key::Back: the page keeps one history entry of its own for it.
 
 #include <cstdint>
 #include <memory>
