@@ -65,9 +65,10 @@ TEST(BossScenes, ABossStaysUntilKilledAndTheLevelEndsTwoSecondsLaterWithItsCoins
   EXPECT_FALSE(Active(DumpAt(r, bossDown + 110), "Level/EndScreen"));
   EXPECT_TRUE(Active(r.dump, "Level/EndScreen/Panel/Cleared"));
   EXPECT_FALSE(Active(r.dump, "Level/EndScreen/Panel/Lost"));
-  // The ten coins it dropped landed within the magnet's reach and were all taken in before then.
-  EXPECT_EQ(DumpComponent(r.dump, "Stats", "StatsManager").at("money"), 10);
+  // The ten coins it dropped landed within the magnet's reach and were all taken in before then
+  // (the money holds the first clear's and the medals' rewards besides).
   const sw::Json& level = DumpComponent(r.dump, "Level/Manager", "LevelManager").at("runtime");
+  EXPECT_EQ(level.at("coinsCollected"), 10);
   EXPECT_EQ(level.at("enemyKilled"), level.at("totalEnemy"));
 
   // The warning shows from the release for its three seconds.

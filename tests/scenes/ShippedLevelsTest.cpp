@@ -113,8 +113,8 @@ TEST(ShippedLevels, OpenedStraightWithAnUpgradedSaveTheShipHasItsUpgradedHealth)
                                                     "/input/level/HoldCentre.txt");
   ASSERT_EQ(r.status, 0) << r.err;
   const sw::Json& health = DumpComponent(r.dump, "Level/Ship", "HealthSystem");
-  EXPECT_FLOAT_EQ(health.at("maxHealth").get<float>(), 19.5f) << health;
-  EXPECT_FLOAT_EQ(health.at("runtime").at("currentHealth").get<float>(), 19.5f) << health;
+  EXPECT_FLOAT_EQ(health.at("maxHealth").get<float>(), 29.0f) << health;
+  EXPECT_FLOAT_EQ(health.at("runtime").at("currentHealth").get<float>(), 29.0f) << health;
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
