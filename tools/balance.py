@@ -254,7 +254,7 @@ def skill_tables(starward, seeds_list, levels_for=None):
                 cell += f", all medals {full}/{len(rs)}"
             if levels_for:
                 ups = levels_for(skill, level)
-                cell += " (" + (" ".join(f"{k[0]}{v}" for k, v in ups.items() if v > 1) or "-") + ")"
+                cell += f" ({upgrades_text(ups)})"
             cells.append(cell)
         print(f"| {level} | " + " | ".join(cells) + " |")
     return results
@@ -271,6 +271,14 @@ def shop_prices():
         stats = json.load(f)["components"][0]["stats"]
     minutes = {s["name"]: s["upgrdeTime"] for s in stats}
     return prices, minutes
+
+
+ABBREVIATIONS = {"Blaster": "B", "Missile": "Mi", "Health": "H", "MegaBomb": "Bo", "Shield": "S",
+                 "Laser": "L"}
+
+
+def upgrades_text(levels):
+    return " ".join(f"{ABBREVIATIONS[k]}{v}" for k, v in levels.items() if v > 1) or "-"
 
 
 # The order a player of the campaign buys in when it can afford more than one upgrade.
@@ -292,11 +300,14 @@ def campaign(starward, skill, seed=1, tries=12, quiet=False):
     try:
         for level in LEVELS:
             attempts = 0
+            first_levels = None
             while True:
                 for s, end in list(pending.items()):
                     if end <= clock:
                         levels[s] += 1
                         del pending[s]
+                if first_levels is None:
+                    first_levels = dict(levels)
                 attempts += 1
                 plays += 1
                 r = skill_run(starward, level, skill, seed + plays, levels, data=data)
@@ -311,7 +322,8 @@ def campaign(starward, skill, seed=1, tries=12, quiet=False):
                         pending[s] = clock + 60 * minutes[s][levels[s]]
                 if r["result"] == "won" or attempts >= tries:
                     break
-            rows.append((level, attempts, r["result"], dict(levels), money, clock / 60))
+            rows.append((level, attempts, r["result"], dict(levels), money, clock / 60,
+                         first_levels))
     finally:
         shutil.rmtree(data)
     if not quiet:
@@ -319,7 +331,7 @@ def campaign(starward, skill, seed=1, tries=12, quiet=False):
               "level):\n")
         print("| level | plays | last result | upgrades when won | money left | minutes so far |")
         print("|---|---|---|---|---|---|")
-        for level, attempts, result, ups, left, mins in rows:
+        for level, attempts, result, ups, left, mins, _ in rows:
             text = " ".join(f"{k}{v}" for k, v in ups.items() if v > 1) or "-"
             print(f"| {level} | {attempts} | {result} | {text} | {left} | {mins:.0f} |")
         print(f"\n{plays} plays, {clock / 60:.0f} minutes in all.\n")
@@ -423,6 +435,8 @@ def main():
     parser.add_argument("--skills", action="store_true",
                         help="wins of every skill on every level over --seeds")
     parser.add_argument("--campaign", choices=SKILLS, help="every level in order, as a person")
+    parser.add_argument("--campaign-skills", action="store_true",
+                        help="wins of every skill with the upgrades its own campaign has by then")
     parser.add_argument("--upgrades", action="store_true",
                         help="each statistic alone at 3 against all at 1, for the average player")
     parser.add_argument("--assets", help="asset folder (default: the built-in one)")
@@ -438,6 +452,13 @@ def main():
         skill_tables(args.starward, seeds(args.seeds))
     elif args.campaign:
         campaign(args.starward, args.campaign)
+    elif args.campaign_skills:
+        with pool() as ex:
+            runs = {s: ex.submit(campaign, args.starward, s, 1, 12, True) for s in SKILLS}
+            reached = {s: {row[0]: row[6] for row in f.result()} for s, f in runs.items()}
+        print("Upgrades each player has when it first plays a level, bought with what its own "
+              "campaign earned (B Blaster, Mi Missile, H Health, Bo MegaBomb, S Shield, L Laser):\n")
+        skill_tables(args.starward, seeds(args.seeds), lambda s, level: reached[s][level])
     elif args.upgrades:
         upgrades_table(args.starward, seeds(args.seeds))
     elif args.levels:

@@ -55,7 +55,7 @@ constexpr float kPowerUpPause = 2;  // game seconds between two power-ups
 constexpr float kShieldWhenHitIn = 0.5f;
 constexpr int kBombCrowd = 4;
 constexpr float kToughHealth = 40;
-constexpr int kLaserLine = 3;
+constexpr float kLaserTough = 20;  // the beam burns through this much while it holds
 constexpr float kLaserHalfWidth = 0.6f;
 constexpr int kButtonWaitFrames = 12;
 
@@ -566,7 +566,7 @@ Autopilot::PowerUp Autopilot::PowerUpWorthUsing(const Choice& best) const {
           ++inLine;
           toughest = std::max(toughest, e.health);
         }
-      if (inLine >= kLaserLine || toughest >= kToughHealth) return PowerUp::Laser;
+      if (inLine >= skill_.laserLine || toughest >= kLaserTough) return PowerUp::Laser;
     }
   return PowerUp::None;
 }

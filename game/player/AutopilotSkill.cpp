@@ -12,10 +12,10 @@ struct NamedSkill {
 
 constexpr std::array<NamedSkill, 5> kSkills{{
     {"perfect", {}},
-    {"sharp", {0.15f, 0.3f, 0, true}},
-    {"average", {0.25f, 0.6f, 20, true}},
-    {"casual", {0.35f, 1.0f, 10, false}},
-    {"poor", {0.5f, 1.5f, 6, false}},
+    {"sharp", {0.15f, 0.3f, 0, true, 2}},
+    {"average", {0.25f, 0.6f, 20, true, 2}},
+    {"casual", {0.35f, 1.0f, 10, false, 2}},
+    {"poor", {0.5f, 1.5f, 6, false, 2}},
 }};
 
 }  // namespace

@@ -21,10 +21,14 @@ struct AutopilotSkill {
   float replanRate = 0;
   /// Whether it lifts the finger to use the shield, the laser and the mega bomb.
   bool usePowerUps = true;
+  /// Enemies lined up ahead that make it fire the laser: the perfect player waits for three, a
+  /// person fires at two.
+  int laserLine = 3;
 
   /// The perfect player: every frame, no delay, no noise, power-ups used.
   bool Perfect() const {
-    return reactionDelay <= 0 && aimNoise <= 0 && replanRate <= 0 && usePowerUps;
+    return reactionDelay <= 0 && aimNoise <= 0 && replanRate <= 0 && usePowerUps &&
+           laserLine == 3;
   }
 
   /// "perfect" (the default), "sharp", "average", "casual" or "poor"; nothing for another name.
