@@ -338,9 +338,10 @@ def campaign(starward, skill, seed=1, tries=12, quiet=False):
     return rows
 
 
-def upgrades_table(starward, seeds_list, skill="average", levels=("Level6", "Level7", "Level8")):
-    """For each statistic alone at level 1 and 3: the skill's wins, medals and mean time alive
-    (the level's end or the ship's loss) on `levels`."""
+def upgrades_table(starward, seeds_list, skill="average",
+                   levels=("Level5", "Level6", "Level7", "Level8")):
+    """For each statistic alone at level 1 and 3: the skill's wins, medals, and how long its lost
+    runs lasted on average (real seconds to the ship's loss) on `levels`."""
     with pool() as ex:
         jobs = {(stat, lv, level, seed): ex.submit(
                     skill_run, starward, level, skill, seed, {stat: lv} if stat else {})
@@ -356,8 +357,9 @@ def upgrades_table(starward, seeds_list, skill="average", levels=("Level6", "Lev
                 rs = [results[(stat, lv, level, seed)] for seed in seeds_list]
                 wins = sum(r["result"] == "won" for r in rs)
                 medals = sum(r["medal_count"] for r in rs)
-                alive = sum(float(r["seconds"]) for r in rs) / len(rs)
-                cells.append(f"{wins}/{len(rs)} won, {medals} medals, {alive:.0f} s")
+                lost = [float(r["seconds"]) for r in rs if r["result"] == "lost"]
+                alive = f"lost after {sum(lost) / len(lost):.0f} s" if lost else "none lost"
+                cells.append(f"{wins}/{len(rs)} won, {medals} medals, {alive}")
             name = "all at 1" if stat is None else f"{stat} at 3"
             print(f"| {name} | " + " | ".join(cells) + " |")
 
