@@ -34,6 +34,7 @@ struct LevelCase {
   const char* expect;  // "won" or "lost"
   float seconds = 0;   // the level's length; 0: its longest timer
   int upgrades = 1;    // the level every statistic starts at
+  const char* skill = "perfect";
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) {
@@ -64,13 +65,14 @@ float LevelLength(const fs::path& scene) {
   return longest;
 }
 
-class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
+// Headless runs of a level in a folder of their own.
+class LevelRuns : public ::testing::Test {
  protected:
-  AutopilotLevels() {
+  LevelRuns() {
     std::random_device rd;
     dir = fs::temp_directory_path() / ("starward-autopilot-levels-" + std::to_string(rd()));
   }
-  ~AutopilotLevels() override {
+  ~LevelRuns() override {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -105,7 +107,7 @@ class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
                           " --seed " + std::to_string(seed) + " --seconds " +
                           std::to_string(seconds) + " --data-dir " + data.string() + " --log " +
                           log.string() + " --dump " + (dir / (tag + ".json")).string() +
-                          (c.still ? " --autopilot-still" : " --autopilot");
+                          (c.still ? " --autopilot-still" : " --autopilot") + " --skill " + c.skill;
     command += " --assets " + AssetRoot(c).string();
     command += " >/dev/null 2>" + (dir / (tag + ".err")).string();
     const int raw = std::system(command.c_str());
@@ -116,6 +118,8 @@ class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {
 
   fs::path dir;
 };
+
+class AutopilotLevels : public LevelRuns, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(AutopilotLevels, EndsAsExpectedWithinItsLength) {
   const LevelCase& c = GetParam();
@@ -144,15 +148,56 @@ INSTANTIATE_TEST_SUITE_P(
         // The boss levels: won once the boss falls, in about the time its wave once gave it.
         LevelCase{"Level4", nullptr, false, "won", 128}, LevelCase{"Level5", nullptr, false, "won"},
         LevelCase{"Level6", nullptr, false, "won"}, LevelCase{"Level7", nullptr, false, "won"},
-        // At the starting stats the final boss outlasts the autopilot on this seed; the bosses'
-        // health is still to be tuned.
-        LevelCase{"Level8", nullptr, false, "won", 188, 3}),
+        LevelCase{"Level8", nullptr, false, "won", 188}),
     [](const ::testing::TestParamInfo<LevelCase>& info) {
       return std::string(info.param.scene) + (info.param.still ? "HeldStill" : "") +
              (info.param.upgrades != 1 ? "Upgrades" + std::to_string(info.param.upgrades) : "");
     });
 
-TEST_F(AutopilotLevels, TheSameSeedPlaysTheSameGame) {
+// The difficulty curve at its key cells, for people rather than the perfect player: each cell
+// is a player and a level with the fewest of three seeds it must still win at the starting
+// stats. A level made much harder turns a cell into a cliff and fails it (docs/levels.md has
+// the whole tables).
+struct CurveCell {
+  const char* skill;
+  const char* scene;
+  int leastWins;  // of seeds 1 to 3
+  float seconds;  // long enough for the level and its boss
+};
+
+void PrintTo(const CurveCell& c, std::ostream* os) {
+  *os << c.skill << " on " << c.scene;
+}
+
+class DifficultyCurve : public LevelRuns, public ::testing::WithParamInterface<CurveCell> {};
+
+TEST_P(DifficultyCurve, APersonStillWinsEnough) {
+  const CurveCell& cell = GetParam();
+  LevelCase c{cell.scene, nullptr, false, "won"};
+  c.skill = cell.skill;
+  int wins = 0;
+  std::string logs;
+  for (int seed = 1; seed <= 3; ++seed) {
+    const std::string log = Play(c, cell.seconds, seed, "seed" + std::to_string(seed));
+    const std::regex line(std::string("\\] Autopilot: ") + cell.scene + " (won|lost) in ");
+    std::smatch m;
+    if (std::regex_search(log, m, line) && m[1].str() == "won") ++wins;
+    logs += "seed " + std::to_string(seed) + ": " + (m.empty() ? "not ended" : m[1].str()) + "\n";
+  }
+  EXPECT_GE(wins, cell.leastWins) << logs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    People, DifficultyCurve,
+    ::testing::Values(CurveCell{"poor", "Level2", 2, 80}, CurveCell{"poor", "Level3", 1, 95},
+                      CurveCell{"casual", "Level3", 2, 95}, CurveCell{"casual", "Level5", 1, 110},
+                      CurveCell{"average", "Level6", 1, 125},
+                      CurveCell{"average", "Level8", 1, 200}, CurveCell{"sharp", "Level8", 2, 200}),
+    [](const ::testing::TestParamInfo<CurveCell>& info) {
+      return std::string(info.param.skill) + info.param.scene;
+    });
+
+TEST_F(LevelRuns, TheSameSeedPlaysTheSameGame) {
   const LevelCase c{"Gauntlet", "scenes/autopilot/attract", false, "won"};
   EXPECT_EQ(Play(c, 6, 7, "first"), Play(c, 6, 7, "second"));
 }
