@@ -14,7 +14,8 @@ game=${1:-$root/build/release/app/starward}
 [ -x "$game" ] || { echo "no game binary at $game (build the release preset first)" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian package xvfb)" >&2; exit 1; }
 data=$(mktemp -d)
-trap 'rm -rf "$data" "$data.pause"' EXIT
+scenes=$(mktemp -d)
+trap 'rm -rf "$data" "$data.pause" "$scenes"' EXIT
 
 shot() { # OUT FRAMES ARGS...
   local out=$1 frames=$2
@@ -34,7 +35,7 @@ rm -f "$data.pause"
 # Level 1 won by the autopilot (frame 3675), its medals revealed.
 shot "$root/docs/screenshot-end.png" "${END_FRAME:-3820}" --scene Level1 --autopilot
 # The final boss with its bar, its wing pods and bay down, its ring and aimed bursts firing.
-shot "$root/docs/screenshot-boss.png" "${BOSS_FRAME:-8790}" --scene Level8 --autopilot
+shot "$root/docs/screenshot-boss.png" "${BOSS_FRAME:-7560}" --scene Level8 --autopilot
 
 # The menu with a timer that runs one scene action, as a scene file of its own.
 pressing() { # OUT TARGET COMPONENT OPERATION [EXTRA-ENTITY-JSON]
@@ -49,8 +50,6 @@ scene["entities"].append({"name": "Shot", "components": [{"type": "Timer", "dela
 json.dump(scene, open(out, "w"))
 PY
 }
-scenes=$(mktemp -d)
-trap 'rm -rf "$data" "$scenes"' EXIT
 pressing "$scenes/Settings.json" Ui/Safe/Screens/Title/Gear Button Click
 shot "$root/docs/screenshot-settings.png" 90 --scene "$scenes/Settings.json"
 pressing "$scenes/Advert.json" Ads AdsManager ShowRegularAd \

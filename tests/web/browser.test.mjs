@@ -328,10 +328,10 @@ describe('the web build on a phone', () => {
       return d.scenes.some((s) => visit(s.entities));
     }, null, { timeout: 200000, polling: 1000 });
     await finger(touch, 'touchEnd');
-    const exit = await spot(page, 'Level/EndScreen/Panel/Exit');
+    const exit = await spot(page, 'Level/EndScreen/Panel/Levels');
     await page.waitForFunction(() => {
       const d = window.starward.state();
-      const find = (l) => { for (const e of l) { if (e.path === 'Level/EndScreen/Panel/Exit') return e; const i = find(e.children ?? []); if (i) return i; } return null; };
+      const find = (l) => { for (const e of l) { if (e.path === 'Level/EndScreen/Panel/Levels') return e; const i = find(e.children ?? []); if (i) return i; } return null; };
       for (const s of d.scenes) { const e = find(s.entities); if (e) return e.components.find((c) => c.type === 'Button').interactable; }
       return false;
     }, null, { timeout: 30000, polling: 200 });
@@ -343,15 +343,15 @@ describe('the web build on a phone', () => {
     const ads = (await state(page)).ads.filter((a) => a.call !== 'Ready').map((a) => a.call);
     assert.deepEqual(ads.slice(-1), ['Show']);
 
-    // Under it the title's PLAY: a finger on it reaches neither the button nor the game.
-    const play = await spot(page, 'Ui/Safe/Screens/Title/Play');
+    // Under it the level list's Back: a finger on it reaches neither the button nor the game.
+    const play = await spot(page, 'Ui/Safe/Screens/Levels/Back');
     await finger(touch, 'touchStart', play.x, play.y);
     await frames(page, 3);
     assert.equal((await status(page)).touches, 0);
     await finger(touch, 'touchEnd');
     await frames(page, 3);
     const screens = (dump) => find(dump, 'Ui/Safe/Screens').components.find((c) => c.type === 'UIManager');
-    assert.equal(screens(await state(page)).currentScreen.entity, 'Ui/Safe/Screens/Title');
+    assert.equal(screens(await state(page)).currentScreen.entity, 'Ui/Safe/Screens/Levels');
 
     await page.waitForTimeout(5500); // the countdown, in real time
     const dump = await state(page);
@@ -362,7 +362,7 @@ describe('the web build on a phone', () => {
     assert.deepEqual((await state(page)).ads.filter((a) => a.call !== 'Ready').map((a) => a.call).slice(-2), ['Show', 'Close']);
     await tap(touch, page, play.x, play.y);
     await frames(page, 30);
-    assert.equal(screens(await state(page)).currentScreen.entity, 'Ui/Safe/Screens/Levels');
+    assert.equal(screens(await state(page)).currentScreen.entity, 'Ui/Safe/Screens/Title');
     assert.deepEqual(problems, []);
     await ctx.close();
   });
