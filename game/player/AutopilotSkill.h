@@ -27,8 +27,7 @@ struct AutopilotSkill {
 
   /// The perfect player: every frame, no delay, no noise, power-ups used.
   bool Perfect() const {
-    return reactionDelay <= 0 && aimNoise <= 0 && replanRate <= 0 && usePowerUps &&
-           laserLine == 3;
+    return reactionDelay <= 0 && aimNoise <= 0 && replanRate <= 0 && usePowerUps && laserLine == 3;
   }
 
   /// "perfect" (the default), "sharp", "average", "casual" or "poor"; nothing for another name.
