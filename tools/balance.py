@@ -47,11 +47,13 @@ LINE = re.compile(
     r"coins (?P<coins>-?\d+); medals (?P<medals>.*)$")
 
 
-def play(starward, level, flags, seed, seconds, assets=None, save=None):
-    """One headless run; returns (exit status, stderr, log text, dump or None)."""
+def play(starward, level, flags, seed, seconds, assets=None, save=None, data=None):
+    """One headless run; returns (exit status, stderr, log text, dump or None). `data` is a
+    data directory to keep across runs; by default each run has a fresh one."""
     with tempfile.TemporaryDirectory(prefix="starward-balance-") as tmp:
-        data = os.path.join(tmp, "data")
-        os.makedirs(data)
+        if data is None:
+            data = os.path.join(tmp, "data")
+            os.makedirs(data)
         if save:
             shutil.copy(save, os.path.join(data, "save.dat"))
         log, dump = os.path.join(tmp, "log"), os.path.join(tmp, "dump")
@@ -203,19 +205,9 @@ def skill_run(starward, level, skill, seed, levels, seconds=400, data=None):
     the template's."""
     assets = stats_assets(levels)
     flags = ["--autopilot", "--skill", skill]
-    if data:
-        if os.path.exists(os.path.join(data, "save.dat")):
-            os.remove(os.path.join(data, "save.dat"))
-        command = [starward, "--headless", "--scene", level, "--seed", str(seed), "--seconds",
-                   str(seconds), "--data-dir", data, "--log", os.path.join(data, "log")] + flags
-        if assets:
-            command += ["--assets", assets]
-        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                              text=True, check=False)
-        status, stderr = done.returncode, done.stderr.strip()
-        log = open(os.path.join(data, "log"), encoding="utf-8").read()
-    else:
-        status, stderr, log, _ = play(starward, level, flags, seed, seconds, assets)
+    if data and os.path.exists(os.path.join(data, "save.dat")):
+        os.remove(os.path.join(data, "save.dat"))
+    status, stderr, log, _ = play(starward, level, flags, seed, seconds, assets, data=data)
     if status not in (0, 3):
         sys.exit(f"{level} ({skill}, seed {seed}): the run failed ({status}): {stderr}")
     for raw in log.splitlines():

@@ -18,8 +18,10 @@ void DiveAtShipSide::OnEnable() {
   // Assigned in place: the capacity is the authored list's, so a release allocates nothing.
   move->nodes.assign(authored.begin(), authored.end());
   const float end = authored.back().x;
-  const sw::Entity* ship = GetWorld().FindWithTag("Player");
-  if (!ship || std::fabs(end) < middle) return;
+  if (std::fabs(end) < middle) return;
+  // A walk over the scene, so once per rammer rather than at each of its releases.
+  if (!ship || !ship->ActiveInHierarchy()) ship = GetWorld().FindWithTag("Player");
+  if (!ship) return;
   const float shipX = ship->Position().x;
   if (std::fabs(shipX) < middle || (shipX > 0) == (end > 0)) return;
   for (sw::Vec3& node : move->nodes) node.x = -node.x;

@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/math/Vec3.h"
+
+namespace sw {
+class Entity;
+}
 
 namespace starward {
 
@@ -29,6 +34,7 @@ class DiveAtShipSide : public sw::Component {
 
  private:
   std::vector<sw::Vec3> authored;
+  sw::Ref<sw::Entity> ship;  // found at the first release, again only once it is gone
 };
 
 }  // namespace starward
