@@ -15,6 +15,7 @@
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/io/Files.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Json.h"
@@ -111,6 +112,11 @@ int HeadlessRunner::Run() {
   Log& log = world.GetLog();
   if (!o.replay.empty()) {
     InputSource::Install(world, std::make_shared<ReplayInput>(recording.frames));
+    // A recording comes from the window, where an advert stays up until its close control is
+    // tapped; closing itself here would let that tap fall on whatever lies beneath.
+    LocalAdService::Settings windowAds;
+    windowAds.closeItself = false;
+    LocalAdService::Install(world, windowAds);
   } else {
     // The platform's input source writes touches and keys in each frame's
     // pre-frame hooks, where the widgets see them.

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Json.h"
 
@@ -414,6 +415,37 @@ TEST_F(Runner, AReplaySaysWhichSceneFilesDifferFromTheRecording) {
             std::string::npos);
   // It still ran, all the recorded frames.
   EXPECT_NE(r.dump.find("\"frame\": 2"), std::string::npos) << r.dump.substr(0, 200);
+}
+
+TEST_F(Runner, AReplayKeepsAnAdvertUpUntilTheRecordedTapOnItsCloseControl) {
+  // The window's advert waits for its close control. The recording taps the screen's "Under"
+  // button (it logs "under" and shows an advert), waits past the countdown and taps the middle
+  // again: that tap lands on the advert, not on the button beneath it.
+  std::string frames;
+  auto tap = [&frames](const char* phase) {
+    frames += std::string("f 0.016666668 t 0 270 480 ") + phase + "\n";
+  };
+  frames += "f 0.016666668\n";
+  tap("B");
+  tap("E");
+  for (int i = 0; i < 420; ++i) frames += "f 0.016666668\n";
+  tap("B");
+  tap("E");
+  frames += "f 0.016666668\nf 0.016666668\n";
+  std::string rec = Recording(Scene("AdvertOver"), "none", "");
+  rec = rec.substr(0, rec.find("f 0.02")) + frames;
+  Write("rec.txt", rec);
+  RunResult r = Run("--replay " + Path("rec.txt") + " --data-dir " + Path("data"));
+  EXPECT_EQ(r.status, 4) << r.err;  // the handmade header names no files
+  size_t unders = 0;
+  for (size_t at = r.log.find("under"); at != std::string::npos; at = r.log.find("under", at + 1))
+    ++unders;
+  EXPECT_EQ(unders, 1u) << r.log;
+  std::vector<std::string> calls;
+  const sw::Json dump = sw::Json::parse(r.dump);
+  for (const sw::Json& e : dump["ads"]) calls.push_back(e["call"]);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Show"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "Close"), calls.end()) << "it closed by itself";
 }
 
 TEST_F(Runner, AReplayNeverOverwritesADifferentSaveFile) {
