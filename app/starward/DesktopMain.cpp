@@ -168,7 +168,7 @@ int RunDesktop(const sw::RunnerOptions& o) {
     if (recordFile) {
       sw::InputSource* windowInput = world.GetServices().Find<sw::InputSource>();
       recorder = std::make_shared<sw::InputRecorder>(*windowInput, recordFile.get());
-      RunStart start{scene, setup.seed, setup.clock, o.physicsStep};
+      RunStart start{scene, setup.seed, setup.clock, o.physicsStep, o.from};
       recorder->WriteHeader(RecordingHeader(start, setup.assetRoot, sw::DataFilePath("save.dat")));
       sw::InputSource::Install(world, recorder);
     }
