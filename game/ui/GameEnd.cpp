@@ -11,6 +11,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/level/LevelManager.h"
 #include "game/progress/StatsManager.h"
+#include "game/ui/LevelPages.h"
 #include "game/ui/MenuStart.h"
 #include "game/ui/SceneLoader.h"
 
@@ -50,6 +51,10 @@ void GameEnd::OnEnable() {
   Mark(killNew, false);
   Mark(rescueNew, false);
   Mark(untouchedNew, false);
+  const bool medals = LevelManager::instance->judgesMedals;
+  Mark(medalsTitle, medals);
+  for (const sw::Ref<sw::TextLabel>* row : {&killText, &rescueText, &untouchedText, &rescuesText})
+    if (sw::TextLabel* label = row->Get()) label->GetEntity().SetActive(medals);
   ShowFigures();
   StartRoutine(ShowAchievement());
 }
@@ -58,6 +63,10 @@ sw::Routine GameEnd::ShowAchievement() {
   // The medals are read as each one is revealed, not once at the start.
   const LevelManager& level = *LevelManager::instance;
   co_await intervall;
+  if (!level.judgesMedals) {
+    SetButtons(true);
+    co_return;
+  }
   Reveal(*killText, level.medals->kill);
   Mark(killNew, level.rewards.newMedals.kill);
   co_await intervall;
@@ -132,6 +141,7 @@ void GameEnd::Leave(std::string scene, bool toLevelList) {
   SetButtons(false);
   PlayAd();
   if (toLevelList) MenuStart::RequestLevelList();
+  if (scene != MenuStart::kMenu) LevelPages::Played(scene);
   SceneLoader::instance->ChangeScene(std::move(scene));
 }
 
