@@ -46,6 +46,8 @@ class LevelPages : public sw::Component {
   /// Remembers the level an entry or an end screen is about to load, so the select opens on
   /// its page when the menu comes back.
   static void Played(const std::string& scene) { lastPlayed = scene; }
+  /// Forgets the level last played, as a fresh start of the program has it.
+  static void ForgetPlayed() { lastPlayed.clear(); }
 
  private:
   /// The page whose entries include `scene`, or -1.
