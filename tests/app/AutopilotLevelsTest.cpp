@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/scene/Json.h"
+#include "tests/support/HeadlessRun.h"
 
 namespace {
 
@@ -246,6 +247,20 @@ TEST_F(LevelRuns, EndlessWavesKeepOnlyTheBestScoreWhenTheShipIsLost) {
   EXPECT_TRUE(profile.at("firstClearPaid").empty()) << profile.dump();
   EXPECT_EQ(ReadFile(dir / "run" / "save.dat").find("Endless"), std::string::npos);
   EXPECT_EQ(log.find("Error in "), std::string::npos) << log;
+
+  // The end screen has no medals to show and no next level; its buttons take clicks.
+  using starward::test::DumpComponent;
+  using starward::test::DumpEntity;
+  const sw::Json dump = sw::Json::parse(ReadFile(dir / "run.json"));
+  const std::string panel = "Level/EndScreen/Panel/";
+  EXPECT_TRUE(DumpEntity(dump, "Level/EndScreen").at("active").get<bool>());
+  for (const char* hidden : {"Title", "Kill", "Rescue", "Untouched", "Rescues", "Next"})
+    EXPECT_FALSE(DumpEntity(dump, panel + hidden).at("active").get<bool>()) << hidden;
+  for (const char* shown : {"Score", "Best", "Kills", "Coins", "Lost"})
+    EXPECT_TRUE(DumpEntity(dump, panel + shown).at("active").get<bool>()) << shown;
+  EXPECT_EQ(DumpComponent(dump, panel + "Best", "TextLabel").at("text"), "NEW BEST");
+  for (const char* button : {"Retry", "Levels"})
+    EXPECT_TRUE(DumpComponent(dump, panel + button, "Button").at("interactable").get<bool>());
 }
 
 TEST_F(LevelRuns, TheSameSeedPlaysTheSameGame) {
