@@ -70,7 +70,7 @@ class EndlessWaves : public sw::Component {
 
  private:
   sw::Routine Run();
-  /// Copies, scales and wakes wave `wave`; returns the gap to the next.
+  /// Copies, scales and wakes the next wave.
   void Send();
   /// The roster index of the next kind, from the bag (refilled when empty).
   int32_t Draw();
