@@ -9,6 +9,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/ads/AdsManager.h"
+#include "game/level/EndlessWaves.h"
 #include "game/level/LevelManager.h"
 #include "game/progress/StatsManager.h"
 #include "game/ui/LevelPages.h"
@@ -53,7 +54,7 @@ void GameEnd::OnEnable() {
   Mark(untouchedNew, false);
   const bool medals = LevelManager::instance->judgesMedals;
   Mark(medalsTitle, medals);
-  for (const sw::Ref<sw::TextLabel>* row : {&killText, &rescueText, &untouchedText, &rescuesText})
+  for (const sw::Ref<sw::TextLabel>* row : {&killText, &rescueText, &untouchedText})
     if (sw::TextLabel* label = row->Get()) label->GetEntity().SetActive(medals);
   ShowFigures();
   StartRoutine(ShowAchievement());
@@ -86,8 +87,14 @@ void GameEnd::ShowFigures() {
   Write(scoreText, "SCORE " + std::to_string(level.score));
   Write(killsText,
         "KILLS " + std::to_string(level.enemyKilled) + " / " + std::to_string(level.totalEnemy));
-  Write(rescuesText, "RESCUES " + std::to_string(level.humanRescued) + " / " +
-                         std::to_string(level.totalRescue));
+  if (level.judgesMedals) {
+    Write(rescuesText, "RESCUES " + std::to_string(level.humanRescued) + " / " +
+                           std::to_string(level.totalRescue));
+  } else {
+    // A run without medals has no humans to count; endless waves say how far the run came.
+    const EndlessWaves* waves = GetWorld().FindComponent<EndlessWaves>();
+    Write(rescuesText, waves ? "WAVE " + std::to_string(waves->wave) : std::string());
+  }
   Write(coinsText, "COINS " + std::to_string(level.coinsCollected));
   Write(bestText, r.newBest ? std::string("NEW BEST") : "BEST " + std::to_string(r.bestBefore));
   std::string reward;

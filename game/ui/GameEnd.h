@@ -11,8 +11,9 @@
 // its level list. Each shows a regular advert and goes on through the
 // surviving scene loader; the game does not wait for the advert. Every
 // figure and button but the exit (Levels) is optional scene data. A run that
-// judges no medals (endless waves) hides the medal rows, their title and the
-// rescues, and opens its buttons 0.5 s after it shows.
+// judges no medals (endless waves) hides the medal rows and their title, shows
+// the wave the run reached in place of the rescues, and opens its buttons
+// 0.5 s after it shows.
 
 #include <string>
 

@@ -68,6 +68,21 @@ float LevelLength(const fs::path& scene) {
   return longest;
 }
 
+// The waves an endless run's director had sent by the dump, or -1 without one.
+int32_t WavesSent(const sw::Json& dump) {
+  int32_t waves = -1;
+  auto walk = [&waves](const sw::Json& j, const auto& self) -> void {
+    if (j.is_object()) {
+      if (j.value("type", "") == "EndlessWaves") waves = j.at("wave").get<int32_t>();
+      for (const auto& [key, value] : j.items()) self(value, self);
+    } else if (j.is_array()) {
+      for (const sw::Json& value : j) self(value, self);
+    }
+  };
+  walk(dump, walk);
+  return waves;
+}
+
 // Headless runs of a level in a folder of their own.
 class LevelRuns : public ::testing::Test {
  protected:
@@ -220,17 +235,7 @@ TEST_F(LevelRuns, TheAutopilotOutlivesTwoMinutesOfEndlessWaves) {
   EXPECT_EQ(log.find("Autopilot: Endless lost"), std::string::npos) << log;
   EXPECT_EQ(log.find("Error in "), std::string::npos) << log;
   const sw::Json dump = sw::Json::parse(ReadFile(dir / "run.json"));
-  int32_t waves = -1;
-  auto walk = [&waves](const sw::Json& j, const auto& self) -> void {
-    if (j.is_object()) {
-      if (j.value("type", "") == "EndlessWaves") waves = j.at("wave").get<int32_t>();
-      for (const auto& [key, value] : j.items()) self(value, self);
-    } else if (j.is_array()) {
-      for (const sw::Json& value : j) self(value, self);
-    }
-  };
-  walk(dump, walk);
-  EXPECT_GE(waves, 20);
+  EXPECT_GE(WavesSent(dump), 20);
 }
 
 TEST_F(LevelRuns, EndlessWavesKeepOnlyTheBestScoreWhenTheShipIsLost) {
@@ -254,11 +259,16 @@ TEST_F(LevelRuns, EndlessWavesKeepOnlyTheBestScoreWhenTheShipIsLost) {
   const sw::Json dump = sw::Json::parse(ReadFile(dir / "run.json"));
   const std::string panel = "Level/EndScreen/Panel/";
   EXPECT_TRUE(DumpEntity(dump, "Level/EndScreen").at("active").get<bool>());
-  for (const char* hidden : {"Title", "Kill", "Rescue", "Untouched", "Rescues", "Next"})
+  for (const char* hidden : {"Title", "Kill", "Rescue", "Untouched", "Next"})
     EXPECT_FALSE(DumpEntity(dump, panel + hidden).at("active").get<bool>()) << hidden;
-  for (const char* shown : {"Score", "Best", "Kills", "Coins", "Lost"})
+  for (const char* shown : {"Score", "Best", "Kills", "Rescues", "Coins", "Lost"})
     EXPECT_TRUE(DumpEntity(dump, panel + shown).at("active").get<bool>()) << shown;
   EXPECT_EQ(DumpComponent(dump, panel + "Best", "TextLabel").at("text"), "NEW BEST");
+  // In the rescues' place, the wave the run reached.
+  const int32_t reached = WavesSent(dump);
+  ASSERT_GT(reached, 0);
+  EXPECT_EQ(DumpComponent(dump, panel + "Rescues", "TextLabel").at("text"),
+            "WAVE " + std::to_string(reached));
   for (const char* button : {"Retry", "Levels"})
     EXPECT_TRUE(DumpComponent(dump, panel + button, "Button").at("interactable").get<bool>());
 }
