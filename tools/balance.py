@@ -9,6 +9,7 @@
   tools/balance.py --skills > skills.md          wins per level for every skill (docs/levels.md)
   tools/balance.py --campaign average             a person playing every level in order
   tools/balance.py --upgrades > upgrades.md      what each statistic alone does for a person
+  tools/balance.py --endless --seeds 1-5          how long each player lasts in endless waves
 
 Each run is `starward --headless --scene LEVEL --seed S` on a fresh data
 directory (or one holding a copy of --save), for --seconds of frame time.
@@ -412,6 +413,34 @@ def doc_tables(starward):
         shutil.rmtree(work)
 
 
+ENDLESS_TIERS = [1, 2, 3, 5]
+
+
+def endless_table(starward, seeds_list, workers=4):
+    """Seconds each player survives the endless waves over the seeds, with every statistic at
+    1 (the starting stats), 2, 3 and 5: the shortest, the mean and the longest run."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as ex:
+        jobs = {(skill, tier, seed): ex.submit(
+                    skill_run, starward, "Endless", skill, seed,
+                    {name: tier for name in STATS}, 1200)
+                for skill in SKILLS for tier in ENDLESS_TIERS for seed in seeds_list}
+        results = {k: f.result() for k, f in jobs.items()}
+    print("| player | " + " | ".join(f"all at {t}" for t in ENDLESS_TIERS) + " |")
+    print("|---|" + "---|" * len(ENDLESS_TIERS))
+    for skill in SKILLS:
+        cells = []
+        for tier in ENDLESS_TIERS:
+            rs = [results[(skill, tier, seed)] for seed in seeds_list]
+            times = [float(r["seconds"]) for r in rs]
+            alive = sum(r["result"] == "running" for r in rs)
+            cell = "%d-%d s, mean %d" % (min(times), max(times), sum(times) / len(times))
+            if alive:
+                cell += f" ({alive} still flying at 1200 s)"
+            cells.append(cell)
+        print(f"| {skill} | " + " | ".join(cells) + " |")
+    return results
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -433,6 +462,8 @@ def main():
                         help="wins of every skill with the upgrades its own campaign has by then")
     parser.add_argument("--upgrades", action="store_true",
                         help="each statistic alone at 3 against all at 1, for the average player")
+    parser.add_argument("--endless", action="store_true",
+                        help="seconds every player survives the endless waves, by upgrades")
     parser.add_argument("--assets", help="asset folder (default: the built-in one)")
     parser.add_argument("--starward", default=os.path.join(ROOT, "build/release/app/starward"),
                         help="the starward executable")
@@ -455,6 +486,8 @@ def main():
         skill_tables(args.starward, seeds(args.seeds), lambda s, level: reached[s][level])
     elif args.upgrades:
         upgrades_table(args.starward, seeds(args.seeds))
+    elif args.endless:
+        endless_table(args.starward, seeds(args.seeds))
     elif args.levels:
         seed_table(args)
     else:

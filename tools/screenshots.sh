@@ -6,7 +6,9 @@
 # under Xvfb with a fixed frame time and seed so the same frames come out.
 # Also docs/screenshot-settings.png (the gear's settings screen) and
 # docs/screenshot-advert.png (the local advert once its close button shows),
-# each from the menu with a timer that presses what opens it.
+# each from the menu with a timer that presses what opens it; then
+# docs/screenshot-endless.png (the endless mode) and docs/screenshot-levels.png
+# (the level select turned to world two).
 # Usage: tools/screenshots.sh [path/to/starward]   (default build/release/app/starward)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,3 +57,9 @@ shot "$root/docs/screenshot-settings.png" 90 --scene "$scenes/Settings.json"
 pressing "$scenes/Advert.json" Ads AdsManager ShowRegularAd \
   '{"name": "Ads", "components": [{"type": "AdsManager", "gameID": "starward", "testMode": true, "regularPlacementId": "video"}]}'
 shot "$root/docs/screenshot-advert.png" 360 --scene "$scenes/Advert.json"
+# The endless mode under the autopilot, wave 8 (docs/levels.md).
+shot "$root/docs/screenshot-endless.png" "${ENDLESS_FRAME:-3000}" --scene Endless --autopilot
+# The level select turned to its second page, world two.
+pressing "$scenes/Levels.json" Ui/Safe/Screens/Title/Play Button Click \
+  '{"name": "Turn", "components": [{"type": "Timer", "delay": 0.5, "onElapsed": [{"target": "Ui/Safe/Screens/Levels/Content/Pager", "component": "LevelPages", "operation": "NextPage"}]}]}'
+shot "$root/docs/screenshot-levels.png" 90 --scene "$scenes/Levels.json"

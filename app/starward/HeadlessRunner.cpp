@@ -67,6 +67,7 @@ int HeadlessRunner::Run() {
       recording = InputRecording::Parse(ReadOrThrow(o.replay, "recording"), o.replay);
       const starward::RunStart start = starward::ReadRunStart(recording, o.replay);
       o.scene = start.scene;
+      o.from = start.from;
       o.physicsStep = start.physicsStep;
       setup.seed = start.seed;
       setup.clock = start.clock;

@@ -87,6 +87,7 @@ Header RecordingHeader(const RunStart& start, const std::string& assetRoot,
   h.emplace_back("scene", start.scene);
   h.emplace_back("seed", std::to_string(start.seed));
   h.emplace_back("clock", start.clock);
+  if (!start.from.empty()) h.emplace_back("from", start.from);
   if (start.physicsStep) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", *start.physicsStep);
@@ -120,6 +121,7 @@ RunStart ReadRunStart(const sw::InputRecording& recording, const std::string& fi
   } catch (const std::logic_error&) {
     throw std::runtime_error(file + ": the recording's seed or physics step is not a number");
   }
+  if (const std::string* from = recording.Find("from")) start.from = *from;
   need("save");
   return start;
 }

@@ -25,6 +25,7 @@ struct RunStart {
   uint64_t seed = 0;
   std::string clock;  // YYYY-MM-DDTHH:MM:SS, the local clock's start
   std::optional<double> physicsStep;
+  std::string from;  // the timeline mark the scene was opened at; empty: its start
 };
 
 /// "PATH HASH" for every JSON file under assetRoot's scenes/, templates/

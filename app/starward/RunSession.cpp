@@ -11,6 +11,7 @@
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
+#include "game/level/TimelineMark.h"
 
 namespace starward {
 
@@ -62,6 +63,14 @@ int RunSession::LoadFirstScene() {
   } catch (const sw::SceneLoadError& e) {
     std::cerr << e.what() << "\n";
     return 2;
+  }
+  if (!options_.from.empty()) {
+    try {
+      starward::TimelineMark::OpenAt(*world_, options_.from);
+    } catch (const std::invalid_argument& e) {
+      std::cerr << "starward: " << e.what() << "\n";
+      return 2;
+    }
   }
   return 0;
 }

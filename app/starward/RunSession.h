@@ -44,9 +44,10 @@ class RunSession {
 
   /// Throws std::runtime_error (a bad --clock) with a message for the user.
   void Attach(sw::World& world, const Setup& setup);
-  /// Loads the first scene at once: --scene, or "Menu". Returns 0; 1 when
-  /// no scene was named and there is no Menu; 2 when the scene fails to
-  /// load. Messages go to standard error.
+  /// Loads the first scene at once: --scene, or "Menu", opened at --from's
+  /// mark when one is given. Returns 0; 1 when no scene was named and there
+  /// is no Menu; 2 when the scene fails to load or has no such mark.
+  /// Messages go to standard error.
   int LoadFirstScene();
 
   void BeforeFrame();

@@ -78,6 +78,11 @@ const OptionRow kOptions[] = {
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.scene = ParsePath(n, v);
      }},
+    {"--from", "MARK", Mode::Both,
+     "open the level at a mark of its timeline, such as boss (docs/levels.md)",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.from = ParsePath(n, v);
+     }},
     {"--builtin", "NAME", Mode::Window,
      "a scene built in code instead: engine-demo (an engine example) or render-check",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
@@ -269,12 +274,13 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
   if (o.dumpEvery && o.dump.empty()) throw Fail("--dump-every needs --dump");
   if (!o.screenshot.empty() && !o.frames) throw Fail("--screenshot needs --frames N");
   if (!o.builtin.empty() && !o.scene.empty()) throw Fail("give --scene or --builtin, not both");
+  if (!o.from.empty() && !o.builtin.empty()) throw Fail("--from opens a scene file, not --builtin");
   if (!o.builtin.empty() && !o.record.empty())
     throw Fail("--record records scene files only, not --builtin scenes");
   if (!o.replay.empty()) {
     // The recording holds all of these; another value would only desynchronise it.
-    for (const char* fixed :
-         {"--scene", "--seed", "--clock", "--dt", "--physics-step", "--input", "--seconds"})
+    for (const char* fixed : {"--scene", "--from", "--seed", "--clock", "--dt", "--physics-step",
+                              "--input", "--seconds"})
       for (const OptionRow* s : given)
         if (std::string(s->name) == fixed)
           throw Fail(std::string(fixed) +

@@ -20,6 +20,7 @@ struct RunnerOptions {
   bool version = false;
   std::string schema;  // write the scene-data JSON Schema here and stop
 
+  std::string from;     // a timeline mark of the scene to open it at (empty: its start)
   std::string scene;    // a scene name, or a path to a scene or dump file (default "Menu")
   std::string builtin;  // a scene built in code instead: "engine-demo" or "render-check"
   std::string assets;   // folder with scenes/, templates/, data/ (empty: see ResolveAssets)

@@ -14,6 +14,11 @@ class Timer : public Component {
   void OnEnable() override;
   /// Bound by event lists: starts counting again from now.
   void Restart();
+  /// Counts as though `seconds` of game time had passed since it started
+  /// counting: the firings due in them are dropped without running
+  /// `onElapsed` (they count towards `count`), the rest come that much
+  /// sooner. A firing due exactly at `seconds` still runs, in the next frame.
+  void SkipAhead(float seconds);
 
   float delay = 1;
   bool repeat = false;
@@ -23,7 +28,7 @@ class Timer : public Component {
   int32_t fired = 0;
 
  private:
-  Routine Run();
+  Routine Run(float skipped);
   RoutineHandle running_;
 };
 

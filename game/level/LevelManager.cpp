@@ -69,6 +69,15 @@ sw::Routine LevelManager::CountDelay() {
 }
 
 void LevelManager::Judge(bool cleared) {
+  if (!openedAt.empty()) {
+    GetWorld().GetLog().Info("Opened at the mark '" + openedAt +
+                             "': no medals, clear or score kept");
+    return;
+  }
+  if (!judgesMedals) {
+    if (Profile* profile = Profile::instance.Get()) rewards = profile->ScoreEnded(levelName, score);
+    return;
+  }
   StatsManager& stats = *StatsManager::instance;
   Medals stored;
   if (auto it = stats.achievementList.find(levelName);

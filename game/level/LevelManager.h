@@ -39,6 +39,9 @@ class LevelManager : public sw::Component {
   /// What the end of this run paid and set (medal and first-clear coins, the best score), once
   /// judged; the end-of-level screen reads it.
   RunRewards rewards;
+  /// Scene data: false for a run that has no medals and no clear to give (endless waves, which
+  /// end only with the ship): its end keeps only the best score in the profile.
+  bool judgesMedals = true;
   /// Invoked once the medals are judged, merged and saved: the cue for the end-of-level screen.
   sw::EventList onGameEnd;
 
@@ -61,6 +64,12 @@ class LevelManager : public sw::Component {
   /// The ship is destroyed: judges the rescue medal only and saves; the level stays uncompleted.
   void PlayerDied();
 
+  /// The level was opened part-way, at the timeline mark `mark`: a run that skipped part of its
+  /// level earned nothing, so its end keeps no medals, clear, rewards or best score.
+  void OpenedAtMark(const std::string& mark) { openedAt = mark; }
+  /// The mark the level was opened at; empty for a run from its start.
+  const std::string& OpenedAt() const { return openedAt; }
+
   /// Whether GameEnd or PlayerDied has been called: the level is over (a pause is refused).
   bool Ended() const { return ended; }
 
@@ -79,6 +88,7 @@ class LevelManager : public sw::Component {
   void Judge(bool cleared);
 
   std::string levelName;
+  std::string openedAt;
   bool ended = false;
   sw::WaitSeconds endDelay{0.25f};
 };

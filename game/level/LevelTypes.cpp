@@ -2,6 +2,7 @@
 
 #include "engine/scene/Registry.h"
 #include "engine/widgets/FilledImage.h"
+#include "engine/widgets/TextLabel.h"
 #include "game/level/Activator.h"
 #include "game/level/BossFight.h"
 #include "game/level/CoinMovement.h"
@@ -9,11 +10,13 @@
 #include "game/level/CreateObject.h"
 #include "game/level/DamagePlayer.h"
 #include "game/level/DeathSystem.h"
+#include "game/level/EndlessWaves.h"
 #include "game/level/EnemyWaves.h"
 #include "game/level/HealthSystem.h"
 #include "game/level/HumanRescue.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Magnet.h"
+#include "game/level/TimelineMark.h"
 #include "game/progress/ProgressTypes.h"
 
 namespace starward {
@@ -21,6 +24,7 @@ namespace starward {
 void RegisterLevelTypes(sw::Registry& r) {
   r.Component<LevelManager>("LevelManager")
       .Field("onGameEnd", &LevelManager::onGameEnd)
+      .Field("judgesMedals", &LevelManager::judgesMedals)
       .Operation("RegisterEnemy", &LevelManager::RegisterEnemy)
       .Operation("RegisterRescue", &LevelManager::RegisterRescue)
       .Operation("AddEnemyKill", &LevelManager::AddEnemyKill)
@@ -44,6 +48,27 @@ void RegisterLevelTypes(sw::Registry& r) {
                           {"bestBefore", m.rewards.bestBefore},
                           {"newBest", m.rewards.newBest}}}};
       });
+
+  r.Record<EndlessKind>("EndlessKind")
+      .Field("wave", &EndlessKind::wave)
+      .Field("fromWave", &EndlessKind::fromWave);
+  r.Component<EndlessWaves>("EndlessWaves")
+      .Field("roster", &EndlessWaves::roster)
+      .Field("container", &EndlessWaves::container)
+      .Field("firstDelay", &EndlessWaves::firstDelay)
+      .Field("gap", &EndlessWaves::gap)
+      .Field("minGap", &EndlessWaves::minGap)
+      .Field("gapFactor", &EndlessWaves::gapFactor)
+      .Field("speedStep", &EndlessWaves::speedStep)
+      .Field("maxSpeed", &EndlessWaves::maxSpeed)
+      .Field("healthStep", &EndlessWaves::healthStep)
+      .Field("densityStep", &EndlessWaves::densityStep)
+      .Field("waveText", &EndlessWaves::waveText)
+      .Field("wave", &EndlessWaves::wave);
+
+  r.Component<TimelineMark>("TimelineMark")
+      .Field("mark", &TimelineMark::mark)
+      .Field("time", &TimelineMark::time);
 
   r.Component<HealthSystem>("HealthSystem")
       .Field("maxHealth", &HealthSystem::maxHealth)

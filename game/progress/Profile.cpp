@@ -152,12 +152,23 @@ RunRewards Profile::LevelEnded(const std::string& level, bool cleared, int32_t s
   }
   if (cleared && firstClearPaid.insert(level).second && !completedBefore)
     r.firstClearCoins = std::max(0, firstClearBonus + firstClearPerLevel * LevelNumber(level));
-  r.bestBefore = BestScore(level);
-  r.newBest = score > r.bestBefore;
-  if (r.newBest) bestScore[level] = score;
+  RecordScore(level, score, r);
   AddCoins(r.medalCoins + r.firstClearCoins);
   Save();
   return r;
+}
+
+RunRewards Profile::ScoreEnded(const std::string& level, int32_t score) {
+  RunRewards r;
+  RecordScore(level, score, r);
+  Save();
+  return r;
+}
+
+void Profile::RecordScore(const std::string& level, int32_t score, RunRewards& r) {
+  r.bestBefore = BestScore(level);
+  r.newBest = score > r.bestBefore;
+  if (r.newBest) bestScore[level] = score;
 }
 
 int32_t Profile::ClaimDailyBonus() {

@@ -69,6 +69,9 @@ class Profile : public sw::Component {
   /// caller saves the store), records it and writes the profile.
   RunRewards LevelEnded(const std::string& level, bool cleared, int32_t score, const Medals& medals,
                         const Medals& stored, bool completedBefore);
+  /// A run that judges no medals (endless waves) ended with `score`: only the best score is
+  /// kept; nothing is paid. Writes the profile.
+  RunRewards ScoreEnded(const std::string& level, int32_t score);
   /// Pays the daily bonus when the local day has changed since the last one, saving the store;
   /// returns the coins paid (0: already paid today).
   int32_t ClaimDailyBonus();
@@ -77,6 +80,9 @@ class Profile : public sw::Component {
 
   /// The number a level's scene name ends with ("Level12": 12), 0 without one.
   static int32_t LevelNumber(const std::string& level);
+
+ private:
+  void RecordScore(const std::string& level, int32_t score, RunRewards& r);
 };
 
 }  // namespace starward

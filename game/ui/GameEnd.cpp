@@ -9,8 +9,10 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/ads/AdsManager.h"
+#include "game/level/EndlessWaves.h"
 #include "game/level/LevelManager.h"
 #include "game/progress/StatsManager.h"
+#include "game/ui/LevelPages.h"
 #include "game/ui/MenuStart.h"
 #include "game/ui/SceneLoader.h"
 
@@ -50,6 +52,10 @@ void GameEnd::OnEnable() {
   Mark(killNew, false);
   Mark(rescueNew, false);
   Mark(untouchedNew, false);
+  const bool medals = LevelManager::instance->judgesMedals;
+  Mark(medalsTitle, medals);
+  for (const sw::Ref<sw::TextLabel>* row : {&killText, &rescueText, &untouchedText})
+    if (sw::TextLabel* label = row->Get()) label->GetEntity().SetActive(medals);
   ShowFigures();
   StartRoutine(ShowAchievement());
 }
@@ -58,6 +64,10 @@ sw::Routine GameEnd::ShowAchievement() {
   // The medals are read as each one is revealed, not once at the start.
   const LevelManager& level = *LevelManager::instance;
   co_await intervall;
+  if (!level.judgesMedals) {
+    SetButtons(true);
+    co_return;
+  }
   Reveal(*killText, level.medals->kill);
   Mark(killNew, level.rewards.newMedals.kill);
   co_await intervall;
@@ -77,8 +87,14 @@ void GameEnd::ShowFigures() {
   Write(scoreText, "SCORE " + std::to_string(level.score));
   Write(killsText,
         "KILLS " + std::to_string(level.enemyKilled) + " / " + std::to_string(level.totalEnemy));
-  Write(rescuesText, "RESCUES " + std::to_string(level.humanRescued) + " / " +
-                         std::to_string(level.totalRescue));
+  if (level.judgesMedals) {
+    Write(rescuesText, "RESCUES " + std::to_string(level.humanRescued) + " / " +
+                           std::to_string(level.totalRescue));
+  } else {
+    // A run without medals has no humans to count; endless waves say how far the run came.
+    const EndlessWaves* waves = GetWorld().FindComponent<EndlessWaves>();
+    Write(rescuesText, waves ? "WAVE " + std::to_string(waves->wave) : std::string());
+  }
   Write(coinsText, "COINS " + std::to_string(level.coinsCollected));
   Write(bestText, r.newBest ? std::string("NEW BEST") : "BEST " + std::to_string(r.bestBefore));
   std::string reward;
@@ -132,6 +148,7 @@ void GameEnd::Leave(std::string scene, bool toLevelList) {
   SetButtons(false);
   PlayAd();
   if (toLevelList) MenuStart::RequestLevelList();
+  if (scene != MenuStart::kMenu) LevelPages::Played(scene);
   SceneLoader::instance->ChangeScene(std::move(scene));
 }
 

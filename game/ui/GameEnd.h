@@ -10,7 +10,10 @@
 // only when it exists and is open: this level completed), Levels the menu on
 // its level list. Each shows a regular advert and goes on through the
 // surviving scene loader; the game does not wait for the advert. Every
-// figure and button but the exit (Levels) is optional scene data.
+// figure and button but the exit (Levels) is optional scene data. A run that
+// judges no medals (endless waves) hides the medal rows and their title, shows
+// the wave the run reached in place of the rescues, and opens its buttons
+// 0.5 s after it shows.
 
 #include <string>
 
@@ -42,6 +45,8 @@ class GameEnd : public sw::Component {
   sw::Ref<sw::TextLabel> killsText;
   sw::Ref<sw::TextLabel> rescuesText;
   sw::Ref<sw::TextLabel> coinsText;
+  /// The heading over the medal rows, hidden with them on a run without medals.
+  sw::Ref<sw::Entity> medalsTitle;
   /// "BEST 1500", or "NEW BEST" when this run beat the level's best.
   sw::Ref<sw::TextLabel> bestText;
   /// "+30 medal bonus", "+40 first clear", both, or nothing.

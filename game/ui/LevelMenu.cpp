@@ -8,6 +8,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "game/progress/StatsManager.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/LevelPages.h"
 #include "game/ui/SceneLoader.h"
 
 namespace starward {
@@ -21,8 +22,9 @@ void LevelMenu::OnStart() {
     if (LevelMenu* menu = self.Get()) menu->ShowLocked();
   });
   CheckIfUnlocked();
-  if (auto* label = playButton->GetEntity().GetComponentInChildren<sw::TextLabel>())
-    label->text = LevelNumberText(GetEntity().SiblingIndex() + 1);
+  if (auto* label = playButton->GetEntity().GetComponentInChildren<sw::TextLabel>();
+      label && numbered)
+    label->text = LevelNumberText(GetEntity().SiblingIndex() + 1 + numberOffset);
 }
 
 std::string LevelMenu::LevelNumberText(int number) {
@@ -53,15 +55,15 @@ void LevelMenu::UpdateMenu() {
   StatsManager& store = *StatsManager::instance;
   if (auto it = store.achievementList.find(sceneTarget); it != store.achievementList.end())
     sceneMedal = it->second;
-  auto colour = [&](sw::TextLabel& label, bool won) {
-    label.color = won ? enabledColor : disabledColor;
+  auto colour = [&](const sw::Ref<sw::TextLabel>& label, bool won) {
+    if (sw::TextLabel* l = label.Get()) l->color = won ? enabledColor : disabledColor;
   };
   // A stored entry may hold no record at all (a save written that way); it shows as none won.
   const Medals none;
   const Medals& medals = sceneMedal ? *sceneMedal : none;
-  colour(*killText, medals.kill);
-  colour(*rescueText, medals.rescue);
-  colour(*untouchedText, medals.untouched);
+  colour(killText, medals.kill);
+  colour(rescueText, medals.rescue);
+  colour(untouchedText, medals.untouched);
   CheckIfUnlocked();
 }
 
@@ -72,6 +74,7 @@ void LevelMenu::CheckIfUnlocked() {
 }
 
 void LevelMenu::GoToLevel() {
+  LevelPages::Played(sceneTarget);
   SceneLoader::instance->ChangeScene(sceneTarget);
 }
 

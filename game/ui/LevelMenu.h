@@ -6,7 +6,11 @@
 // completed. The store refreshes every active entry after a load; an entry
 // that is inactive then refreshes itself when it starts. A tap on a locked
 // entry says which level opens it, in a message of the scene's dialogs.
+// The medal labels are optional (an entry for a mode without medals), and an
+// entry on a later page of the select counts on from `numberOffset`; one that
+// is not `numbered` keeps its label's own text.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,6 +38,10 @@ class LevelMenu : public sw::Component {
   sw::Ref<sw::TextLabel> untouchedText;
   sw::Color disabledColor;  // a medal never won
   sw::Color enabledColor;   // a medal won
+  /// Added to the entry's place among its siblings for its number: the entries before its page.
+  int32_t numberOffset = 0;
+  /// Whether the play button's label shows the entry's number.
+  bool numbered = true;
 
   void OnStart() override;
 

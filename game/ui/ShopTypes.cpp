@@ -11,6 +11,7 @@
 #include "game/ui/BuyButtonLook.h"
 #include "game/ui/GameEnd.h"
 #include "game/ui/LevelMenu.h"
+#include "game/ui/LevelPages.h"
 #include "game/ui/UpgradeItem.h"
 
 namespace starward {
@@ -25,8 +26,20 @@ void RegisterShopTypes(sw::Registry& r) {
       .Field("untouchedText", &LevelMenu::untouchedText)
       .Field("disabledColor", &LevelMenu::disabledColor)
       .Field("enabledColor", &LevelMenu::enabledColor)
+      .Field("numberOffset", &LevelMenu::numberOffset)
+      .Field("numbered", &LevelMenu::numbered)
       .Operation("UpdateMenu", &LevelMenu::UpdateMenu)
       .Operation("GoToLevel", &LevelMenu::GoToLevel);
+  r.Component<LevelPages>("LevelPages")
+      .Field("pages", &LevelPages::pages)
+      .Field("titles", &LevelPages::titles)
+      .Field("titleText", &LevelPages::titleText)
+      .Field("previousButton", &LevelPages::previousButton)
+      .Field("nextButton", &LevelPages::nextButton)
+      .Field("page", &LevelPages::page)
+      .Operation("ShowPage", &LevelPages::ShowPage)
+      .Operation("NextPage", &LevelPages::NextPage)
+      .Operation("PreviousPage", &LevelPages::PreviousPage);
   r.Component<UpgradeItem>("UpgradeItem")
       .Field("statName", &UpgradeItem::statName)
       .Field("itemName", &UpgradeItem::itemName)
@@ -64,6 +77,7 @@ void RegisterShopTypes(sw::Registry& r) {
       .Field("killsText", &GameEnd::killsText)
       .Field("rescuesText", &GameEnd::rescuesText)
       .Field("coinsText", &GameEnd::coinsText)
+      .Field("medalsTitle", &GameEnd::medalsTitle)
       .Field("bestText", &GameEnd::bestText)
       .Field("rewardText", &GameEnd::rewardText)
       .Field("exitButton", &GameEnd::exitButton)

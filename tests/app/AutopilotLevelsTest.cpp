@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/scene/Json.h"
+#include "tests/support/HeadlessRun.h"
 
 namespace {
 
@@ -35,10 +36,12 @@ struct LevelCase {
   float seconds = 0;   // the level's length; 0: its longest timer
   int upgrades = 1;    // the level every statistic starts at
   const char* skill = "perfect";
+  const char* from = nullptr;  // a timeline mark to open the level at
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) {
-  *os << c.scene << (c.still ? ", held still" : "");
+  *os << c.scene << (c.still ? ", held still" : "") << (c.from ? ", from " : "")
+      << (c.from ? c.from : "");
   if (c.upgrades != 1) *os << ", upgrades at " << c.upgrades;
 }
 
@@ -63,6 +66,21 @@ float LevelLength(const fs::path& scene) {
   };
   walk(sw::Json::parse(ReadFile(scene)), walk);
   return longest;
+}
+
+// The waves an endless run's director had sent by the dump, or -1 without one.
+int32_t WavesSent(const sw::Json& dump) {
+  int32_t waves = -1;
+  auto walk = [&waves](const sw::Json& j, const auto& self) -> void {
+    if (j.is_object()) {
+      if (j.value("type", "") == "EndlessWaves") waves = j.at("wave").get<int32_t>();
+      for (const auto& [key, value] : j.items()) self(value, self);
+    } else if (j.is_array()) {
+      for (const sw::Json& value : j) self(value, self);
+    }
+  };
+  walk(dump, walk);
+  return waves;
 }
 
 // Headless runs of a level in a folder of their own.
@@ -108,6 +126,7 @@ class LevelRuns : public ::testing::Test {
                           std::to_string(seconds) + " --data-dir " + data.string() + " --log " +
                           log.string() + " --dump " + (dir / (tag + ".json")).string() +
                           (c.still ? " --autopilot-still" : " --autopilot") + " --skill " + c.skill;
+    if (c.from) command += std::string(" --from ") + c.from;
     command += " --assets " + AssetRoot(c).string();
     command += " >/dev/null 2>" + (dir / (tag + ".err")).string();
     const int raw = std::system(command.c_str());
@@ -136,6 +155,13 @@ TEST_P(AutopilotLevels, EndsAsExpectedWithinItsLength) {
     EXPECT_LE(std::stof(m[2].str()), length + 1);
   }
   EXPECT_EQ(log.find("Error in "), std::string::npos) << log;
+  if (c.from) {
+    // A level opened part-way earns nothing: no completion, no medals, no best score.
+    EXPECT_NE(log.find("no medals, clear or score kept"), std::string::npos) << log;
+    const std::string profile = ReadFile(dir / "run" / "profile.json");
+    EXPECT_EQ(profile.find(c.scene), std::string::npos) << profile;
+    EXPECT_EQ(ReadFile(dir / "run" / "save.dat").find(c.scene), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,9 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The boss levels: won once the boss falls, in about the time its wave once gave it.
         LevelCase{"Level4", nullptr, false, "won", 128}, LevelCase{"Level5", nullptr, false, "won"},
         LevelCase{"Level6", nullptr, false, "won"}, LevelCase{"Level7", nullptr, false, "won"},
-        LevelCase{"Level8", nullptr, false, "won", 188}),
+        LevelCase{"Level8", nullptr, false, "won", 188},
+        // A boss level opened at its boss: the fight at once, and won.
+        LevelCase{"Level4", nullptr, false, "won", 50, 1, "perfect", "boss"},
+        LevelCase{"Level8", nullptr, false, "won", 70, 1, "perfect", "boss"}),
     [](const ::testing::TestParamInfo<LevelCase>& info) {
       return std::string(info.param.scene) + (info.param.still ? "HeldStill" : "") +
+             (info.param.from ? std::string("From") + info.param.from : std::string()) +
              (info.param.upgrades != 1 ? "Upgrades" + std::to_string(info.param.upgrades) : "");
     });
 
@@ -197,9 +227,57 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.skill) + info.param.scene;
     });
 
+// Endless waves end only with the ship. The autopilot outlives two minutes of them (it lasts
+// 150 to 170 s over seeds 1 to 3; docs/levels.md), and the same seed sends the same waves.
+TEST_F(LevelRuns, TheAutopilotOutlivesTwoMinutesOfEndlessWaves) {
+  const LevelCase c{"Endless", nullptr, false, "lost"};
+  const std::string log = Play(c, 120, 1, "run");
+  EXPECT_EQ(log.find("Autopilot: Endless lost"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error in "), std::string::npos) << log;
+  const sw::Json dump = sw::Json::parse(ReadFile(dir / "run.json"));
+  EXPECT_GE(WavesSent(dump), 20);
+}
+
+TEST_F(LevelRuns, EndlessWavesKeepOnlyTheBestScoreWhenTheShipIsLost) {
+  LevelCase c{"Endless", nullptr, false, "lost"};
+  c.skill = "poor";
+  const std::string log = Play(c, 150, 3, "run");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, std::regex("Autopilot: Endless lost in ([0-9.]+) s")))
+      << log;
+  const sw::Json profile = sw::Json::parse(ReadFile(dir / "run" / "profile.json"));
+  EXPECT_GT(profile.at("bestScore").value("Endless", 0), 0) << profile.dump();
+  // No medals, no first clear paid, and nothing of the run in the save file's medals or clears.
+  EXPECT_TRUE(profile.at("medalsPaid").empty()) << profile.dump();
+  EXPECT_TRUE(profile.at("firstClearPaid").empty()) << profile.dump();
+  EXPECT_EQ(ReadFile(dir / "run" / "save.dat").find("Endless"), std::string::npos);
+  EXPECT_EQ(log.find("Error in "), std::string::npos) << log;
+
+  // The end screen has no medals to show and no next level; its buttons take clicks.
+  using starward::test::DumpComponent;
+  using starward::test::DumpEntity;
+  const sw::Json dump = sw::Json::parse(ReadFile(dir / "run.json"));
+  const std::string panel = "Level/EndScreen/Panel/";
+  EXPECT_TRUE(DumpEntity(dump, "Level/EndScreen").at("active").get<bool>());
+  for (const char* hidden : {"Title", "Kill", "Rescue", "Untouched", "Next"})
+    EXPECT_FALSE(DumpEntity(dump, panel + hidden).at("active").get<bool>()) << hidden;
+  for (const char* shown : {"Score", "Best", "Kills", "Rescues", "Coins", "Lost"})
+    EXPECT_TRUE(DumpEntity(dump, panel + shown).at("active").get<bool>()) << shown;
+  EXPECT_EQ(DumpComponent(dump, panel + "Best", "TextLabel").at("text"), "NEW BEST");
+  // In the rescues' place, the wave the run reached.
+  const int32_t reached = WavesSent(dump);
+  ASSERT_GT(reached, 0);
+  EXPECT_EQ(DumpComponent(dump, panel + "Rescues", "TextLabel").at("text"),
+            "WAVE " + std::to_string(reached));
+  for (const char* button : {"Retry", "Levels"})
+    EXPECT_TRUE(DumpComponent(dump, panel + button, "Button").at("interactable").get<bool>());
+}
+
 TEST_F(LevelRuns, TheSameSeedPlaysTheSameGame) {
   const LevelCase c{"Gauntlet", "scenes/autopilot/attract", false, "won"};
   EXPECT_EQ(Play(c, 6, 7, "first"), Play(c, 6, 7, "second"));
+  const LevelCase endless{"Endless", nullptr, false, "lost"};
+  EXPECT_EQ(Play(endless, 30, 4, "endless1"), Play(endless, 30, 4, "endless2"));
 }
 
 }  // namespace

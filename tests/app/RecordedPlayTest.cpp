@@ -101,6 +101,32 @@ TEST(RecordedPlay, AWindowSessionReplaysHeadlessToTheSameDumpAndLog) {
   fs::remove_all(dir);
 }
 
+// The autopilot steering a boss level opened at its mark: the recording keeps the mark and what
+// the autopilot wrote, so the replay opens there too and ends in the same state.
+TEST(RecordedPlay, AnAutopilotRunFromAMarkReplaysToTheSameDump) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("starward-record-mark-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string runner = STARWARD_RUNNER;
+  const std::string record = "cd \"" + dir.string() +
+                             "\" && ASAN_OPTIONS=detect_leaks=0 flock /tmp/starward-xvfb.lock "
+                             "xvfb-run -a -s \"-screen 0 540x960x24\" \"" +
+                             runner +
+                             "\" --scene Level4 --from boss --autopilot --frames 240 --dt 0.0166667"
+                             " --record rec.txt --dump window.json --data-dir data"
+                             " >out.txt 2>err.txt";
+  ASSERT_EQ(Status(std::system(record.c_str())), 0) << Read(dir / "err.txt");
+  EXPECT_NE(Read(dir / "rec.txt").find("from boss"), std::string::npos);
+  const std::string replay = "cd \"" + dir.string() + "\" && \"" + runner +
+                             "\" --replay rec.txt --dump replay.json >replay.out 2>replay.err";
+  ASSERT_EQ(Status(std::system(replay.c_str())), 0) << Read(dir / "replay.err");
+  const std::string windowDump = Read(dir / "window.json");
+  EXPECT_NE(windowDump.find("\"BossFight\""), std::string::npos);
+  EXPECT_EQ(Read(dir / "replay.json"), windowDump);
+  fs::remove_all(dir);
+}
+
 TEST(RecordedPlay, AfterFullScreenOnAndOffAndAResizeTapsHitTheirButtonsAndThePictureFollows) {
   const fs::path dir = fs::temp_directory_path() / ("starward-resize-" + std::to_string(getpid()));
   fs::remove_all(dir);

@@ -133,6 +133,30 @@ TEST_P(RunnerExamples, RunsTheSceneAndLogsWithFrameNumbers) {
 INSTANTIATE_TEST_SUITE_P(Scenes, RunnerExamples, ::testing::ValuesIn(kExamples),
                          [](const auto& info) { return std::string(info.param.scene); });
 
+// A level opened at a mark of its timeline: the cues before it never run, the rest come that
+// much sooner, one at the mark itself in the first frame; a name the scene lacks is refused
+// with the marks it has.
+TEST_F(Runner, FromOpensTheSceneAtAMarkOfItsTimeline) {
+  RunResult r = Run("--headless --scene " + Scene("TimelineMarks") + " --from middle --frames 60");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.log.find("[0] Opened at the mark 'middle', 1 s in\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[0] Timeline: second wave\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("[29] Timeline: boss\n"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("first wave"), std::string::npos) << r.log;
+
+  struct Refused {
+    std::string scene, from, message;
+  };
+  for (const Refused& c :
+       {Refused{Scene("TimelineMarks"), "bos",
+                "--from bos: TimelineMarks has no mark 'bos'; its marks: middle, boss"},
+        Refused{Scene("Routines"), "boss", "--from boss: Routines has no marks on its timeline"}}) {
+    RunResult bad = Run("--headless --scene " + c.scene + " --from " + c.from + " --frames 5");
+    EXPECT_EQ(bad.status, 2) << bad.err;
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+  }
+}
+
 TEST_F(Runner, SameOptionsGiveByteIdenticalLogsAndDumps) {
   std::string args = "--headless --scene " + Scene("SceneChange") +
                      " --frames 40 --seed 7 --dump-every 10 --input " + InputFile("OpenDoor.txt");
@@ -349,6 +373,10 @@ const CommandLineCase kCommandLines[] = {
     {"ReplayWithItsOwnSeed", "--replay r.txt --seed 4", 1,
      "--seed comes from the recording; it does not go with --replay"},
     {"UnknownBuiltin", "--builtin demo", 1, "--builtin takes engine-demo or render-check"},
+    {"FromABuiltin", "--builtin engine-demo --from boss", 1,
+     "--from opens a scene file, not --builtin"},
+    {"ReplayFromAMark", "--replay r.txt --from boss", 1,
+     "--from comes from the recording; it does not go with --replay"},
     // No display: one message and out at once, never a window nobody sees.
     {"NoDisplay", "--frames 100000000", 1, "no display to open the window on"},
     {"NoMenuHeadless", "--headless --assets /nonexistent --frames 1", 1,

@@ -25,7 +25,9 @@ std::vector<std::string> ShippedLevels() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(STARWARD_ASSETS_DIR) / "scenes")) {
     const std::string stem = entry.path().stem().string();
-    if (entry.path().extension() == ".json" && stem.rfind("Level", 0) == 0) names.push_back(stem);
+    // The endless mode is a level rig too, and must run as cleanly.
+    if (entry.path().extension() == ".json" && (stem.rfind("Level", 0) == 0 || stem == "Endless"))
+      names.push_back(stem);
   }
   std::sort(names.begin(), names.end());
   return names;

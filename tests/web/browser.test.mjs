@@ -230,6 +230,41 @@ describe('the web build on a phone', () => {
     await ctx.close();
   });
 
+  test('taps on the level list\'s arrows turn to world two and the endless entry, upright and sideways', async () => {
+    for (const viewport of [phone.viewport, { width: 640, height: 360 }]) {
+      const ctx = await browser.newContext({ ...phone, viewport });
+      const { page, problems, touch } = await open('', ctx);
+      await frames(page, 60);
+      const play = await spot(page, pathEnding(await state(page), '/Title/Play'));
+      await tap(touch, page, play.x, play.y);
+      await frames(page, 60);
+      let dump = null;
+      const shown = async () => {
+        dump = await state(page);
+        return findComponent(dump, 'LevelPages').component.page;
+      };
+      const where = `${viewport.width}x${viewport.height}`;
+      assert.equal(await shown(), 0, where);
+      const next = await spot(page, pathEnding(dump, '/Pager/Next'));
+      await tap(touch, page, next.x, next.y);
+      await frames(page, 10);
+      assert.equal(await shown(), 1, where);
+      const nine = findComponent(dump, 'LevelMenu', (c) => c.sceneTarget === 'Level9');
+      assert.ok(nine && nine.entity.activeInHierarchy, `Level9's entry is shown (${where})`);
+      await tap(touch, page, next.x, next.y);
+      await frames(page, 10);
+      assert.equal(await shown(), 2, where);
+      const endless = findComponent(dump, 'LevelMenu', (c) => c.sceneTarget === 'Endless');
+      assert.ok(endless && endless.entity.activeInHierarchy, `the endless entry is shown (${where})`);
+      const previous = await spot(page, pathEnding(dump, '/Pager/Previous'));
+      await tap(touch, page, previous.x, previous.y);
+      await frames(page, 10);
+      assert.equal(await shown(), 1, where);
+      assert.deepEqual(problems, []);
+      await ctx.close();
+    }
+  });
+
   test('a finger steers the ship, and lifting it or resting on a button gives bullet time', async () => {
     const { ctx, page, problems, touch } = await open('?scene=Level1');
     await frames(page, 5);

@@ -112,6 +112,21 @@ TEST_F(ProfileTest, TheBestScoreIsKeptAcrossARestart) {
   EXPECT_EQ(profile->BestScore("Level2"), 0);
 }
 
+// A run without medals (endless waves) keeps only its best score: no coins, no first clear.
+TEST_F(ProfileTest, ARunWithoutMedalsKeepsItsBestScoreAndPaysNothing) {
+  RunRewards r = profile->ScoreEnded("Endless", 2500);
+  EXPECT_TRUE(r.newBest);
+  EXPECT_EQ(r.medalCoins + r.firstClearCoins, 0);
+  r = profile->ScoreEnded("Endless", 2000);
+  EXPECT_EQ(r.bestBefore, 2500);
+  EXPECT_FALSE(r.newBest);
+  Restart();
+  EXPECT_EQ(profile->BestScore("Endless"), 2500);
+  EXPECT_TRUE(profile->firstClearPaid.empty());
+  EXPECT_TRUE(profile->medalsPaid.empty());
+  EXPECT_EQ(Money(), 0);
+}
+
 TEST_F(ProfileTest, TheDailyBonusPaysOncePerLocalDayAcrossARestart) {
   EXPECT_EQ(profile->ClaimDailyBonus(), 25);
   EXPECT_EQ(Money(), 25);
