@@ -166,8 +166,8 @@ int RunDesktop(const sw::RunnerOptions& o) {
                         *AutopilotSkill::Named(o.skill));
     std::shared_ptr<sw::InputRecorder> recorder;
     if (recordFile) {
-      sw::InputSource* windowInput = world.GetServices().Find<sw::InputSource>();
-      recorder = std::make_shared<sw::InputRecorder>(*windowInput, recordFile.get());
+      recorder = std::make_shared<sw::InputRecorder>(world.GetServices().Share<sw::InputSource>(),
+                                                     recordFile.get());
       RunStart start{scene, setup.seed, setup.clock, o.physicsStep};
       recorder->WriteHeader(RecordingHeader(start, setup.assetRoot, sw::DataFilePath("save.dat")));
       sw::InputSource::Install(world, recorder);
