@@ -9,6 +9,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/io/BackgroundWriter.h"
+#include "engine/io/Files.h"
 #include "engine/scene/JsonReader.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneBuilder.h"
@@ -349,11 +350,15 @@ void SceneManager::StepJob(Job& job) {
         job.stage = Stage::Waiting;
         return;
       }
+      // Checked before the stream opens it: a pipe or a device would block or never end.
+      uint64_t size = 0;
+      if (std::string problem = RegularFileProblem(job.parsed.file, kMaxTextFileBytes, size);
+          !problem.empty())
+        throw SceneLoadError(job.parsed.file + ": cannot open: " + problem);
       job.in.open(job.parsed.file, std::ios::binary);
       if (!job.in) ReadOrThrow(job.parsed.file);  // throws with the reason
-      job.in.seekg(0, std::ios::end);
-      job.fileSize = static_cast<size_t>(std::max<std::streamoff>(0, job.in.tellg()));
-      job.in.seekg(0, std::ios::beg);
+      // Only the bytes it held when checked: a file that grows meanwhile is read to that size.
+      job.fileSize = static_cast<size_t>(size);
       job.text.resize(job.fileSize);
       job.stage = Stage::Reading;
     }
