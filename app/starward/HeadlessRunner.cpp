@@ -11,11 +11,13 @@
 #include "app/starward/RecordedRun.h"
 #include "app/starward/RunSession.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/io/Files.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Json.h"
 #include "engine/scene/SceneManager.h"
@@ -107,6 +109,10 @@ int HeadlessRunner::Run() {
     std::cerr << e.what() << "\n";
     return 1;
   }
+  // Meshes and sounds are looked for where the window finds them, so a scene that names one
+  // that is not there fails to load alike in both.
+  world.GetServices().Set(
+      std::make_shared<RenderAssets>(o.assets.empty() ? starward::DefaultAssetRoot() : o.assets));
   HeadlessPlatform platform = HeadlessPlatform::Install(world);
   Log& log = world.GetLog();
   if (!o.replay.empty()) {

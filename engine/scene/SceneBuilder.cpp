@@ -406,6 +406,7 @@ void SceneBuilder::FillEntity(const Built& b) {
       }
       try {
         field->type->read(field->In(object), *it, *this);
+        if (field->check) field->check(field->In(object), *this);
       } catch (const ValueError& err) {
         fieldName_ += err.Where();
         Fail(err.what());

@@ -76,6 +76,7 @@ class SceneBuilder final : public ValueReader {
   Object* ResolveReference(const Json& value, const ReferenceTarget& target) override;
   std::shared_ptr<void> ResolveDataAsset(const Json& value, const RecordInfo& asset) override;
   void BindEvents(EventList& list, const Json& value) override;
+  World* GetWorld() override { return world_; }
 
  private:
   struct Pending {

@@ -77,6 +77,7 @@ class AssetReader final : public ValueReader {
   void BindEvents(EventList&, const Json&) override {
     throw ValueError("a data asset cannot bind event lists");
   }
+  World* GetWorld() override { return &manager_->GetWorld(); }
 
  private:
   SceneManager* manager_;
@@ -545,6 +546,7 @@ std::shared_ptr<void> SceneManager::LoadDataAsset(const RecordInfo& type, std::s
     }
     try {
       f->type->read(f->In(asset.get()), it.value(), reader);
+      if (f->check) f->check(f->In(asset.get()), reader);
     } catch (const ValueError& e) {
       forget();
       throw SceneLoadError(file + ": field '" + it.key() + e.Where() + "': " + e.what());

@@ -106,6 +106,21 @@ const ErrorCase kCases[] = {
     {"text that is not UTF-8",
      "[{\"name\": \"A\"}, {\"name\": \"B\xFF\"}]",
      {"Bad.json:1:", "malformed JSON: text that is not UTF-8 (byte 0xFF)"}},
+    {"missing mesh file",
+     R"([{"name": "A", "children": [{"name": "B", "components": [
+         {"type": "MeshRenderer", "meshName": "meshes/nope.obj"}]}]}])",
+     {"Bad.json: entity 'A/B', component MeshRenderer, field 'meshName': no mesh "
+      "'meshes/nope.obj': not a built-in shape",
+      "assets/meshes/nope.obj"}},
+    {"missing sound clip",
+     R"([{"name": "A", "components": [{"type": "AudioSource", "clip": {"name": "sfx_nope"}}]}])",
+     {"Bad.json: entity 'A', component AudioSource, field 'clip.name': no sound clip 'sfx_nope': "
+      "no file ",
+      "audio/sfx_nope.wav (or .ogg)"}},
+    {"missing sound clip file with its extension",
+     R"([{"name": "A", "components": [{"type": "AudioSource",
+         "clip": {"name": "sfx_coin.mp3"}}]}])",
+     {"field 'clip.name': no sound clip 'sfx_coin.mp3': no file ", "audio/sfx_coin.mp3"}},
     {"overlong UTF-8",
      "[{\"name\": \"\xC0\xAF\"}]",
      {"Bad.json:1:", "text that is not UTF-8 (byte 0xC0)"}},
