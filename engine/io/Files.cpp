@@ -256,6 +256,13 @@ std::vector<uint8_t> ReadFileOrThrow(const fs::path& path, size_t maxBytes) {
       throw FileError("ReadFile: cannot read: \"" + path.string() + "\": larger than " +
                       std::to_string(maxBytes) + " bytes");
     }
+    if (error == EISDIR || error == EINVAL) {
+      // Said for what it is: "Is a directory" or "Invalid argument" tells a player little.
+      uint64_t size = 0;
+      const std::string problem = RegularFileProblem(path, SIZE_MAX, size);
+      if (!problem.empty())
+        throw FileError("ReadFile: cannot read: \"" + path.string() + "\": " + problem);
+    }
     Fail("ReadFile: cannot read", path, error);
   }
   return bytes;
