@@ -493,15 +493,50 @@ std::shared_ptr<void> SceneManager::ResolveDataAsset(const Json& value, const Re
   if (value.is_null()) return nullptr;
   const Json* name = &value;
   if (value.is_object()) {
+    if (value.contains("type")) return InlineDataAsset(value, type);
     auto it = value.find("asset");
     if (it == value.end() || value.size() != 1)
-      throw ValueError("a data asset is named as \"Name\" or {\"asset\": \"Name\"}");
+      throw ValueError(
+          "a data asset is named as \"Name\" or {\"asset\": \"Name\"}, or written out as "
+          "{\"type\": \"" +
+          type.name + "\", fields...}");
     name = &*it;
   }
   if (!name->is_string())
     throw ValueError("expected the name of a " + type.name + " data asset, got " +
                      JsonExcerpt(value));
   return LoadDataAsset(type, name->get<std::string>());
+}
+
+std::shared_ptr<void> SceneManager::InlineDataAsset(const Json& value, const RecordInfo& type) {
+  // Written out where it is used, as its data file would hold it: an asset made by code (a
+  // state dump writes those so). It belongs to the field alone and has no name.
+  const Json& typeName = value["type"];
+  if (!typeName.is_string() || typeName.get<std::string>() != type.name)
+    throw ValueError(".type", "expected \"" + type.name +
+                                  "\", the type of this field's data "
+                                  "asset, got " +
+                                  JsonExcerpt(typeName));
+  std::shared_ptr<void> asset = type.makeShared();
+  AssetReader reader(*this);
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (it.key() == "type") continue;
+    const FieldInfo* f = type.FindField(it.key());
+    if (!f) {
+      std::vector<std::string> names;
+      for (const FieldInfo& k : type.fields) names.push_back(k.name);
+      std::string hint = ClosestName(it.key(), names);
+      throw ValueError("." + it.key(), type.name + " has no field '" + it.key() + "'" +
+                                           (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
+    }
+    try {
+      f->type->read(f->In(asset.get()), it.value(), reader);
+      if (f->check) f->check(f->In(asset.get()), reader);
+    } catch (const ValueError& e) {
+      e.Rethrow("." + it.key());
+    }
+  }
+  return asset;
 }
 
 std::shared_ptr<void> SceneManager::LoadDataAsset(const RecordInfo& type, std::string_view name) {
