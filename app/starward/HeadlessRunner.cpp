@@ -27,9 +27,13 @@
 namespace sw {
 namespace {
 
-std::string ReadOrThrow(const std::string& path, const char* what) {
+// A recording has a line per frame: hours of play pass the bound of scene files.
+constexpr size_t kMaxRecordingBytes = size_t{1} << 30;
+
+std::string ReadOrThrow(const std::string& path, const char* what,
+                        size_t maxBytes = kMaxTextFileBytes) {
   std::string text, error;
-  if (!ReadTextFile(path, text, error))
+  if (!ReadTextFile(path, text, error, maxBytes))
     throw std::runtime_error(path + ": cannot open the " + what + ": " + error);
   return text;
 }
@@ -65,7 +69,8 @@ int HeadlessRunner::Run() {
     setup.clock = o.clock;
     setup.dataDir = o.dataDir;
     if (!o.replay.empty()) {
-      recording = InputRecording::Parse(ReadOrThrow(o.replay, "recording"), o.replay);
+      recording =
+          InputRecording::Parse(ReadOrThrow(o.replay, "recording", kMaxRecordingBytes), o.replay);
       const starward::RunStart start = starward::ReadRunStart(recording, o.replay);
       o.scene = start.scene;
       o.physicsStep = start.physicsStep;
