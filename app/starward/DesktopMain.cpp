@@ -164,13 +164,10 @@ int RunDesktop(const sw::RunnerOptions& o) {
       Autopilot::Engage(world, setup.seed,
                         o.autopilotStill ? Autopilot::Policy::Still : Autopilot::Policy::Play,
                         *AutopilotSkill::Named(o.skill));
-    // Held here while the recorder wraps it: installing the recorder drops the services' hold
-    // on the source it wraps (the autopilot's, when it steers).
-    std::shared_ptr<sw::InputSource> recordedInput;
     std::shared_ptr<sw::InputRecorder> recorder;
     if (recordFile) {
-      recordedInput = world.GetServices().Share<sw::InputSource>();
-      recorder = std::make_shared<sw::InputRecorder>(*recordedInput, recordFile.get());
+      recorder = std::make_shared<sw::InputRecorder>(world.GetServices().Share<sw::InputSource>(),
+                                                     recordFile.get());
       RunStart start{scene, setup.seed, setup.clock, o.physicsStep, o.from};
       recorder->WriteHeader(RecordingHeader(start, setup.assetRoot, sw::DataFilePath("save.dat")));
       sw::InputSource::Install(world, recorder);

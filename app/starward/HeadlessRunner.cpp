@@ -11,12 +11,14 @@
 #include "app/starward/RecordedRun.h"
 #include "app/starward/RunSession.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/io/Files.h"
 #include "engine/platform/LocalAdService.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Json.h"
 #include "engine/scene/SceneManager.h"
@@ -26,9 +28,13 @@
 namespace sw {
 namespace {
 
-std::string ReadOrThrow(const std::string& path, const char* what) {
+// A recording has a line per frame: hours of play pass the bound of scene files.
+constexpr size_t kMaxRecordingBytes = size_t{1} << 30;
+
+std::string ReadOrThrow(const std::string& path, const char* what,
+                        size_t maxBytes = kMaxTextFileBytes) {
   std::string text, error;
-  if (!ReadTextFile(path, text, error))
+  if (!ReadTextFile(path, text, error, maxBytes))
     throw std::runtime_error(path + ": cannot open the " + what + ": " + error);
   return text;
 }
@@ -64,7 +70,8 @@ int HeadlessRunner::Run() {
     setup.clock = o.clock;
     setup.dataDir = o.dataDir;
     if (!o.replay.empty()) {
-      recording = InputRecording::Parse(ReadOrThrow(o.replay, "recording"), o.replay);
+      recording =
+          InputRecording::Parse(ReadOrThrow(o.replay, "recording", kMaxRecordingBytes), o.replay);
       const starward::RunStart start = starward::ReadRunStart(recording, o.replay);
       o.scene = start.scene;
       o.from = start.from;
@@ -109,6 +116,10 @@ int HeadlessRunner::Run() {
     std::cerr << e.what() << "\n";
     return 1;
   }
+  // Meshes and sounds are looked for where the window finds them, so a scene that names one
+  // that is not there fails to load alike in both.
+  world.GetServices().Set(
+      std::make_shared<RenderAssets>(o.assets.empty() ? starward::DefaultAssetRoot() : o.assets));
   HeadlessPlatform platform = HeadlessPlatform::Install(world);
   Log& log = world.GetLog();
   if (!o.replay.empty()) {

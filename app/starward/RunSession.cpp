@@ -29,8 +29,9 @@ void RunSession::Attach(sw::World& world, const Setup& setup) {
   registry.Validate();
   world.MakeCurrent();
   if (logFile_.is_open())
+    // Each line leaves the process as it is written, so a run that is killed keeps its log.
     world.GetLog().AddSink([this](std::string_view line) {
-      logFile_ << '[' << world_->FrameCount() << "] " << line << '\n';
+      logFile_ << '[' << world_->FrameCount() << "] " << line << '\n' << std::flush;
     });
   if (options_.physicsStep) world.Time().fixedDeltaTime = static_cast<float>(*options_.physicsStep);
   sw::SeedGameplay(setup.seed);

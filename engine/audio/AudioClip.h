@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace sw {
@@ -11,5 +12,9 @@ struct AudioClip {
   /// Seconds at pitch 1.
   float length = 0;
 };
+
+/// The sound file of the clip named `name` in `clipRoot` (the assets' audio folder): the name
+/// as it is when it has an extension, else NAME.wav, or NAME.ogg when only that exists.
+std::filesystem::path ClipFile(const std::filesystem::path& clipRoot, const std::string& name);
 
 }  // namespace sw

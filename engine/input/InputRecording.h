@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,8 +55,11 @@ struct InputRecording {
 /// once the most touches seen at once have been seen.
 class InputRecorder : public InputSource {
  public:
-  /// `inner` and `out` must outlive the recorder; the recorder does not close `out`.
-  InputRecorder(InputSource& inner, std::FILE* out) : inner_(&inner), out_(out) {}
+  /// The recorder shares `inner`, which installing the recorder in its place would otherwise
+  /// free when nothing else held it (an autopilot); `out` must outlive the recorder, which does
+  /// not close it.
+  InputRecorder(std::shared_ptr<InputSource> inner, std::FILE* out)
+      : inner_(std::move(inner)), out_(out) {}
 
   void WriteHeader(const std::vector<std::pair<std::string, std::string>>& header);
   void WriteFrame(InputState& state, uint64_t frame) override;
@@ -64,7 +68,7 @@ class InputRecorder : public InputSource {
   bool EndFrame(float dt, int screenWidth, int screenHeight);
 
  private:
-  InputSource* inner_;
+  std::shared_ptr<InputSource> inner_;
   std::FILE* out_;
   std::vector<Touch> touches_;
   uint32_t keys_ = 0;

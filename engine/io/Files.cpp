@@ -64,17 +64,33 @@ class Fd {
   int fd_;
 };
 
-// Reads the whole file, or returns the errno that stopped it (EFBIG beyond maxBytes).
-int ReadAll(const fs::path& path, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return errno;
+// Opens `path` for reading without ever waiting: a pipe with no writer or a device would
+// otherwise block in open(2). Non-blocking mode is dropped again once the file is known to be
+// regular (it means nothing for one).
+int OpenForReading(const fs::path& path, struct stat& st) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -errno;
+  if (::fstat(fd, &st) != 0) {
+    int error = errno;
+    ::close(fd);
+    return -error;
+  }
+  if (S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Reads the whole file, or returns the errno that stopped it (EFBIG beyond maxBytes; EISDIR
+// for a directory and EINVAL for any other file that is not a regular one).
+template <class Bytes>
+int ReadAll(const fs::path& path, Bytes& out, size_t maxBytes = SIZE_MAX) {
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) return errno;
+  Fd fd(OpenForReading(path, st));
+  if (fd.Get() < 0) return -fd.Get();
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   if (static_cast<uintmax_t>(st.st_size) > maxBytes) return EFBIG;
   out.clear();
   out.reserve(static_cast<size_t>(st.st_size));
-  uint8_t buf[65536];
+  char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd.Get(), buf, sizeof buf);
     if (n < 0) {
@@ -86,6 +102,19 @@ int ReadAll(const fs::path& path, std::vector<uint8_t>& out, size_t maxBytes = S
     if (static_cast<size_t>(n) > maxBytes - out.size()) return EFBIG;
     out.insert(out.end(), buf, buf + n);
   }
+}
+
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string SizeText(size_t bytes) {
+  if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 // Removes `name.tmp-PID-N` files in `dir` whose writing process is gone: a process killed
@@ -184,6 +213,36 @@ bool FileExists(const fs::path& path) {
   return fs::is_regular_file(path, ec);
 }
 
+std::string RegularFileProblem(const fs::path& path, size_t maxBytes, uint64_t& size) {
+  struct stat st {};
+  Fd fd(OpenForReading(path, st));
+  if (fd.Get() < 0) return std::generic_category().message(-fd.Get());
+  if (!S_ISREG(st.st_mode)) {
+    const std::string kind = KindOfFile(st.st_mode);
+    return kind == "not a regular file" ? "it is not a regular file"
+                                        : "it is " + kind + ", not a regular file";
+  }
+  if (static_cast<uintmax_t>(st.st_size) > maxBytes)
+    return "it holds " + std::to_string(st.st_size) + " bytes, more than the " +
+           SizeText(maxBytes) + " a file may hold here";
+  size = static_cast<uint64_t>(st.st_size);
+  return {};
+}
+
+std::string ReadRegularFile(const fs::path& path, std::string& out, size_t maxBytes) {
+  uint64_t size = 0;
+  if (std::string problem = RegularFileProblem(path, maxBytes, size); !problem.empty())
+    return problem;
+  std::string text;
+  if (int error = ReadAll(path, text, maxBytes); error != 0) {
+    if (error == EFBIG) return "it grew past the " + SizeText(maxBytes) + " a file may hold here";
+    if (error == EISDIR || error == EINVAL) return "it is not a regular file";
+    return std::generic_category().message(error);
+  }
+  out = std::move(text);
+  return {};
+}
+
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path) {
   std::vector<uint8_t> bytes;
   if (ReadAll(path, bytes) != 0) return std::nullopt;
@@ -196,6 +255,13 @@ std::vector<uint8_t> ReadFileOrThrow(const fs::path& path, size_t maxBytes) {
     if (error == EFBIG) {
       throw FileError("ReadFile: cannot read: \"" + path.string() + "\": larger than " +
                       std::to_string(maxBytes) + " bytes");
+    }
+    if (error == EISDIR || error == EINVAL) {
+      // Said for what it is: "Is a directory" or "Invalid argument" tells a player little.
+      uint64_t size = 0;
+      const std::string problem = RegularFileProblem(path, SIZE_MAX, size);
+      if (!problem.empty())
+        throw FileError("ReadFile: cannot read: \"" + path.string() + "\": " + problem);
     }
     Fail("ReadFile: cannot read", path, error);
   }

@@ -42,6 +42,15 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path);
 /// more than `maxBytes` (checked before anything is read, so a huge file costs nothing).
 std::vector<uint8_t> ReadFileOrThrow(const std::filesystem::path& path, size_t maxBytes = SIZE_MAX);
 
+/// Why `path` cannot be read whole as a regular file of at most `maxBytes`, in words for a
+/// message ("it is a directory, not a regular file", "it holds N bytes, more than the 64 MiB a
+/// file may hold here", or the system's reason), or empty when it can; `size` is then its size.
+/// Opening never waits, so a pipe or a device is refused rather than blocking.
+std::string RegularFileProblem(const std::filesystem::path& path, size_t maxBytes, uint64_t& size);
+/// Reads the regular file `path` whole into `out` (left as it was on failure); returns empty, or
+/// the problem as RegularFileProblem words it. Never reads more than `maxBytes`.
+std::string ReadRegularFile(const std::filesystem::path& path, std::string& out, size_t maxBytes);
+
 /// Replaces `path` with `bytes` so that, whatever happens, the path holds either the old
 /// content or the new content whole: the bytes go to a temporary file beside it, are synced to
 /// the disk, and the temporary is renamed over the target, whose directory is synced in turn. It

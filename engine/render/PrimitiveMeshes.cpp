@@ -193,6 +193,12 @@ Mesh PrimitiveMeshes::Plane() {
   return b.Done("Plane");
 }
 
+bool PrimitiveMeshes::Has(std::string_view name) {
+  for (std::string_view shape : {"Box", "Sphere", "Cylinder", "Cone", "Capsule", "Plane"})
+    if (name == shape) return true;
+  return false;
+}
+
 bool PrimitiveMeshes::Build(std::string_view name, Mesh& out) {
   if (name == "Box")
     out = Box();

@@ -37,6 +37,8 @@ struct PrimitiveMeshes {
   /// `rings` counts the bands of both end caps together (at least 2, rounded up to even).
   static Mesh Capsule(int segments = 8, int rings = 2);
   static Mesh Plane();
+  /// Whether `name` is one of the shapes Build makes.
+  static bool Has(std::string_view name);
   /// The shape named "Box", "Sphere", "Cylinder", "Cone", "Capsule" or "Plane"
   /// at the default detail, the curved ones with their coarser stand-ins;
   /// false for any other name.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/io/Files.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/ObjMeshLoader.h"
 #include "engine/render/PrimitiveMeshes.h"
@@ -25,6 +26,12 @@ MeshPtr RenderAssets::GetMesh(std::string_view name) {
   auto shared = std::make_shared<const Mesh>(std::move(mesh));
   meshes_.emplace(std::string(name), shared);
   return shared;
+}
+
+bool RenderAssets::HasMesh(std::string_view name) const {
+  if (name.empty()) return false;
+  if (meshes_.find(name) != meshes_.end() || PrimitiveMeshes::Has(name)) return true;
+  return FileExists(root_ / name);
 }
 
 void RenderAssets::AddMesh(std::string name, MeshPtr mesh) {

@@ -32,6 +32,9 @@ class RenderAssets {
   /// A built-in shape by name, or an OBJ file relative to the root. Throws
   /// `EngineError` for a file that is missing or malformed.
   MeshPtr GetMesh(std::string_view name);
+  /// Whether `name` is a built-in shape, a mesh added in code or an existing file under the
+  /// root: what scene files are checked against as they load, before anything is drawn.
+  bool HasMesh(std::string_view name) const;
   /// Registers a mesh made in code under `name`, replacing any other.
   void AddMesh(std::string name, MeshPtr mesh);
   /// An image file relative to the root; throws `EngineError` when unreadable.

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
+#include "engine/core/World.h"
 #include "engine/diagnostics/ClickTarget.h"
 #include "engine/diagnostics/Logger.h"
 #include "engine/diagnostics/Mover.h"
@@ -10,6 +11,7 @@
 #include "engine/diagnostics/Spawner.h"
 #include "engine/diagnostics/Survivor.h"
 #include "engine/diagnostics/Timer.h"
+#include "engine/io/Files.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -20,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/MinMaxFloat.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StateDump.h"
 #include "engine/widgets/Button.h"
@@ -39,13 +42,40 @@ namespace sw {
 
 namespace {
 
+// Meshes and sounds are files the renderer and the mixer open only when they first draw or
+// play, long after the load: checked here, a missing one is a load error naming its place, as
+// a missing template or data asset is.
+void CheckMeshName(const void* value, ValueReader& reader) {
+  World* world = reader.GetWorld();
+  if (!world) return;
+  const std::string& name = *static_cast<const std::string*>(value);
+  const RenderAssets& assets = RenderAssets::Of(*world);
+  if (!assets.HasMesh(name))
+    throw ValueError("no mesh '" + name +
+                     "': not a built-in shape (Box, Sphere, Cylinder, Cone, Capsule, Plane) "
+                     "and no file " +
+                     (assets.Root() / name).string());
+}
+
+void CheckClipName(const void* value, ValueReader& reader) {
+  World* world = reader.GetWorld();
+  const std::string& name = *static_cast<const std::string*>(value);
+  if (!world || name.empty()) return;  // a nameless clip plays nothing
+  const std::filesystem::path file = ClipFile(RenderAssets::Of(*world).Root() / "audio", name);
+  if (!FileExists(file))
+    throw ValueError("no sound clip '" + name + "': no file " + file.string() +
+                     (file.extension() == ".wav" && !std::filesystem::path(name).has_extension()
+                          ? " (or .ogg)"
+                          : ""));
+}
+
 void RegisterPlatformTypes(Registry& r) {
   r.Record<MinMaxFloat>("MinMaxFloat")
       .Field("min", &MinMaxFloat::min)
       .Field("max", &MinMaxFloat::max);
   // Clips are written where they are used: {"name": "laser", "length": 0.4}.
   r.Record<AudioClip>("AudioClip")
-      .Field("name", &AudioClip::name)
+      .Field("name", &AudioClip::name, CheckClipName)
       .Field("length", &AudioClip::length);
 
   r.Component<Camera>("Camera")
@@ -61,7 +91,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("unlit", &Material::unlit)
       .Field("additive", &Material::additive);
   r.Component<MeshRenderer>("MeshRenderer")
-      .Field("meshName", &MeshRenderer::meshName)
+      .Field("meshName", &MeshRenderer::meshName, CheckMeshName)
       .Field("color", &MeshRenderer::color)
       .Field("material", &MeshRenderer::material);
   r.Component<DirectionalLight>("DirectionalLight")

@@ -1,5 +1,7 @@
 #include "engine/scene/Json.h"
 
+#include "engine/io/Files.h"
+
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -8,9 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace sw {
 
@@ -76,7 +76,9 @@ const char* JsonKindName(const Json& value) {
 TextPosition PositionOf(std::string_view text, size_t offset) {
   TextPosition p;
   size_t end = std::min(offset, text.size());
-  for (size_t i = 0; i < end; ++i) {
+  // A byte-order mark is no column of the first line.
+  const size_t first = text.starts_with("\xEF\xBB\xBF") && end >= 3 ? 3 : 0;
+  for (size_t i = first; i < end; ++i) {
     if (text[i] == '\n') {
       ++p.line;
       p.column = 1;
@@ -87,20 +89,9 @@ TextPosition PositionOf(std::string_view text, size_t offset) {
   return p;
 }
 
-bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
-  out = std::move(buffer).str();
-  return true;
+bool ReadTextFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes) {
+  error = ReadRegularFile(path, out, maxBytes);
+  return error.empty();
 }
 
 bool FreeJsonSlice(Json& value, size_t budget) {

@@ -43,7 +43,13 @@ TextPosition PositionOf(std::string_view text, size_t offset);
 /// nothing is left. A large document can so be freed over several frames.
 bool FreeJsonSlice(Json& value, size_t budget);
 
-/// The whole file as text; false when it cannot be opened or read.
-bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
+/// The most a scene, template, data file, input timeline or recording may hold: far beyond any
+/// the game has, and a bound on what a wrong path (a device, a runaway file) can cost.
+inline constexpr size_t kMaxTextFileBytes = size_t{64} << 20;
+
+/// The whole regular file as text; false, with `error` saying why, when it cannot be read, is
+/// not a regular file (a directory, a pipe, a device) or holds more than `maxBytes`.
+bool ReadTextFile(const std::string& path, std::string& out, std::string& error,
+                  size_t maxBytes = kMaxTextFileBytes);
 
 }  // namespace sw

@@ -50,9 +50,26 @@ void JsonReader::Fail(const std::string& what) const {
 void JsonReader::Unexpected(const char* expected) const {
   if (pos_ >= text_.size())
     throw JsonSyntaxError(pos_, std::string("unexpected end; expected ") + expected);
-  char c = text_[pos_];
-  std::string got = c >= 0x20 && c < 0x7f ? std::string("'") + c + "'" : "a control character";
-  throw JsonSyntaxError(pos_, "unexpected " + got + "; expected " + expected);
+  throw JsonSyntaxError(pos_, "unexpected " + DescribeByteAt(pos_) + "; expected " + expected);
+}
+
+std::string JsonReader::DescribeByteAt(size_t at) const {
+  const auto c = static_cast<unsigned char>(text_[at]);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", c);
+  if (c >= 0x20 && c < 0x7f) return std::string("'") + static_cast<char>(c) + "'";
+  if (c < 0x20 || c == 0x7f) return std::string("control character ") + hex;
+  // Past ASCII: JSON allows such text only inside a string.
+  if (at == 0 && (text_.starts_with("\xFF\xFE") || text_.starts_with("\xFE\xFF")))
+    return std::string("byte ") + hex +
+           " (a UTF-16 byte-order mark: the file is UTF-16; save it as UTF-8)";
+  const std::string_view rest = text_.substr(at, 4);
+  const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (length > 1 && rest.size() >= length &&
+      nrbf::FirstInvalidUtf8(rest.substr(0, length)) == std::string_view::npos)
+    return "'" + std::string(rest.substr(0, length)) +
+           "' outside a string (only ASCII may stand outside double quotes)";
+  return std::string("byte ") + hex + ", which is not UTF-8 text";
 }
 
 void JsonReader::SkipSpace() {

@@ -33,8 +33,12 @@ class JsonSyntaxError : public std::runtime_error {
 
 class JsonReader {
  public:
-  /// `text` must outlive the reader.
-  explicit JsonReader(std::string_view text) : text_(text) {}
+  /// `text` must outlive the reader. A UTF-8 byte-order mark at its start, which some editors
+  /// write, is skipped.
+  explicit JsonReader(std::string_view text)
+      : text_(text), pos_(text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0) {}
+
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
   /// The whole text as one value; throws JsonSyntaxError.
   static Json Parse(std::string_view text);
@@ -58,6 +62,9 @@ class JsonReader {
   char Peek();
   void Expect(char c, const char* what);
   [[noreturn]] void Fail(const std::string& what) const;
+  /// The byte at `at` for a message: "'x'", "control character 0x07", "'é' outside a string
+  /// (...)", "byte 0xFF, which is not UTF-8 text".
+  std::string DescribeByteAt(size_t at) const;
   [[noreturn]] void Unexpected(const char* expected) const;
 
   std::string_view text_;

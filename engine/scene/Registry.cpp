@@ -176,6 +176,7 @@ void ReadRecord(void* record, const RecordInfo& info, const Json& json, ValueRea
     }
     try {
       f->type->read(f->In(record), it.value(), reader);
+      if (f->check) f->check(f->In(record), reader);
     } catch (const ValueError& e) {
       e.Rethrow("." + it.key());
     }

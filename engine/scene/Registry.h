@@ -33,12 +33,19 @@
 
 namespace sw {
 
+class ValueReader;
+/// Checks a field's value (`value` points at the member) as it is read from a file.
+using FieldCheck = void (*)(const void* value, ValueReader& reader);
+
 struct FieldInfo {
   std::string name;
   const ValueType* type = nullptr;
   /// The field inside an object of the registering type: for component
   /// fields the object is passed as `Component*`, for records as the record.
   std::function<void*(void*)> access;
+  /// Run on the value just read from a file: throws ValueError for one that names what is not
+  /// there (a mesh or sound file). Null: any value of the type will do.
+  FieldCheck check = nullptr;
 
   void* In(void* object) const { return access(object); }
   const void* In(const void* object) const { return access(const_cast<void*>(object)); }
@@ -216,9 +223,11 @@ class ComponentBuilder {
  public:
   ComponentBuilder(Registry& registry, ComponentInfo& info) : registry_(&registry), info_(&info) {}
 
-  /// A field read from scene data; `member` may belong to a base class of T.
+  /// A field read from scene data; `member` may belong to a base class of T. `check`, when
+  /// given, refuses a value read from a file (see FieldCheck).
   template <class M, class U>
-  requires std::is_base_of_v<U, T> ComponentBuilder& Field(std::string name, M U::*member);
+  requires std::is_base_of_v<U, T> ComponentBuilder& Field(std::string name, M U::*member,
+                                                           FieldCheck check = nullptr);
 
   /// An operation event lists may call: a member function with no argument
   /// or one bool/int/float/text/reference argument, a data member to assign,
@@ -256,7 +265,8 @@ class RecordBuilder {
  public:
   explicit RecordBuilder(RecordInfo& info) : info_(&info) {}
   template <class M, class U>
-  requires std::is_base_of_v<U, R> RecordBuilder& Field(std::string name, M U::*member);
+  requires std::is_base_of_v<U, R> RecordBuilder& Field(std::string name, M U::*member,
+                                                        FieldCheck check = nullptr);
   const RecordInfo& Info() const { return *info_; }
 
  private:
@@ -350,9 +360,10 @@ bool IsInstance(const Object* o) {
 template <class T>
 template <class M, class U>
 requires std::is_base_of_v<U, T> ComponentBuilder<T>
-&ComponentBuilder<T>::Field(std::string name, M U::*member) {
+&ComponentBuilder<T>::Field(std::string name, M U::*member, FieldCheck check) {
   FieldInfo f;
   f.name = std::move(name);
+  f.check = check;
   f.type = &ValueTypeOf<M>();
   f.access = [member](void* object) -> void* {
     auto* c = static_cast<sw::Component*>(object);
@@ -380,9 +391,10 @@ ComponentBuilder<T>& ComponentBuilder<T>::Base() {
 template <class R>
 template <class M, class U>
 requires std::is_base_of_v<U, R> RecordBuilder<R>
-&RecordBuilder<R>::Field(std::string name, M U::*member) {
+&RecordBuilder<R>::Field(std::string name, M U::*member, FieldCheck check) {
   FieldInfo f;
   f.name = std::move(name);
+  f.check = check;
   f.type = &ValueTypeOf<M>();
   f.access = [member](void* object) -> void* { return &(static_cast<R*>(object)->*member); };
   AddOrReplaceField(info_->fields, std::move(f));

@@ -172,7 +172,8 @@ bool SceneBuilder::FreeSlice(size_t budget) {
     } else if (!paths_.empty()) {
       paths_.erase(paths_.begin());
     } else {
-      duplicatePaths_.clear();
+      sharedPaths_.clear();
+      siblingIndex_.clear();
       return true;
     }
   }
@@ -181,16 +182,70 @@ bool SceneBuilder::FreeSlice(size_t budget) {
 
 void SceneBuilder::AddPath(const std::string& path, Entity* entity) {
   auto [it, added] = paths_.emplace(path, entity);
-  if (!added) ++duplicatePaths_[path];
+  if (added) return;
+  SharedPath& shared = sharedPaths_[path];
+  if (shared.entities.empty()) shared.entities.push_back(it->second);
+  shared.entities.push_back(entity);
+  shared.sorted = false;
 }
 
 Entity* SceneBuilder::FindPath(const std::string& path) {
   auto it = paths_.find(path);
   if (it == paths_.end()) return nullptr;
-  if (auto dup = duplicatePaths_.find(path); dup != duplicatePaths_.end())
-    throw ValueError("reference '" + path + "' is ambiguous: " + std::to_string(dup->second + 1) +
-                     " entities have this path; give them different names");
+  if (auto shared = sharedPaths_.find(path); shared != sharedPaths_.end())
+    throw ValueError("reference '" + path +
+                     "' is ambiguous: " + std::to_string(shared->second.entities.size()) +
+                     " entities have this path; give them different names, or pick one with "
+                     "{\"entity\": \"" +
+                     path + "\", \"index\": n}");
   return it->second;
+}
+
+uint32_t SceneBuilder::SiblingIndexOf(const Entity& e) {
+  if (auto it = siblingIndex_.find(&e); it != siblingIndex_.end()) return it->second;
+  if (const Entity* parent = e.Parent()) {
+    for (size_t i = 0; i < parent->ChildCount(); ++i)
+      siblingIndex_.emplace(parent->Child(i), static_cast<uint32_t>(i));
+  } else {
+    for (size_t i = 0; i < roots_.size(); ++i)
+      siblingIndex_.emplace(roots_[i], static_cast<uint32_t>(i));
+  }
+  auto it = siblingIndex_.find(&e);
+  return it == siblingIndex_.end() ? 0 : it->second;
+}
+
+Entity* SceneBuilder::FindPath(const std::string& path, size_t index) {
+  auto it = paths_.find(path);
+  if (it == paths_.end()) return nullptr;
+  auto shared = sharedPaths_.find(path);
+  if (shared == sharedPaths_.end()) {
+    if (index != 0)
+      throw ValueError("no entity '" + path + "' with index " + std::to_string(index) +
+                       ": one entity has this path (index 0)");
+    return it->second;
+  }
+  SharedPath& s = shared->second;
+  if (index >= s.entities.size())
+    throw ValueError("no entity '" + path + "' with index " + std::to_string(index) + ": " +
+                     std::to_string(s.entities.size()) + " entities have this path (index 0 to " +
+                     std::to_string(s.entities.size() - 1) + ")");
+  if (!s.sorted) {
+    // Tree order: compare the sibling positions on the way down from the top.
+    auto key = [this](const Entity* e) {
+      std::vector<uint32_t> k;
+      for (; e; e = e->Parent()) k.push_back(SiblingIndexOf(*e));
+      std::reverse(k.begin(), k.end());
+      return k;
+    };
+    std::vector<std::pair<std::vector<uint32_t>, Entity*>> keyed;
+    keyed.reserve(s.entities.size());
+    for (Entity* e : s.entities) keyed.emplace_back(key(e), e);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) s.entities[i] = keyed[i].second;
+    s.sorted = true;
+  }
+  return s.entities[index];
 }
 
 // --- first pass: entities and components ----------------------------------------
@@ -406,6 +461,7 @@ void SceneBuilder::FillEntity(const Built& b) {
       }
       try {
         field->type->read(field->In(object), *it, *this);
+        if (field->check) field->check(field->In(object), *this);
       } catch (const ValueError& err) {
         fieldName_ += err.Where();
         Fail(err.what());
@@ -433,12 +489,27 @@ Entity* SceneBuilder::ResolveEntity(const Json& value, bool& isTemplate) {
   }
   if (!value.is_object()) detail::Expected("an entity path or a reference object", value);
   for (auto it = value.begin(); it != value.end(); ++it)
-    if (it.key() != "entity" && it.key() != "component" && it.key() != "template")
-      throw ValueError("unknown key '" + it.key() +
-                       "' in a reference (use \"entity\", \"component\" or \"template\")");
+    if (it.key() != "entity" && it.key() != "component" && it.key() != "template" &&
+        it.key() != "index")
+      throw ValueError(
+          "unknown key '" + it.key() +
+          "' in a reference (use \"entity\", \"index\", \"component\" or \"template\")");
   auto entity = value.find("entity");
   if (entity != value.end() && !entity->is_string())
     throw ValueError("\"entity\" expects an entity path, got " + JsonExcerpt(*entity));
+  if (auto index = value.find("index"); index != value.end()) {
+    // One of the entities of this file that share a path, as a state dump names them.
+    if (value.contains("template") || entity == value.end())
+      throw ValueError(
+          "\"index\" picks one of this file's entities that share the \"entity\" "
+          "path; a template's entity is named by its path alone");
+    if (!index->is_number_unsigned())
+      throw ValueError("\"index\" expects a whole number from 0, got " + JsonExcerpt(*index));
+    const std::string path = entity->get<std::string>();
+    Entity* e = FindPath(path, index->get<size_t>());
+    if (!e) throw ValueError("no entity '" + path + "' in this file");
+    return e;
+  }
   if (auto templ = value.find("template"); templ != value.end()) {
     if (!templ->is_string())
       throw ValueError("\"template\" expects a template name, got " + JsonExcerpt(*templ));
@@ -571,6 +642,24 @@ void SceneBuilder::BindEvents(EventList& list, const Json& value) {
       if (operation == action.end() || !operation->is_string())
         throw ValueError("an action needs an \"operation\" name");
       std::string opName = operation->get<std::string>();
+      if (target->is_null()) {
+        // A target that is gone (a state dump of a list whose target was destroyed): kept, and
+        // skipped when the list runs, as the original's is. The operation is looked up by name
+        // only so that the action reads as it was written.
+        const RegisteredOperation* op = nullptr;
+        if (auto comp = action.find("component"); comp != action.end() && comp->is_string())
+          if (const ComponentInfo* info = registry_->FindComponent(comp->get<std::string>()))
+            op = info->FindOperation(opName);
+        if (!op) op = registry_->FindEntityOperation(opName);
+        if (!op) op = registry_->FindCommonOperation(opName);
+        for (size_t k = 0; !op && k < registry_->Components().size(); ++k)
+          op = registry_->Components()[k]->FindOperation(opName);
+        if (!op) throw ValueError(".operation", "no registered operation '" + opName + "'");
+        auto argument = action.find("argument");
+        ActionArgument arg = ReadArgument(*op, argument == action.end() ? nullptr : &*argument);
+        list.AddBound({Ref<Object>(), op, std::move(arg)});
+        continue;
+      }
       bool isTemplate = false;
       Entity* e = nullptr;
       try {

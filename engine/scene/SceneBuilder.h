@@ -76,6 +76,7 @@ class SceneBuilder final : public ValueReader {
   Object* ResolveReference(const Json& value, const ReferenceTarget& target) override;
   std::shared_ptr<void> ResolveDataAsset(const Json& value, const RecordInfo& asset) override;
   void BindEvents(EventList& list, const Json& value) override;
+  World* GetWorld() override { return world_; }
 
  private:
   struct Pending {
@@ -100,7 +101,11 @@ class SceneBuilder final : public ValueReader {
   void FillEntity(const Built& b);
   void CloneTemplate(const Entity& source, Entity& copy, const std::string& path);
   void AddPath(const std::string& path, Entity* entity);
+  /// The entity with `path`; throws ValueError when several have it.
   Entity* FindPath(const std::string& path);
+  /// The `index`-th (from 0, in tree order) of the entities with `path`, however many share it.
+  Entity* FindPath(const std::string& path, size_t index);
+  uint32_t SiblingIndexOf(const Entity& e);
   Entity* ResolveEntity(const Json& value, bool& isTemplate);
   ActionArgument ReadArgument(const RegisteredOperation& op, const Json* value);
   [[noreturn]] void Fail(const std::string& problem) const;
@@ -121,8 +126,17 @@ class SceneBuilder final : public ValueReader {
   size_t totalWork_ = 0, doneWork_ = 0;
   std::vector<Entity*> roots_, survivors_;
 
+  // Each path's first entity; the paths that several entities share also list them all, put in
+  // tree order (depth first, children in order) when a reference first picks one by index.
+  struct SharedPath {
+    std::vector<Entity*> entities;
+    bool sorted = false;
+  };
   std::unordered_map<std::string, Entity*> paths_;
-  std::unordered_map<std::string, size_t> duplicatePaths_;
+  std::unordered_map<std::string, SharedPath> sharedPaths_;
+  // Positions among siblings, found a whole parent's children at a time, so ordering shared
+  // paths costs no more than one look at each parent's list.
+  std::unordered_map<const Entity*, uint32_t> siblingIndex_;
 
   // Where we are, for messages.
   std::string entityPath_;

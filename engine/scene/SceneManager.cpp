@@ -9,6 +9,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/io/BackgroundWriter.h"
+#include "engine/io/Files.h"
 #include "engine/scene/JsonReader.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneBuilder.h"
@@ -76,6 +77,7 @@ class AssetReader final : public ValueReader {
   void BindEvents(EventList&, const Json&) override {
     throw ValueError("a data asset cannot bind event lists");
   }
+  World* GetWorld() override { return &manager_->GetWorld(); }
 
  private:
   SceneManager* manager_;
@@ -349,11 +351,15 @@ void SceneManager::StepJob(Job& job) {
         job.stage = Stage::Waiting;
         return;
       }
+      // Checked before the stream opens it: a pipe or a device would block or never end.
+      uint64_t size = 0;
+      if (std::string problem = RegularFileProblem(job.parsed.file, kMaxTextFileBytes, size);
+          !problem.empty())
+        throw SceneLoadError(job.parsed.file + ": cannot open: " + problem);
       job.in.open(job.parsed.file, std::ios::binary);
       if (!job.in) ReadOrThrow(job.parsed.file);  // throws with the reason
-      job.in.seekg(0, std::ios::end);
-      job.fileSize = static_cast<size_t>(std::max<std::streamoff>(0, job.in.tellg()));
-      job.in.seekg(0, std::ios::beg);
+      // Only the bytes it held when checked: a file that grows meanwhile is read to that size.
+      job.fileSize = static_cast<size_t>(size);
       job.text.resize(job.fileSize);
       job.stage = Stage::Reading;
     }
@@ -487,15 +493,50 @@ std::shared_ptr<void> SceneManager::ResolveDataAsset(const Json& value, const Re
   if (value.is_null()) return nullptr;
   const Json* name = &value;
   if (value.is_object()) {
+    if (value.contains("type")) return InlineDataAsset(value, type);
     auto it = value.find("asset");
     if (it == value.end() || value.size() != 1)
-      throw ValueError("a data asset is named as \"Name\" or {\"asset\": \"Name\"}");
+      throw ValueError(
+          "a data asset is named as \"Name\" or {\"asset\": \"Name\"}, or written out as "
+          "{\"type\": \"" +
+          type.name + "\", fields...}");
     name = &*it;
   }
   if (!name->is_string())
     throw ValueError("expected the name of a " + type.name + " data asset, got " +
                      JsonExcerpt(value));
   return LoadDataAsset(type, name->get<std::string>());
+}
+
+std::shared_ptr<void> SceneManager::InlineDataAsset(const Json& value, const RecordInfo& type) {
+  // Written out where it is used, as its data file would hold it: an asset made by code (a
+  // state dump writes those so). It belongs to the field alone and has no name.
+  const Json& typeName = value["type"];
+  if (!typeName.is_string() || typeName.get<std::string>() != type.name)
+    throw ValueError(".type", "expected \"" + type.name +
+                                  "\", the type of this field's data "
+                                  "asset, got " +
+                                  JsonExcerpt(typeName));
+  std::shared_ptr<void> asset = type.makeShared();
+  AssetReader reader(*this);
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (it.key() == "type") continue;
+    const FieldInfo* f = type.FindField(it.key());
+    if (!f) {
+      std::vector<std::string> names;
+      for (const FieldInfo& k : type.fields) names.push_back(k.name);
+      std::string hint = ClosestName(it.key(), names);
+      throw ValueError("." + it.key(), type.name + " has no field '" + it.key() + "'" +
+                                           (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
+    }
+    try {
+      f->type->read(f->In(asset.get()), it.value(), reader);
+      if (f->check) f->check(f->In(asset.get()), reader);
+    } catch (const ValueError& e) {
+      e.Rethrow("." + it.key());
+    }
+  }
+  return asset;
 }
 
 std::shared_ptr<void> SceneManager::LoadDataAsset(const RecordInfo& type, std::string_view name) {
@@ -540,6 +581,7 @@ std::shared_ptr<void> SceneManager::LoadDataAsset(const RecordInfo& type, std::s
     }
     try {
       f->type->read(f->In(asset.get()), it.value(), reader);
+      if (f->check) f->check(f->In(asset.get()), reader);
     } catch (const ValueError& e) {
       forget();
       throw SceneLoadError(file + ": field '" + it.key() + e.Where() + "': " + e.what());

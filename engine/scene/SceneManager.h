@@ -108,6 +108,8 @@ class SceneManager {
   std::shared_ptr<void> LoadDataAsset(const RecordInfo& type, std::string_view name);
   /// A data asset as scene data names it: "NAME" or {"asset": "NAME"}.
   std::shared_ptr<void> ResolveDataAsset(const Json& value, const RecordInfo& type);
+  /// A data asset written out in place, {"type": "Material", fields...}, made for that field.
+  std::shared_ptr<void> InlineDataAsset(const Json& value, const RecordInfo& type);
   /// Whether template NAME is being built now (copying it would copy half a tree).
   bool IsLoadingTemplate(std::string_view name) const;
   /// The name a data asset was loaded under, or null.

@@ -60,6 +60,10 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
       if (info && !info->dataAsset)
         return Json{
             {"oneOf", Json::array({Json{{"type", "null"}}, DefRef("record." + info->name)})}};
+      // Or written out in place, as a state dump writes an asset made by code.
+      if (info)
+        return Json{
+            {"anyOf", Json::array({DefRef("dataAssetRef"), DefRef("asset." + info->name)})}};
       return DefRef("dataAssetRef");
     }
     case ValueKind::Events:
@@ -94,8 +98,12 @@ Json WriteSchema(const Registry& r) {
   defs["color"] =
       Json{{"oneOf", Json::array({Numbers(3, "[r, g, b]"), Numbers(4, "[r, g, b, a]")})}};
 
+  // "index": which of the entities that share the path, in the file's order from 0.
   Json refObject = Json{{"type", "object"},
-                        {"properties", {{"entity", string}, {"template", string}}},
+                        {"properties",
+                         {{"entity", string},
+                          {"template", string},
+                          {"index", {{"type", "integer"}, {"minimum", 0}}}}},
                         {"additionalProperties", false}};
   defs["entityRef"] = Json{
       {"description", "an entity of this file by path (\"Root/Child\"), or {\"template\": name}"},
@@ -113,7 +121,8 @@ Json WriteSchema(const Registry& r) {
                                                           {"properties", {{"asset", string}}},
                                                           {"required", {"asset"}},
                                                           {"additionalProperties", false}}})}};
-  Json target = Json{{"oneOf", Json::array({string, componentObject})}};
+  // null: a target that was destroyed, as a state dump writes it (the action is skipped).
+  Json target = Json{{"oneOf", Json::array({Json{{"type", "null"}}, string, componentObject})}};
   defs["action"] = Json{{"type", "object"},
                         {"properties",
                          {{"target", target},

@@ -1,5 +1,8 @@
 #include "engine/scene/StateDump.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "engine/core/ActionJournal.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Scene.h"
@@ -23,7 +26,19 @@ class DumpWriter final : public ValueWriter {
   Json EntityName(const Entity& e) {
     const Entity* root = &e;
     while (root->Parent()) root = root->Parent();
-    if (!world_->IsTemplate(*root)) return e.Path();
+    if (!world_->IsTemplate(*root)) {
+      // A path that several entities of the dump share (copies named alike) names one of them
+      // by its place among them, as the loader counts: tree order, scenes before survivors.
+      IndexSharedPaths();
+      std::string path = e.Path();
+      auto count = pathCount_.find(path);
+      auto index = pathIndex_.find(&e);
+      if (count == pathCount_.end() || count->second < 2 || index == pathIndex_.end()) return path;
+      Json out = Json::object();
+      out["entity"] = std::move(path);
+      out["index"] = index->second;
+      return out;
+    }
     Json out = Json::object();
     out["template"] = root->Name();
     if (&e != root) out["entity"] = e.Path();
@@ -48,8 +63,13 @@ class DumpWriter final : public ValueWriter {
   Json DataAssetName(const void* asset, const RecordInfo& type) override {
     if (scenes_)
       if (const std::string* name = scenes_->DataAssetName(asset)) return *name;
-    // Made by code rather than loaded: its values, for reading only.
-    return WriteRecord(asset, type, *this);
+    // Made by code rather than loaded: written out in place, as its data file would hold it,
+    // which a dump loaded back reads as an asset of its own.
+    Json out = Json::object();
+    out["type"] = type.name;
+    Json fields = WriteRecord(asset, type, *this);
+    for (auto& [key, value] : fields.items()) out[key] = std::move(value);
+    return out;
   }
 
   Json AssetArgument(const void* asset, const Operation& op) {
@@ -144,9 +164,28 @@ class DumpWriter final : public ValueWriter {
   }
 
  private:
+  // Every entity the dump lists, in the order a dump loaded back builds them, with its place
+  // among those of the same path. Made once, at the first reference written.
+  void IndexSharedPaths() {
+    if (indexed_) return;
+    indexed_ = true;
+    auto visit = [this](auto& self, const Entity& e) -> void {
+      pathIndex_.emplace(&e, pathCount_[e.Path()]++);
+      for (size_t i = 0; i < e.ChildCount(); ++i) self(self, *e.Child(i));
+    };
+    auto roots = [&](const Scene& scene) {
+      for (size_t i = 0; i < scene.RootCount(); ++i) visit(visit, *scene.Root(i));
+    };
+    for (size_t i = 0; i < world_->LoadedSceneCount(); ++i) roots(world_->LoadedScene(i));
+    roots(world_->PersistentScene());
+  }
+
   World* world_;
   const Registry* registry_;
   const SceneManager* scenes_;
+  bool indexed_ = false;
+  std::unordered_map<std::string, uint32_t> pathCount_;
+  std::unordered_map<const Entity*, uint32_t> pathIndex_;
 };
 
 }  // namespace

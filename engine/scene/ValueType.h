@@ -39,6 +39,7 @@
 namespace sw {
 
 class Registry;
+class World;
 struct RecordInfo;
 
 enum class ValueKind : uint8_t {
@@ -95,6 +96,9 @@ class ValueReader {
   virtual Object* ResolveReference(const Json& value, const ReferenceTarget& target) = 0;
   virtual std::shared_ptr<void> ResolveDataAsset(const Json& value, const RecordInfo& asset) = 0;
   virtual void BindEvents(EventList& list, const Json& value) = 0;
+  /// The world the values are read for; null where no world is at hand (edits in the
+  /// inspector), and then the checks that need one are skipped.
+  virtual World* GetWorld() { return nullptr; }
 };
 
 /// Names objects back as scene data when state is written out.

@@ -50,6 +50,21 @@ std::function<void(std::chrono::nanoseconds)>& FileWorkObserver() {
 // One world's queue of save writes; the world's services own it, so it ends with the world, and
 // its writer's destructor waits for the writes queued.
 struct QueuedSaves {
+  explicit QueuedSaves(sw::World& w) : world(&w) {}
+  // The world ends (a quit): no frame will come to report the last writes, so they are waited
+  // for and logged here, while the world's log still takes lines.
+  ~QueuedSaves() {
+    try {
+      writer.WaitIdle();
+      Report(*world);
+    } catch (...) {
+      // Nothing may leave a destructor; the file work is over either way.
+    }
+  }
+  QueuedSaves(const QueuedSaves&) = delete;
+  QueuedSaves& operator=(const QueuedSaves&) = delete;
+
+  sw::World* world;
   sw::BackgroundWriter writer;
   uint64_t reported = 0;               // every save up to this ticket has been logged
   std::vector<std::uint8_t> outgoing;  // swapped with the writer's buffers, so reused
@@ -82,7 +97,7 @@ QueuedSaves* Queue(sw::World& world) {
 
 QueuedSaves& QueueOf(sw::World& world) {
   if (QueuedSaves* q = Queue(world)) return *q;
-  auto made = std::make_shared<QueuedSaves>();
+  auto made = std::make_shared<QueuedSaves>(world);
   QueuedSaves& q = *made;
   world.GetServices().Set<QueuedSaves>(std::move(made));
   world.AddPreFrameHook(0, [&world] {
@@ -101,12 +116,11 @@ void Settle(sw::World& world) {
   }
 }
 
-// Whether saves to `path` are held back; logs the save that is.
+// Whether saves to `path` are held back. The load that found the file said why, once; a line
+// per save would bury it (a scene may save every frame).
 bool HeldBackFor(const std::filesystem::path& path) {
   const HeldBack& held = Held();
-  if (held.path.empty() || held.path != path) return false;
-  sw::World::Current().GetLog().Info("Save held back: " + held.reason);
-  return true;
+  return !held.path.empty() && held.path == path;
 }
 
 std::string Reason(const std::exception_ptr& error) {
@@ -169,7 +183,10 @@ void SetFileWorkObserver(std::function<void(std::chrono::nanoseconds)> observer)
 std::optional<std::vector<std::uint8_t>> ReadBytes() {
   Settle(sw::World::Current());
   std::filesystem::path path = SavePath();
-  if (!sw::FileExists(path)) {
+  // Only a path that names nothing is a first run: a directory or any other entry in the file's
+  // place is a save that cannot be read, set aside like an undecodable one.
+  std::error_code ec;
+  if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) {
     sw::World::Current().GetLog().Info("Save file not found.");
     LoadSucceeded();
     return std::nullopt;
@@ -195,7 +212,8 @@ void SetAsideAndRethrow() {
   } catch (...) {
     // The file stays where it is, so the next save would replace it: hold saves back.
     Held() = {path, "\"" + path.string() + "\" could not be loaded (" + Reason(error) +
-                        ") nor set aside (" + Reason(std::current_exception()) + ")"};
+                        ") nor set aside (" + Reason(std::current_exception()) +
+                        "); saves wait until it can be"};
     sw::World::Current().GetLog().Info("Save held back: " + Held().reason);
   }
   std::rethrow_exception(error);

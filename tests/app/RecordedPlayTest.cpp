@@ -127,6 +127,35 @@ TEST(RecordedPlay, AnAutopilotRunFromAMarkReplaysToTheSameDump) {
   fs::remove_all(dir);
 }
 
+// The recorder wraps whatever input the window has, here the autopilot, which only the
+// world's services held until the recorder took its place.
+TEST(RecordedPlay, AnAutopilotRunRecordsAndReplaysToTheSameDump) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("starward-record-pilot-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string runner = STARWARD_RUNNER;
+  const std::string record =
+      "cd \"" + dir.string() +
+      "\" && ASAN_OPTIONS=detect_leaks=0 flock /tmp/starward-xvfb.lock xvfb-run -a -s \"-screen 0 "
+      "1280x1024x24\" \"" +
+      runner +
+      "\" --scene Level1 --autopilot --seed 3 --frames 240 --dt 0.0166666675 --record rec.txt "
+      "--log window.log --dump window.json --data-dir data >out.txt 2>err.txt";
+  ASSERT_EQ(Status(std::system(record.c_str())), 0) << Read(dir / "err.txt");
+  // The autopilot's finger reached the recording.
+  const std::string recording = Read(dir / "rec.txt");
+  ASSERT_NE(recording.find(" t 0 "), std::string::npos) << recording.substr(0, 2000);
+
+  const std::string replay = "cd \"" + dir.string() + "\" && \"" + runner +
+                             "\" --replay rec.txt --log replay.log --dump replay.json "
+                             ">replay.out 2>replay.err";
+  ASSERT_EQ(Status(std::system(replay.c_str())), 0) << Read(dir / "replay.err");
+  EXPECT_EQ(Read(dir / "replay.json"), Read(dir / "window.json"));
+  EXPECT_EQ(Read(dir / "replay.log"), WithoutPlatformLines(Read(dir / "window.log")));
+  fs::remove_all(dir);
+}
+
 TEST(RecordedPlay, AfterFullScreenOnAndOffAndAResizeTapsHitTheirButtonsAndThePictureFollows) {
   const fs::path dir = fs::temp_directory_path() / ("starward-resize-" + std::to_string(getpid()));
   fs::remove_all(dir);

@@ -423,6 +423,43 @@ TEST_F(Runner, ErrorsGoToStandardErrorAndInformationToStandardOutput) {
   EXPECT_LT(r.log.find("S: start"), r.log.find("Scene load failed: "));
 }
 
+TEST_F(Runner, AKilledRunsLogFileHoldsEveryLineWrittenBeforeTheKill) {
+  // A line a frame for as long as the run lasts; the run is killed outright once its standard
+  // output shows 40 lines, so nothing of the program's own gets to run at the end.
+  Write("scenes/Chatty.json", R"({"entities": [{"name": "S", "components": [
+    {"type": "Logger", "prefix": "S", "lifecycle": false},
+    {"type": "Timer", "delay": 0.01, "repeat": true, "onElapsed": [
+      {"target": "S", "operation": "Log", "argument": "tick"}]}]}]})");
+  Write("kill.sh", "\"" + std::string(STARWARD_RUNNER) + "\" --headless --scene " +
+                       Path("scenes/Chatty.json") + " --frames 100000000 --log " +
+                       Path("killed.log") + " >" + Path("killed.out") +
+                       " 2>/dev/null </dev/null &\n"
+                       "pid=$!\n"
+                       "for i in $(seq 1200); do\n"
+                       "  [ \"$(wc -l <" +
+                       Path("killed.out") +
+                       ")\" -ge 40 ] && break\n"
+                       "  sleep 0.05\n"
+                       "done\n"
+                       "kill -KILL $pid\n"
+                       "wait $pid\n"
+                       "exit 0\n");
+  ASSERT_EQ(std::system(("sh " + Path("kill.sh")).c_str()), 0);
+  const std::string out = Read(Path("killed.out")), log = Read(Path("killed.log"));
+  std::vector<std::string> printed, logged;
+  std::istringstream outLines(out), logLines(log);
+  for (std::string line; std::getline(outLines, line);) printed.push_back(line);
+  for (std::string line; std::getline(logLines, line);)
+    logged.push_back(line.substr(line.find("] ") + 2));
+  ASSERT_GE(printed.size(), 40u) << out;
+  // Whole lines only, and all of them but at most the one the kill came between.
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), '\n');
+  ASSERT_GE(logged.size() + 1, printed.size()) << log;
+  for (size_t i = 0; i < std::min(logged.size(), printed.size()); ++i)
+    EXPECT_EQ(logged[i], printed[i]) << "line " << i + 1;
+}
+
 // A recording made by hand: the header the window writes, and frames.
 std::string Recording(const std::string& scene, const std::string& save, const std::string& files) {
   return "starward-recording 1\nscene " + scene + "\nseed 1\nclock 2026-01-01T00:00:00\nsave " +

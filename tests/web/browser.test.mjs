@@ -170,6 +170,24 @@ async function spot(page, path, u = 0.5, v = 0.5) {
 
 const rgb = (color) => color.slice(0, 3).map((c) => Math.round(255 * c));
 
+/** Runs `fn(store)` on the saves' IndexedDB store, made as IDBFS makes it when missing. */
+function withStore(page, mode, fn, arg) {
+  return page.evaluate(([mode, body, arg]) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/data', 21);
+    request.onupgradeneeded = () => {
+      request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const tx = request.result.transaction(['FILE_DATA'], mode);
+      let result;
+      Promise.resolve(new Function('store', 'arg', body)(tx.objectStore('FILE_DATA'), arg)).then((r) => { result = r; });
+      tx.oncomplete = () => { request.result.close(); resolve(result); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), [mode, fn, arg]);
+}
+
 describe('the web build on a phone', () => {
   test('the menu is drawn at the device pixel ratio, with no page error', async () => {
     const { ctx, page, problems } = await open('');
@@ -561,6 +579,50 @@ describe('the web build on a phone', () => {
     await frames(page, 60);
     await check('the level list');
     assert.deepEqual(problems, []);
+    await ctx.close();
+  });
+
+  test('stored entries that are not saved files are kept aside, and the visit still saves', async () => {
+    const ctx = await browser.newContext(phone);
+    const page = await ctx.newPage();
+    await page.goto(base + 'manifest.webmanifest'); // the site's origin, before the game runs
+    // A folder where the save belongs, a bare value IDBFS cannot see (its first save would go
+    // over it), and a record without a file type (which made every save of every visit fail).
+    await withStore(page, 'readwrite', `
+      store.put({ timestamp: new Date(), mode: 16877 }, '/data/save.dat');
+      store.put('kept as it was', '/data/profile.json');
+      store.put({ timestamp: new Date(), contents: new Uint8Array([1, 2, 3]) }, '/data/settings.json');`);
+    const problems = [];
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+    await page.goto(base);
+    await page.waitForFunction(() => window.starward?.ready);
+    assert.equal(await page.evaluate(() => Module.savesReadOnly), undefined);
+    assert.deepEqual(problems, ['starward: stored entries that are not saved files were kept aside: ' +
+      '/data/profile.json as set-aside:/data/profile.json, /data/settings.json as set-aside:/data/settings.json']);
+
+    // What the store holds once the visit's first save and profile have reached it.
+    let stored = {};
+    for (let i = 0; i < 100 && !(stored['/data/save.dat'] && stored['/data/profile.json']); i++) {
+      await page.waitForTimeout(100);
+      stored = await withStore(page, 'readonly', `
+        const out = {};
+        return new Promise((resolve) => {
+          store.openCursor().onsuccess = (e) => {
+            const c = e.target.result;
+            if (!c) return resolve(out);
+            const v = c.value;
+            out[c.key] = { mode: v.mode, bytes: ArrayBuffer.isView(v.contents) ? v.contents.length : null,
+              setAside: v.setAside === undefined ? undefined : JSON.stringify(v.setAside) };
+            c.continue();
+          };
+        });`);
+    }
+    assert.equal(stored['/data/save.dat'].mode & 0o170000, 0o100000, 'the save is a file');
+    assert.ok(stored['/data/save.dat'].bytes > 0);
+    assert.equal(stored['/data/save.dat.corrupt'].mode & 0o170000, 0o040000, 'the folder is kept aside');
+    assert.equal(stored['set-aside:/data/profile.json'].setAside, '"kept as it was"');
+    assert.match(stored['set-aside:/data/settings.json'].setAside, /"contents"/);
+    assert.equal(stored['/data/profile.json'].mode & 0o170000, 0o100000, 'the profile is saved anew');
     await ctx.close();
   });
 

@@ -181,14 +181,7 @@ int OpenAlAudio::PlayingStreams() const {
 
 const std::filesystem::path& OpenAlAudio::PathFor(const std::string& name) {
   if (auto it = paths_.find(name); it != paths_.end()) return it->second;
-  std::filesystem::path path = clipRoot_ / name;
-  if (!path.has_extension()) {
-    path += ".wav";  // also what the error names when neither is there
-    std::error_code ec;
-    std::filesystem::path ogg = clipRoot_ / name;
-    ogg += ".ogg";
-    if (!std::filesystem::exists(path, ec) && std::filesystem::exists(ogg, ec)) path = ogg;
-  }
+  std::filesystem::path path = ClipFile(clipRoot_, name);
   return paths_.emplace(name, std::move(path)).first->second;
 }
 

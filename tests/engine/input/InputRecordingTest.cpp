@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ class FixedInput : public InputSource {
 std::string Record(FixedInput& source, const std::vector<float>& dts,
                    const std::vector<std::pair<int, int>>& screens) {
   std::FILE* file = std::tmpfile();
-  InputRecorder recorder(source, file);
+  // Not owned: the test keeps the source.
+  InputRecorder recorder(std::shared_ptr<InputSource>(std::shared_ptr<void>{}, &source), file);
   recorder.WriteHeader({{"scene", "Menu"}, {"seed", "7"}});
   InputState state;
   for (size_t f = 0; f < dts.size(); ++f) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/scene/Json.h"
 #include "tests/engine/scene/SceneTestTypes.h"
 
 namespace sw::test {
@@ -85,6 +89,38 @@ TEST_F(AsyncLoad, AFailedLoadIsDoneWithItsMessageAndLogged) {
     EXPECT_NE(world.FindByPath("Here"), nullptr);
     ASSERT_FALSE(world.GetLog().Captured().empty());
     EXPECT_EQ(world.GetLog().Captured().back().rfind("Scene load failed: ", 0), 0u);
+  }
+}
+
+// A path that names no regular file is refused before anything reads it: a directory would
+// read as an empty file, a pipe would block the load for good and a device would never end.
+TEST_F(AsyncLoad, FilesThatAreNotRegularOrTooLargeAreRefusedSayingSo) {
+  namespace fs = std::filesystem;
+  const fs::path scenesDir = fs::path(Root()) / "scenes";
+  fs::create_directories(scenesDir / "Folder.json");
+  ASSERT_EQ(::mkfifo((scenesDir / "Pipe.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", scenesDir / "Device.json");
+  std::ofstream(scenesDir / "Huge.json").put('{');
+  fs::resize_file(scenesDir / "Huge.json", kMaxTextFileBytes + 1);  // sparse: no disk used
+  Write("templates/Shelf.json/readme", "a folder, not a template");
+  WriteScene("UsesShelf", R"({"entities": [{"name": "S", "template": "Shelf"}]})");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Folder", "scenes/Folder.json: cannot open: it is a directory, not a regular file"},
+      {"Pipe", "scenes/Pipe.json: cannot open: it is a pipe, not a regular file"},
+      {"Device", "scenes/Device.json: cannot open: it is a device, not a regular file"},
+      {"Huge", "scenes/Huge.json: cannot open: it holds 67108865 bytes, more than the 64 MiB"},
+      {"UsesShelf", "templates/Shelf.json: cannot open: it is a directory, not a regular file"},
+  };
+  for (const auto& [name, message] : cases) {
+    EXPECT_NE(LoadError(name).find(message), std::string::npos) << LoadError(name);
+    for (bool worker : {false, true}) {
+      scenes.GetSettings().workerThread = worker;
+      auto op = scenes.LoadSceneAsync(name);
+      Run(op, worker);
+      ASSERT_TRUE(op->IsDone()) << name;
+      EXPECT_NE(op->Error().find(message), std::string::npos) << op->Error();
+      EXPECT_EQ(world.ActiveSceneName(), "Here");
+    }
   }
 }
 

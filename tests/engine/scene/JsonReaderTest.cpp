@@ -46,6 +46,13 @@ TEST(JsonReader, MistakesNameTheByteWhereTheyAre) {
       {R"({"a": "\ud800"})", "a lone UTF-16 surrogate"},
       {R"({"a": 1e999})", "the number is out of range"},
       {R"({} x)", "unexpected 'x'; expected the end of the text"},
+      // Bytes past ASCII or below space, outside a string, each said for what it is.
+      {"{\"a\": \x01}", "unexpected control character 0x01; expected a value"},
+      {"{\"a\": 1\x7f}", "unexpected control character 0x7F; expected ',' or '}'"},
+      {"{\"a\": \xC3\xA9}", "unexpected '\xC3\xA9' outside a string (only ASCII may stand"},
+      {"{\"a\": \xFF}", "unexpected byte 0xFF, which is not UTF-8 text; expected a value"},
+      {"\xFF\xFE{", "unexpected byte 0xFF (a UTF-16 byte-order mark: the file is UTF-16"},
+      {"{} \xEF\xBB\xBF", "unexpected '\xEF\xBB\xBF' outside a string"},
   };
   for (const auto& [text, message] : cases) {
     try {
@@ -62,6 +69,22 @@ TEST(JsonReader, MistakesNameTheByteWhereTheyAre) {
     EXPECT_EQ(e.Offset(), 9u);  // the second key
   }
   EXPECT_THROW(JsonReader::Parse(std::string(1000, '[') + std::string(1000, ']')), JsonSyntaxError);
+}
+
+TEST(JsonReader, ALeadingByteOrderMarkIsSkipped) {
+  const std::string text = "\xEF\xBB\xBF{\"entities\": [{\"name\": \"A\"}]}";
+  EXPECT_EQ(JsonReader::Parse(text), Json::parse(text.substr(3)));
+  JsonReader reader(text);
+  while (!reader.Step(4)) {
+  }
+  EXPECT_EQ(reader.Document(), Json::parse(text.substr(3)));
+  // Columns count from after the mark, as an editor shows them.
+  try {
+    JsonReader::Parse("\xEF\xBB\xBF{x}");
+    ADD_FAILURE();
+  } catch (const JsonSyntaxError& e) {
+    EXPECT_EQ(PositionOf("\xEF\xBB\xBF{x}", e.Offset()).column, 2u);
+  }
 }
 
 }  // namespace

@@ -21,12 +21,10 @@ TEST(SchemaWriter, SharedRecordsAreInlineAndDataAssetsAreNamed) {
   EXPECT_EQ(defs.at("component.AudioSource").at("properties").at("clip"), inlineClip);
   EXPECT_EQ(defs.at("component.PlayRandomAudio").at("properties").at("audioClips").at("items"),
             inlineClip);
-  EXPECT_EQ(defs.at("component.StatsManager")
-                .at("properties")
-                .at("blasterUpgradeList")
-                .at("items")
-                .at("$ref"),
-            "#/definitions/dataAssetRef");
+  // A data asset by name, or written out in place as a dump writes one made by code.
+  EXPECT_EQ(defs.at("component.StatsManager").at("properties").at("blasterUpgradeList").at("items"),
+            Json::parse(R"({"anyOf": [{"$ref": "#/definitions/dataAssetRef"},
+                                      {"$ref": "#/definitions/asset.ShootProfile"}]})"));
 }
 
 }  // namespace

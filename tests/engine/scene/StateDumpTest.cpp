@@ -62,6 +62,50 @@ TEST_F(StateDump, ADumpLoadsBackToTheSameDump) {
   world.MakeCurrent();
 }
 
+// What a level makes as it runs: copies that share a name, a data asset made in code, and an
+// action whose target has been destroyed. The dump must name each so that it loads back.
+TEST_F(StateDump, CopiesNamedAlikeAndWhatCodeMadeLoadBack) {
+  WriteScene("Wave", R"({"entities": [{"name": "Wave"}, {"name": "Boss", "components": [
+    {"type": "Health", "onDeath": [{"target": "Gone", "operation": "SetActive", "argument": true}]}]},
+    {"name": "Gone"}]})");
+  scenes.LoadScene("Wave");
+  Entity& wave = *world.FindByPath("Wave");
+  std::vector<Entity*> darts;
+  for (int i = 0; i < 3; ++i) {
+    darts.push_back(&world.CreateEntity("Dart", &wave));
+    darts.back()->AddComponent<Health>()->maxHealth = 10 + i;
+    darts.back()->AddComponent<Probe>()->pings = i;
+  }
+  world.DestroyImmediate(*world.FindByPath("Gone"));
+  Health& boss = *world.FindByPath("Boss")->GetComponent<Health>();
+  boss.hitEffect = Ref<Entity>(darts[2]);
+  boss.probe = Ref<Probe>(darts[1]->GetComponent<Probe>());
+  boss.onDeath.AddBound({Ref<Object>(darts[0]), boss.onDeath.Bound()[0].operation, false});
+  auto made = std::make_shared<Profile>();
+  made->speed = 9;
+  boss.profile = made;
+  const std::string first = DumpStateText(world);
+  Write("dump.json", first);
+
+  World other;
+  other.GetLog().SetEcho(false);
+  SceneManager& again = SceneManager::Of(other);
+  again.SetAssetRoot(Root());
+  ASSERT_NO_THROW(again.LoadScene(Root() + "/dump.json"));
+  EXPECT_EQ(DumpStateText(other), first);
+  const Health& loaded = *other.FindByPath("Boss")->GetComponent<Health>();
+  ASSERT_TRUE(loaded.hitEffect);
+  EXPECT_EQ(loaded.hitEffect->GetComponent<Health>()->maxHealth, 12);
+  ASSERT_TRUE(loaded.probe);
+  EXPECT_EQ(loaded.probe->pings, 1);
+  ASSERT_EQ(loaded.onDeath.Bound().size(), 2u);
+  EXPECT_FALSE(loaded.onDeath.Bound()[0].target);  // still gone, skipped when the list runs
+  EXPECT_EQ(loaded.onDeath.Bound()[1].target.Get(), other.FindByPath("Wave")->Child(0));
+  ASSERT_NE(loaded.profile, nullptr);
+  EXPECT_FLOAT_EQ(loaded.profile->speed, 9);
+  world.MakeCurrent();
+}
+
 TEST_F(StateDump, WritesPathsFlagsPosesAndFieldsInRegistrationOrder) {
   Write("templates/Spark.json", R"({"components": [{"type": "Probe"}]})");
   Write("data/Fast.json", R"({"type": "Profile"})");

@@ -278,6 +278,38 @@ TEST_F(StatsManagerTest, AFileThatCannotBeReadIsKeptAside) {
   EXPECT_TRUE(sw::FileExists(dir / "save.dat.corrupt.1"));
 }
 
+TEST_F(StatsManagerTest, ASaveFileThatIsADirectoryIsKeptAsideAndTheRunsSavesGoThrough) {
+  // Not "not found": something is in the file's place. It is said once, kept with what it
+  // holds, and the run's progress is saved as usual, written inside the call or by the writer.
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "background writes" : "writes inside the call");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "save.dat");
+    { std::ofstream(dir / "save.dat" / "inside") << "kept"; }
+    SaveSystem::SetBackgroundWrites(background);
+    world.GetLog().ClearCaptured();
+    StatsManager& s = MakeStore();  // loads as it is made: the load fails and says why
+    std::vector<std::string> lines = Log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save file not found."), 0);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("save.dat\": it is a directory, not a regular file") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "save.dat.corrupt"));
+    EXPECT_TRUE(sw::FileExists(dir / "save.dat.corrupt" / "inside"));
+    for (int money = 1; money <= 3; ++money) {
+      s.money = money;
+      s.SaveProgress();
+    }
+    s.money = 0;
+    s.LoadProgress();  // waits for the writer and logs its saves first
+    EXPECT_EQ(s.money, 3);
+    lines = Log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 3);
+    SaveSystem::SetBackgroundWrites(false);
+    world.DestroyImmediate(s.GetEntity());
+  }
+}
+
 TEST_F(StatsManagerTest, AFileThatCannotBeSetAsideHoldsSavesBack) {
   StatsManager& s = MakeStore();
   { std::ofstream(dir / "save.dat", std::ios::binary) << "not a save"; }
@@ -286,9 +318,14 @@ TEST_F(StatsManagerTest, AFileThatCannotBeSetAsideHoldsSavesBack) {
   for (int i = 1; i <= 9999; ++i) std::ofstream(dir / ("save.dat.corrupt." + std::to_string(i)));
   EXPECT_ANY_THROW(s.LoadProgress());
   s.money = 1;
-  s.SaveProgress();  // held back: the unreadable file stays as it was
+  for (int i = 0; i < 3; ++i) s.SaveProgress();  // held back: the unreadable file stays as it was
   EXPECT_EQ(sw::ReadFileOrThrow(dir / "save.dat"),
             (std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}));
+  // Said once, by the load, however often the game saves.
+  const std::vector<std::string> lines = Log();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("Save held back: "); }),
+            1);
   EXPECT_TRUE(Log().back().starts_with("Save held back: ")) << Log().back();
 
   std::filesystem::remove(dir / "save.dat");  // gone: a load finds no file, saving resumes
@@ -388,14 +425,14 @@ TEST_F(StatsManagerTest, CorruptSaveMatrixNeverLosesTheFileNorCrashes) {
   }
   EXPECT_GT(refused, static_cast<int>(good.size()));  // every truncation, most flips
 
-  // Not a file at all: a directory is no save (nothing to load) and cannot be replaced.
+  // Not a file at all: a directory is a save that cannot be read, kept aside whole.
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     std::filesystem::remove_all(entry.path());
   std::filesystem::create_directories(dir / "save.dat" / "inside");
-  s.LoadProgress();
-  EXPECT_EQ(Log().back(), "Save file not found.");
-  EXPECT_THROW(s.SaveProgress(), sw::FileError);
-  EXPECT_TRUE(std::filesystem::exists(dir / "save.dat" / "inside"));
+  EXPECT_THROW(s.LoadProgress(), sw::FileError);
+  s.SaveProgress();
+  EXPECT_TRUE(sw::FileExists(dir / "save.dat"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "save.dat.corrupt" / "inside"));
 }
 
 TEST_F(StatsManagerTest, ASaveOfUnchangedProgressDoesNoFileWork) {
@@ -509,6 +546,27 @@ TEST_F(StatsManagerTest, ABackgroundSaveIsLoggedOnlyOnceItsFileIsInPlace) {
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.front().starts_with("Save failed: ")) << lines.front();
   EXPECT_EQ(s.money, 3);  // the file as the last good save left it
+}
+
+TEST_F(StatsManagerTest, BackgroundSavesThatEndAsTheWorldEndsAreLogged) {
+  // A quit right after saving: no frame comes to report the writes, yet each save, the ones a
+  // newer save took the place of included, is logged before the process would exit.
+  std::vector<std::string> lines;
+  SaveSystem::SetBackgroundWrites(true);
+  {
+    sw::World game;
+    game.GetLog().SetEcho(false);
+    game.GetLog().AddSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (int money = 1; money <= 3; ++money) {
+      SaveData data;
+      data.money = money;
+      SaveSystem::Save(data);
+    }
+  }
+  SaveSystem::SetBackgroundWrites(false);
+  world.MakeCurrent();
+  EXPECT_EQ(lines, (std::vector<std::string>(3, "Save Successfull")));
+  EXPECT_EQ(SaveFile::Decode(sw::ReadFileOrThrow(dir / "save.dat")).money, 3);
 }
 
 TEST_F(StatsManagerTest, AQuitOrASceneChangeWaitsForTheLastBackgroundSave) {
