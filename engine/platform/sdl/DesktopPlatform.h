@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/sdl/DesktopOptions.h"
 
@@ -51,6 +52,12 @@ class DesktopPlatform {
   /// frames have run, and the screenshot that `Run` writes at the end.
   bool FrameLimitReached() const;
   void WriteScreenshot();
+  /// With a frame-times file: one line per frame, the main thread's CPU time in
+  /// ms of the world's tick with the particles, of all the frame's work before
+  /// it is presented (surface, tick, particles, the renderer's draw calls), and
+  /// of the whole frame with the events and the present. Throws when the file
+  /// cannot be written.
+  void WriteFrameTimes() const;
   /// The real seconds that the last `Frame` advanced the world by.
   float LastDeltaTime() const { return lastDeltaTime_; }
 
@@ -89,6 +96,10 @@ class DesktopPlatform {
   int statFrames_ = 0;
   double fps_ = 0, frameMs_ = 0;
   std::string overlayText_;
+  struct FrameTime {
+    float tick, work, frame;  // ms of main-thread CPU time
+  };
+  std::vector<FrameTime> frameTimes_;  // reserved for every frame: none allocated in play
 };
 
 }  // namespace sw
