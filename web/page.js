@@ -158,6 +158,10 @@
   });
   var restBytes = null;
   var restWritten = 0;
+  var restArrivedNow = null;
+  var restArrived = new Promise(function (resolve) {
+    restArrivedNow = resolve;
+  });
 
   function writeArrived(listing, chunks, length) {
     if (typeof FS === 'undefined' || !Module.calledRun && !restFirst) return;
@@ -200,6 +204,7 @@
         fetched['assets-rest.data'] = all;
         writeArrived(listing, [all], all.length);
         window.starward.loaded.rest = true;
+        restArrivedNow();
         return all;
       });
     });
@@ -253,8 +258,12 @@
     navigator.storage.persist().catch(function () {});
   }
 
+  // The offline copy is made once everything has arrived: its own fetches of the same files
+  // would otherwise share a slow link with the title's.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(function (e) {
+    restArrived.then(function () {
+      return navigator.serviceWorker.register('sw.js');
+    }).catch(function (e) {
       console.warn('starward: no offline copy: ' + e);
     });
   }

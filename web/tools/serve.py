@@ -127,7 +127,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def copyfile(self, source, outputfile):
         if not self.link:
             return super().copyfile(source, outputfile)
-        self.link.send(outputfile, source.read())
+        try:
+            self.link.send(outputfile, source.read())
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page went away (a bench closes it once it has what it measures)
 
     def log_message(self, format, *args):  # quiet: the tests read stdout
         pass

@@ -30,11 +30,20 @@
 namespace sw {
 namespace {
 
+double Milliseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // This thread's CPU time: what a frame cost the main thread, whatever else the machine runs.
 double ThreadMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  return Milliseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The whole process's, the software renderer's threads included.
+double ProcessMilliseconds() {
+  return Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 }  // namespace
@@ -129,6 +138,7 @@ void DesktopPlatform::UpdateOverlayText(double realSeconds) {
 bool DesktopPlatform::Frame() {
   const bool timed = !options_.frameTimes.empty();
   const double started = timed ? ThreadMilliseconds() : 0;
+  const double processStarted = timed ? ProcessMilliseconds() : 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
@@ -172,7 +182,8 @@ bool DesktopPlatform::Frame() {
   if (timed && frameTimes_.size() < frameTimes_.capacity())
     frameTimes_.push_back({static_cast<float>(ticked - ticking),
                            static_cast<float>(worked - working),
-                           static_cast<float>(ThreadMilliseconds() - started)});
+                           static_cast<float>(ThreadMilliseconds() - started),
+                           static_cast<float>(ProcessMilliseconds() - processStarted)});
   return true;
 }
 
@@ -180,9 +191,9 @@ void DesktopPlatform::WriteFrameTimes() const {
   if (options_.frameTimes.empty()) return;
   std::FILE* f = std::fopen(options_.frameTimes.c_str(), "w");
   if (!f) throw EngineError("cannot write the frame times to " + options_.frameTimes);
-  std::fprintf(f, "# main-thread CPU ms per frame: tick work frame\n");
+  std::fprintf(f, "# CPU ms per frame, main thread: tick work frame; all threads: process\n");
   for (const FrameTime& t : frameTimes_)
-    std::fprintf(f, "%.4f %.4f %.4f\n", t.tick, t.work, t.frame);
+    std::fprintf(f, "%.4f %.4f %.4f %.4f\n", t.tick, t.work, t.frame, t.process);
   const bool ok = std::fclose(f) == 0;
   if (!ok) throw EngineError("cannot write the frame times to " + options_.frameTimes);
 }

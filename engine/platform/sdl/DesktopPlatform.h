@@ -55,7 +55,9 @@ class DesktopPlatform {
   /// With a frame-times file: one line per frame, the main thread's CPU time in
   /// ms of the world's tick with the particles, of all the frame's work before
   /// it is presented (surface, tick, particles, the renderer's draw calls), and
-  /// of the whole frame with the events and the present. Throws when the file
+  /// of the whole frame with the events and the present, then the CPU time of
+  /// all the process's threads in the frame (a software renderer's drawing
+  /// threads included). Throws when the file
   /// cannot be written.
   void WriteFrameTimes() const;
   /// The real seconds that the last `Frame` advanced the world by.
@@ -98,6 +100,7 @@ class DesktopPlatform {
   std::string overlayText_;
   struct FrameTime {
     float tick, work, frame;  // ms of main-thread CPU time
+    float process;            // ms of CPU time of all the process's threads
   };
   std::vector<FrameTime> frameTimes_;  // reserved for every frame: none allocated in play
 };
