@@ -61,6 +61,7 @@
     started: function () {
       loading.hidden = true;
       window.starward.ready = true;
+      delete fetched['starward.data'];  // the module has its files
       if (!restFirst) fetchRest();
       // When the first frame has been drawn, for the load-time figure.
       requestAnimationFrame(function () {
@@ -201,17 +202,22 @@
       return fetchCounted('assets-rest.data', function (chunks, length) {
         writeArrived(listing, chunks, length);
       }).then(function (all) {
-        fetched['assets-rest.data'] = all;
+        if (restFirst) fetched['assets-rest.data'] = all;  // for the module's preRun
         writeArrived(listing, [all], all.length);
         window.starward.loaded.rest = true;
         restArrivedNow();
         return all;
       });
     });
-    restBytes.catch(function (e) {
-      // The title plays on; a level asked for later waits for a reload.
-      console.warn('starward: the levels could not be loaded: ' + e.message);
-    });
+    if (!restFirst) {
+      restBytes.catch(function (e) {
+        // The title plays on, and a level asked for meanwhile waits: the files not yet written
+        // are asked for again a little later (a phone's link comes and goes).
+        console.warn('starward: the levels could not be loaded, trying again: ' + e.message);
+        restBytes = null;
+        setTimeout(fetchRest, 5000);
+      });
+    }
     return restBytes;
   }
 
@@ -237,6 +243,8 @@
     fetchCounted('starward.js').then(function (b) {
       fetched['starward.js'] = new TextDecoder().decode(b);
     }),
+    // Which files are still to come must be known before the game can ask for one.
+    restListing,
   ];
   if (restFirst) {
     wanted.push(fetchRest(), restListing.then(function (l) {
