@@ -143,6 +143,49 @@
     });
   }
 
+  // The module compiled while its bytes arrive (counted on the way), handed to emscripten
+  // when it asks; where the browser cannot compile a stream, once it is all in.
+  function compileWasm(url) {
+    var compiled;
+    if (WebAssembly.compileStreaming && window.ReadableStream) {
+      compiled = fetch(url, { credentials: 'same-origin' }).then(function (response) {
+        if (!response.ok) throw new Error('could not load ' + url + ' (' + response.status + ').');
+        var reader = response.body.getReader();
+        var counted = new ReadableStream({
+          pull: function (controller) {
+            return reader.read().then(function (r) {
+              if (r.done) {
+                controller.close();
+                return;
+              }
+              received[url] = (received[url] || 0) + r.value.length;
+              window.starward.loaded.bytes += r.value.length;
+              showProgress();
+              controller.enqueue(r.value);
+            });
+          },
+        });
+        return WebAssembly.compileStreaming(
+          new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+      });
+    } else {
+      compiled = fetchCounted(url).then(function (b) {
+        return WebAssembly.compile(b);
+      });
+    }
+    Module.instantiateWasm = function (imports, receive) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
+      }).catch(function (e) {
+        showError('the game could not start: ' + (e.message || e));
+      });
+      return {};  // the exports come through `receive`
+    };
+    return compiled;
+  }
+
   function fetchJson(url) {
     return fetch(url, { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) throw new Error('could not load ' + url + ' (' + response.status + ').');
@@ -234,9 +277,7 @@
       if (restFirst) Object.assign(sizes, load.rest);
       showProgress();
     }),
-    fetchCounted('starward.wasm').then(function (b) {
-      Module.wasmBinary = b.buffer;
-    }),
+    compileWasm('starward.wasm'),
     fetchCounted('starward.data').then(function (b) {
       fetched['starward.data'] = b.buffer;
     }),
