@@ -127,8 +127,10 @@ int main(int argc, char** argv) {
     if (text.empty() || text.size() > 24) return false;
     for (char c : text)
       if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return false;
-    out = std::strtod(std::string(text).c_str(), nullptr);
-    return std::isfinite(out);
+    const std::string copy(text);
+    char* end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(out);  // all of it, one number
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
