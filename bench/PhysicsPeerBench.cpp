@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -30,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletCollisionCommon.h>
 
 #include "bench/PhysicsScene.h"
@@ -48,10 +50,26 @@ struct TriggerFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet as it comes, or with its sphere-box algorithm registered for sphere-box pairs.
+enum class BulletSetUp { Default, SphereBox };
+
+const char* Name(BulletSetUp s) {
+  return s == BulletSetUp::Default ? "default" : "sphere-box";
+}
+
 // A Bullet collision world mirroring a scene's colliders, moved by hand.
 class BulletSide {
  public:
-  explicit BulletSide(int n) : scene(n) {
+  BulletSide(int n, BulletSetUp setUp) : scene(n) {
+    if (setUp == BulletSetUp::SphereBox) {
+      // Bullet's own sphere-box test, which its default configuration leaves out (those pairs
+      // then go through its general convex test).
+      boxSphere.m_swapped = true;
+      dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                             &sphereBox);
+      dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                             &boxSphere);
+    }
     world.getPairCache()->setOverlapFilterCallback(&filter);
     for (size_t i = 0; i < scene.colliders.size(); ++i) {
       const Collider& c = *scene.colliders[i];
@@ -132,6 +150,7 @@ class BulletSide {
   PhysicsScene scene;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
   TriggerFilter filter;
@@ -168,11 +187,11 @@ bool Borderline(const PhysicsScene& scene, int a, int b) {
 // pairs at a distance within float rounding (then, or at the step before,
 // where one side caught up with the other), or a report of the first step
 // where they part.
-bool SameEvents(int n) {
+bool SameEvents(int n, BulletSetUp setUp) {
   constexpr int kSteps = 20;
   std::vector<PairEvent> ours, theirs, differing;
   PhysicsScene scene(n, &ours);
-  BulletSide bullet(n);
+  BulletSide bullet(n, setUp);
   std::set<std::pair<int, int>> borderline, wasBorderline;
   size_t total = 0, rounding = 0;
   for (int step = 0; step < kSteps; ++step) {
@@ -188,8 +207,8 @@ bool SameEvents(int n) {
         borderline.insert({a, b});
         continue;
       }
-      std::printf("%6d colliders: step %d DIFFERENT: %d and %d %s in %s only\n", n, step + 1, a, b,
-                  enter ? "enter" : "exit",
+      std::printf("  %-10s %6d colliders: step %d DIFFERENT: %d and %d %s in %s only\n",
+                  Name(setUp), n, step + 1, a, b, enter ? "enter" : "exit",
                   std::find(ours.begin(), ours.end(), PairEvent{a, b, enter}) != ours.end()
                       ? "ours"
                       : "Bullet's");
@@ -199,65 +218,104 @@ bool SameEvents(int n) {
     wasBorderline.swap(borderline);
     total += ours.size();
   }
-  std::printf("%6d colliders: the same %zu enter and exit events over %d steps", n, total, kSteps);
+  std::printf("  %-10s %6d colliders: the same %zu enter and exit events over %d steps",
+              Name(setUp), n, total, kSteps);
   if (rounding) std::printf(", apart from %zu at a distance within float rounding", rounding);
   std::printf("\n");
   return true;
 }
 
+// Seconds of this thread's CPU time: what the machine's other work does not add to.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+struct Timing {
+  double wall = 0, cpu = 0;  // seconds per step
+};
+
 template <class F>
-double SecondsPerStep(F&& step, int steps) {
-  const auto t0 = std::chrono::steady_clock::now();
+Timing PerStep(F&& step, int steps) {
+  const auto w0 = std::chrono::steady_clock::now();
+  const double c0 = ThreadSeconds();
   for (int i = 0; i < steps; ++i) step();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / steps;
+  const double cpu = ThreadSeconds() - c0;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+  return {wall / steps, cpu / steps};
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
 
 int main() {
   const int sizes[] = {1000, 4000, 16000, 64000};
+  const BulletSetUp setUps[] = {BulletSetUp::Default, BulletSetUp::SphereBox};
   bool same = true;
   std::printf("events, ours against Bullet's btCollisionWorld (Bullet %d)\n", btGetVersion());
-  for (int n : sizes) same = SameEvents(n) && same;
+  for (BulletSetUp setUp : setUps)
+    for (int n : sizes) same = SameEvents(n, setUp) && same;
 
-  constexpr int kRounds = 7;
+  // Each round times ours and both Bullet set-ups once, in an order that turns
+  // round by round, so each ratio is taken within a round; the thread's CPU
+  // time is the one compared (a descheduled moment is not the step's cost).
+  constexpr int kRounds = 9;
   constexpr double kCollidersPerTiming = 1 << 19;
   std::printf(
-      "\ntime per step, %d rounds alternating; ratio Bullet / ours: median "
-      "[lowest, highest]\n",
+      "\ntime per step (thread CPU; wall in brackets), %d rounds in turn; "
+      "ours / Bullet: median [lowest, highest], target 0.20 or less\n",
       kRounds);
+  bool met = true;
   for (int n : sizes) {
     PhysicsScene ours(n);
-    BulletSide bullet(n);
+    BulletSide plain(n, BulletSetUp::Default), sphereBox(n, BulletSetUp::SphereBox);
     for (int i = 0; i < kWarmUpSteps; ++i) {
       ours.Step();
-      bullet.Step();
+      plain.Step();
+      sphereBox.Step();
     }
     const int steps = std::max(4, static_cast<int>(kCollidersPerTiming / n));
-    std::vector<double> ourTimes, theirTimes, ratios;
+    std::vector<Timing> times[3];
+    std::vector<double> ratios[2];
     for (int round = 0; round < kRounds; ++round) {
-      double a = 0, b = 0;
-      auto timeOurs = [&] { a = SecondsPerStep([&] { ours.Step(); }, steps); };
-      auto timeTheirs = [&] { b = SecondsPerStep([&] { bullet.Step(); }, steps); };
-      if (round % 2) {
-        timeTheirs();
-        timeOurs();
-      } else {
-        timeOurs();
-        timeTheirs();
-      }
-      ourTimes.push_back(a);
-      theirTimes.push_back(b);
-      ratios.push_back(b / a);
+      Timing t[3];
+      auto run = [&](int which) {
+        if (which == 0) t[0] = PerStep([&] { ours.Step(); }, steps);
+        if (which == 1) t[1] = PerStep([&] { plain.Step(); }, steps);
+        if (which == 2) t[2] = PerStep([&] { sphereBox.Step(); }, steps);
+      };
+      for (int k = 0; k < 3; ++k) run((round + k) % 3);
+      for (int k = 0; k < 3; ++k) times[k].push_back(t[k]);
+      ratios[0].push_back(t[0].cpu / t[1].cpu);
+      ratios[1].push_back(t[0].cpu / t[2].cpu);
     }
-    std::sort(ourTimes.begin(), ourTimes.end());
-    std::sort(theirTimes.begin(), theirTimes.end());
-    std::sort(ratios.begin(), ratios.end());
-    std::printf(
-        "  %6d colliders: ours %9.1f us, Bullet %9.1f us | Bullet / ours %5.2f "
-        "[%5.2f, %5.2f]\n",
-        n, ourTimes[kRounds / 2] * 1e6, theirTimes[kRounds / 2] * 1e6, ratios[kRounds / 2],
-        ratios.front(), ratios.back());
+    auto cpu = [&](int k) {
+      std::vector<double> v;
+      for (const Timing& t : times[k]) v.push_back(t.cpu);
+      return Median(v) * 1e6;
+    };
+    auto wall = [&](int k) {
+      std::vector<double> v;
+      for (const Timing& t : times[k]) v.push_back(t.wall);
+      return Median(v) * 1e6;
+    };
+    std::printf("  %6d colliders: ours %9.1f us (%9.1f)\n", n, cpu(0), wall(0));
+    for (int b = 0; b < 2; ++b) {
+      std::sort(ratios[b].begin(), ratios[b].end());
+      const double median = ratios[b][kRounds / 2];
+      met = met && median <= 0.2;
+      std::printf(
+          "         Bullet, %-10s %9.1f us (%9.1f) | ours / Bullet %5.3f [%5.3f, %5.3f]%s\n",
+          Name(setUps[b]), cpu(b + 1), wall(b + 1), median, ratios[b].front(), ratios[b].back(),
+          median <= 0.2 ? "" : "  over 0.20");
+    }
   }
+  std::printf("\nevents %s; ours at 0.20 of Bullet's time or less at every size and set-up: %s\n",
+              same ? "the same" : "DIFFERENT", met ? "yes" : "NO");
   return same ? 0 : 1;
 }

@@ -130,6 +130,7 @@ int RunDesktop(const sw::RunnerOptions& o) {
     desktop.vsync = o.vsync;
     desktop.dataDir = o.dataDir;
     desktop.screenshot = o.screenshot;
+    desktop.frameTimes = o.frameTimes;
     desktop.frames = o.frames ? static_cast<int>(std::min<uint64_t>(*o.frames, 100000000)) : 0;
     desktop.frameTime = o.dt.value_or(0);
     desktop.inspector = o.inspector;
@@ -192,6 +193,7 @@ int RunDesktop(const sw::RunnerOptions& o) {
       if (platform.FrameLimitReached()) break;
     }
     platform.WriteScreenshot();
+    platform.WriteFrameTimes();
     if (recordFile && std::fflush(recordFile.get()) != 0)
       return Fail(o.record + ": cannot write the recording");
     return session.Finish();

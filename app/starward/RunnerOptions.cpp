@@ -180,6 +180,11 @@ const OptionRow kOptions[] = {
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.screenshot = ParsePath(n, v);
      }},
+    {"--frame-times", "FILE", Mode::Window,
+     "with --frames: write each frame's main-thread CPU time to FILE",
+     [](RunnerOptions& o, const std::string& n, const std::string& v) {
+       o.frameTimes = ParsePath(n, v);
+     }},
     {"--inspector", nullptr, Mode::Window, "open the entity inspector at start (F2 toggles)",
      [](RunnerOptions& o, const std::string&, const std::string&) { o.inspector = true; }},
     {"--merged-meshes", nullptr, Mode::Window, "draw batches of small meshes merged, not instanced",
@@ -273,6 +278,7 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
   if (o.frames && o.seconds) throw Fail("give --frames or --seconds, not both");
   if (o.dumpEvery && o.dump.empty()) throw Fail("--dump-every needs --dump");
   if (!o.screenshot.empty() && !o.frames) throw Fail("--screenshot needs --frames N");
+  if (!o.frameTimes.empty() && !o.frames) throw Fail("--frame-times needs --frames N");
   if (!o.builtin.empty() && !o.scene.empty()) throw Fail("give --scene or --builtin, not both");
   if (!o.from.empty() && !o.builtin.empty()) throw Fail("--from opens a scene file, not --builtin");
   if (!o.builtin.empty() && !o.record.empty())

@@ -53,6 +53,7 @@ struct RunnerOptions {
   bool fullscreen = false;
   bool vsync = true;
   std::string screenshot;
+  std::string frameTimes;  // each frame's main-thread CPU time, written at the end
   bool inspector = false;
   bool mergedMeshes = false;
 

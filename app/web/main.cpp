@@ -2,16 +2,22 @@
 // directory and reads it in before this runs, then passes the URL's choices
 // as arguments: `--scene NAME` picks the first scene (default "Menu"),
 // `--builtin demo` shows the desktop's demo scene, built in code, and
-// `--autopilot` lets the autopilot steer in place of a finger. The
+// `--autopilot` lets the autopilot steer in place of a finger; `--dt SECONDS`
+// makes every frame advance the world by that much, and `--seed N` seeds the
+// gameplay, so a bench plays what the desktop's fixed runs play. The
 // page reads a few figures and the state dump through the exported functions
 // below; they change nothing.
 
 #include <emscripten.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +25,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/math/Random.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/EngineTypes.h"
@@ -81,6 +88,7 @@ EMSCRIPTEN_KEEPALIVE const char* starward_status() {
                      {"timeScale", t.timeScale},
                      {"paused", platform->Paused()},
                      {"workMs", platform->WorkMilliseconds()},
+                     {"tickMs", platform->TickMilliseconds()},
                      {"lastFrameMs", platform->LastFrameMilliseconds()},
                      {"scene", world->HasActiveScene() ? world->ActiveSceneName() : ""},
                      {"touches", in.TouchCount()},
@@ -89,6 +97,11 @@ EMSCRIPTEN_KEEPALIVE const char* starward_status() {
                      {"audio", sw::WebPlatform::AudioState()}};
   dump = status.dump();
   return dump.c_str();
+}
+
+/// The page has written asset files into /assets since it last called.
+EMSCRIPTEN_KEEPALIVE void starward_files_arrived() {
+  if (platform) platform->FilesArrived();
 }
 
 /// The screen rect of the widget at `path`, in drawable pixels from the
@@ -107,6 +120,18 @@ int main(int argc, char** argv) {
   std::string scene = "Menu";
   bool demo = false;
   bool autopilot = false;
+  double frameTime = 0;
+  std::optional<uint64_t> seed;
+  // Plain decimal numbers only: anything else in the URL is refused.
+  auto number = [](std::string_view text, double& out) {
+    if (text.empty() || text.size() > 24) return false;
+    for (char c : text)
+      if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(out);  // all of it, one number
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--scene" && i + 1 < argc) {
@@ -116,6 +141,18 @@ int main(int argc, char** argv) {
       ++i;
     } else if (a == "--autopilot") {
       autopilot = true;
+    } else if (a == "--dt" && i + 1 < argc) {
+      if (!number(argv[++i], frameTime) || frameTime <= 0 || frameTime > 1) {
+        ShowError("'" + std::string(argv[i]) + "' is not a frame time in seconds");
+        return 1;
+      }
+    } else if (a == "--seed" && i + 1 < argc) {
+      double n = 0;
+      if (!number(argv[++i], n) || n != std::floor(n) || n > 1e15) {
+        ShowError("'" + std::string(argv[i]) + "' is not a seed");
+        return 1;
+      }
+      seed = static_cast<uint64_t>(n);
     } else {
       ShowError("unknown argument '" + std::string(a) + "'");
       return 1;
@@ -140,7 +177,9 @@ int main(int argc, char** argv) {
     world = std::make_unique<sw::World>();
     world->MakeCurrent();
     platform = std::make_unique<sw::WebPlatform>(*world, "#canvas");
-    if (autopilot) starward::Autopilot::Engage(*world);
+    if (frameTime > 0) platform->SetFixedFrameTime(frameTime);
+    if (seed) sw::seedRandom(*seed);
+    if (autopilot) starward::Autopilot::Engage(*world, seed.value_or(0));
     starward::Settings::Of(*world);
     if (demo)
       starward::BuildDesktopDemo(*world);

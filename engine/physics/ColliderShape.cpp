@@ -97,14 +97,7 @@ ColliderShape ColliderShape::Box(Vec3 center, Quat rotation, Vec3 halfExtents) {
   s.axis[0] = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)};
   s.axis[1] = {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)};
   s.axis[2] = {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
-  const Vec3& e = s.halfExtents;
-  Vec3 reach;
-  reach.x =
-      std::fabs(s.axis[0].x) * e.x + std::fabs(s.axis[1].x) * e.y + std::fabs(s.axis[2].x) * e.z;
-  reach.y =
-      std::fabs(s.axis[0].y) * e.x + std::fabs(s.axis[1].y) * e.y + std::fabs(s.axis[2].y) * e.z;
-  reach.z =
-      std::fabs(s.axis[0].z) * e.x + std::fabs(s.axis[1].z) * e.y + std::fabs(s.axis[2].z) * e.z;
+  const Vec3 reach = s.BoxReach();
   s.bounds = {center - reach, center + reach};
   return s;
 }

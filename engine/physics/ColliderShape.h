@@ -5,6 +5,7 @@
 // separating-axis test over the 15 axes of two oriented boxes, so rotated boxes
 // only overlap where they really do, not where their bounds do.
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/math/Quat.h"
@@ -28,6 +29,22 @@ struct ColliderShape {
   Vec3 axis[3];      // boxes only: unit world directions of the box's x, y, z
   Vec3 halfExtents;  // boxes only
   Aabb bounds;       // world axis-aligned box around the shape
+
+  /// The same shape with its middle at `to`: its bounds follow, exactly as a fresh
+  /// placement there with the same rotation and size would give them. Inline: the
+  /// physics step carries every moving shape along with it.
+  void MoveTo(Vec3 to) {
+    center = to;
+    const Vec3 reach = kind == Kind::Box ? BoxReach() : Vec3{radius, radius, radius};
+    bounds = {to - reach, to + reach};
+  }
+  /// A box's half size along each world axis: half its bounds' size.
+  Vec3 BoxReach() const {
+    const Vec3& e = halfExtents;
+    return {std::fabs(axis[0].x) * e.x + std::fabs(axis[1].x) * e.y + std::fabs(axis[2].x) * e.z,
+            std::fabs(axis[0].y) * e.x + std::fabs(axis[1].y) * e.y + std::fabs(axis[2].y) * e.z,
+            std::fabs(axis[0].z) * e.x + std::fabs(axis[1].z) * e.y + std::fabs(axis[2].z) * e.z};
+  }
 
   /// Whether every coordinate is a finite number; others take no part in overlaps.
   bool IsFinite() const;

@@ -146,6 +146,7 @@ void PhysicsWorld::RefreshPoses(Entity& e) {
       ps.scale = e.localScale_;
     }
     ps.changedAt = step_;
+    ps.turnedAt = step_;
     for (int32_t at = ps.firstCollider; at >= 0;
          at = proxies_[static_cast<size_t>(at)].nextOnPose) {
       Proxy& p = proxies_[static_cast<size_t>(at)];
@@ -280,6 +281,7 @@ void PhysicsWorld::MoveBodies(float dt) {
       ps.rotation = b.moveRotation_;
       e.localRotation_ = ps.rotation;
       ps.changedAt = step_;
+      ps.turnedAt = step_;
     }
     if (b.hasMove_) {
       b.hasMove_ = false;
@@ -331,10 +333,15 @@ void PhysicsWorld::PlaceColliders() {
       p.size = size;
     }
     if (!p.shaped || resized || ps.changedAt == step_ || p.kind == Kind::Other) {
-      if (!p.shaped) p.shaped = true;
+      const bool shaped = p.shaped;
+      if (!shaped) p.shaped = true;
       ColliderShape& shape = shapes_[slot];
       if (!ps.root || p.kind == Kind::Other) {
         shape = c.WorldShape();
+      } else if (shaped && !resized && ps.turnedAt != step_) {
+        // Only moved: the axes, half sizes and radius stand, the shape is carried along (the
+        // same figures a fresh placement would give).
+        shape.MoveTo(ps.position + ps.rotation * Scale(ps.scale, center));
       } else {
         // The root's TransformPoint(center), from the kept pose.
         const Vec3 at = ps.position + ps.rotation * Scale(ps.scale, center);
@@ -405,7 +412,7 @@ void PhysicsWorld::PlaceColliders() {
       for (; at > 0 && Before(e, sweep_[at - 1]); --at, ++moves) sweep_[at] = sweep_[at - 1];
       inserting = moves <= budget;
     }
-    sweep_[at] = e;
+    Put(sweep_[at], e);
   }
   sweep_.resize(out);
   if (!inserting) std::sort(sweep_.begin(), sweep_.end(), Before);
@@ -442,11 +449,13 @@ void PhysicsWorld::FindPairs() {
   large_.clear();
   counters_ = {};
   const size_t n = sweep_.size();
+  // Counted in locals: the pairs' vector may alias a member, which would keep them in memory.
+  size_t colliders = 0, candidates = 0;
   size_t next = 0;  // cursor into the row after the current one; only moves forward
   for (size_t i = 0; i < n; ++i) {
     const SweepEntry& a = sweep_[i];
     if (!a.placed) break;
-    ++counters_.colliders;
+    ++colliders;
     if (a.large) {
       large_.push_back(static_cast<uint32_t>(i));
       continue;
@@ -455,7 +464,7 @@ void PhysicsWorld::FindPairs() {
     for (size_t j = i + 1; j < n; ++j) {
       const SweepEntry& b = sweep_[j];
       if (b.row != a.row || b.bounds.min.x > a.bounds.max.x) break;
-      ++counters_.candidates;
+      ++candidates;
       if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
     // The next row, from the first that could reach back to a's x range.
@@ -467,7 +476,7 @@ void PhysicsWorld::FindPairs() {
     for (size_t k = next; k < n; ++k) {
       const SweepEntry& b = sweep_[k];
       if (b.row != a.row + 1 || b.bounds.min.x > a.bounds.max.x) break;
-      ++counters_.candidates;
+      ++candidates;
       if ((a.trigger || b.trigger) && !b.large) TestPair(a, b);
     }
   }
@@ -477,10 +486,12 @@ void PhysicsWorld::FindPairs() {
     for (size_t i = 0; i < n && sweep_[i].placed; ++i) {
       const SweepEntry& b = sweep_[i];
       if (b.large && i <= at) continue;
-      ++counters_.candidates;
+      ++candidates;
       if (a.trigger || b.trigger) TestPair(a, b);
     }
   }
+  counters_.colliders = colliders;
+  counters_.candidates = candidates;
   // The narrow phase, apart from the sweep: the shapes sit by slot, in no
   // order the sweep follows, so they are fetched a few pairs ahead.
   constexpr size_t kAhead = 8;

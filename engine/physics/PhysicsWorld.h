@@ -102,6 +102,9 @@ class PhysicsWorld {
     // The step (step_) that the pose last changed for. Steps wrap around;
     // that can only make a shape be placed once more than needed.
     uint32_t changedAt = 0;
+    // The step its rotation or scale last changed for (or any change read from
+    // the entity): a root box whose pose only moved keeps its axes.
+    uint32_t turnedAt = 0;
     int32_t users = 0;           // colliders and bodies registered on the entity
     int32_t firstCollider = -1;  // its colliders' slots, linked by Proxy::nextOnPose
     bool root = false;           // no parent
@@ -177,6 +180,20 @@ class PhysicsWorld {
   void FindPairs();
   void TestPair(const SweepEntry& a, const SweepEntry& b);
   void SortPairs();  // by registration numbers
+  // Member by member: e's flags were just stored a byte at a time, and a copy
+  // of the whole entry would read them back wider than they were written,
+  // which stalls the processor for each entry of every step.
+  static void Put(SweepEntry& to, const SweepEntry& e) {
+    to.bounds.min = e.bounds.min;
+    to.bounds.max = e.bounds.max;
+    to.row = e.row;
+    to.slot = e.slot;
+    to.key = e.key;
+    to.pose = e.pose;
+    to.trigger = e.trigger;
+    to.placed = e.placed;
+    to.large = e.large;
+  }
   static bool Before(const SweepEntry& a, const SweepEntry& b) {
     // Unplaced entries (row INT32_MAX, bounds perhaps NaN) compare equal.
     if (a.row != b.row) return a.row < b.row;

@@ -247,6 +247,8 @@ void SceneManager::LoadSceneNow(std::string_view nameOrPath) {
   Parsed p;
   p.file = ScenePath(nameOrPath);
   p.sceneName = SceneNameOf(nameOrPath);
+  if (settings_.fileArriving && settings_.fileArriving(p.file))
+    throw SceneLoadError(p.file + ": still on its way (an asynchronous load waits for it)");
   p.document = ParseJson(ReadOrThrow(p.file), p.file);
   ParseDocument(p);
 
@@ -331,6 +333,7 @@ void SceneManager::StepJob(Job& job) {
   auto setProgress = [&](float p) { job.op->progress_ = std::max(job.op->progress_, p); };
   try {
     if (job.stage == Stage::Start) {
+      if (settings_.fileArriving && settings_.fileArriving(job.parsed.file)) return;
       if (settings_.workerThread) {
         // What an earlier load parsed is freed first: the worker would
         // allocate from the heap arena those frees lock, and each poll's slice

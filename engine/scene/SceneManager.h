@@ -21,6 +21,7 @@
 // at once, and neither frame carries the whole switch.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ class SceneManager {
     /// Once a load has switched, what it parsed and built with is freed over
     /// the next polls, this many JSON nodes or table entries per poll.
     size_t freedPerSlice = 2500;
+    /// Whether a file is still on its way (a browser fetching the levels
+    /// after the title): an asynchronous load of such a scene waits at its
+    /// start, at progress 0, until it has arrived. Unset: every file is there.
+    std::function<bool(const std::string& path)> fileArriving;
   };
 
   /// `assetRoot` holds scenes/, templates/ and data/.

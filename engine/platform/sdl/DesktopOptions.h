@@ -18,6 +18,9 @@ struct DesktopOptions {
   /// Seconds each frame advances; 0: the real time between frames, except
   /// that screenshot runs step 1/60 s so their pictures are repeatable.
   double frameTime = 0;
+  /// With `frames` > 0: each frame's main-thread CPU time is written to this
+  /// file at the end (see DesktopPlatform::WriteFrameTimes).
+  std::string frameTimes;
   /// Opens the inspector from the first frame (F2 toggles it).
   bool inspector = false;
   /// Draws batches of small meshes merged (transformed on the CPU, one plain

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -27,9 +28,29 @@
 #include "engine/render/Screen.h"
 
 namespace sw {
+namespace {
+
+double Milliseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// This thread's CPU time: what a frame cost the main thread, whatever else the machine runs.
+double ThreadMilliseconds() {
+  return Milliseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The whole process's, the software renderer's threads included.
+double ProcessMilliseconds() {
+  return Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+}  // namespace
 
 DesktopPlatform::DesktopPlatform(World& world, DesktopOptions options)
     : world_(&world), options_(std::move(options)) {
+  if (!options_.frameTimes.empty() && options_.frames > 0) frameTimes_.reserve(options_.frames);
   const bool fixedRun = options_.frames > 0 && !options_.screenshot.empty();
   window_ = std::make_unique<SdlWindow>("Starward", options_.width, options_.height,
                                         options_.fullscreen, false, options_.vsync && !fixedRun);
@@ -115,6 +136,9 @@ void DesktopPlatform::UpdateOverlayText(double realSeconds) {
 }
 
 bool DesktopPlatform::Frame() {
+  const bool timed = !options_.frameTimes.empty();
+  const double started = timed ? ThreadMilliseconds() : 0;
+  const double processStarted = timed ? ProcessMilliseconds() : 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
@@ -129,6 +153,7 @@ bool DesktopPlatform::Frame() {
   // Every frame, not only on SDL's resize events: a window manager may resize the window
   // after the event (or without one SDL reports), and the picture and the touches follow the
   // size the window has in the very frame it has it.
+  const double working = timed ? ThreadMilliseconds() : 0;
   UpdateSurface();
 
   // The overlay shows wall-clock figures; fixed runs still step 1/60 s.
@@ -143,21 +168,41 @@ bool DesktopPlatform::Frame() {
   lastDeltaTime_ = options_.frameTime > 0 ? static_cast<float>(options_.frameTime)
                    : screenshotRun        ? 1.0f / 60
                                           : static_cast<float>(real);
+  const double ticking = timed ? ThreadMilliseconds() : 0;
   world_->Tick(lastDeltaTime_);
   if (world_->Input().GetKeyDown(Key::F1)) SetOverlayVisible(!overlay_);
   particles_->Update(world_->Time().deltaTime);
+  const double ticked = timed ? ThreadMilliseconds() : 0;
   if (overlay_) UpdateOverlayText(real);
   renderer_->Render();
+  const double worked = timed ? ThreadMilliseconds() : 0;
   inspector_->Draw();
   ++frames_;
   if (options_.screenshot.empty()) window_->Swap();
+  if (timed && frameTimes_.size() < frameTimes_.capacity())
+    frameTimes_.push_back({static_cast<float>(ticked - ticking),
+                           static_cast<float>(worked - working),
+                           static_cast<float>(ThreadMilliseconds() - started),
+                           static_cast<float>(ProcessMilliseconds() - processStarted)});
   return true;
+}
+
+void DesktopPlatform::WriteFrameTimes() const {
+  if (options_.frameTimes.empty()) return;
+  std::FILE* f = std::fopen(options_.frameTimes.c_str(), "w");
+  if (!f) throw EngineError("cannot write the frame times to " + options_.frameTimes);
+  std::fprintf(f, "# CPU ms per frame, main thread: tick work frame; all threads: process\n");
+  for (const FrameTime& t : frameTimes_)
+    std::fprintf(f, "%.4f %.4f %.4f %.4f\n", t.tick, t.work, t.frame, t.process);
+  const bool ok = std::fclose(f) == 0;
+  if (!ok) throw EngineError("cannot write the frame times to " + options_.frameTimes);
 }
 
 int DesktopPlatform::Run() {
   while (Frame())
     if (FrameLimitReached()) break;
   WriteScreenshot();
+  WriteFrameTimes();
   return 0;
 }
 

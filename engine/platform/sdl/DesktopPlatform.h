@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/sdl/DesktopOptions.h"
 
@@ -51,6 +52,14 @@ class DesktopPlatform {
   /// frames have run, and the screenshot that `Run` writes at the end.
   bool FrameLimitReached() const;
   void WriteScreenshot();
+  /// With a frame-times file: one line per frame, the main thread's CPU time in
+  /// ms of the world's tick with the particles, of all the frame's work before
+  /// it is presented (surface, tick, particles, the renderer's draw calls), and
+  /// of the whole frame with the events and the present, then the CPU time of
+  /// all the process's threads in the frame (a software renderer's drawing
+  /// threads included). Throws when the file
+  /// cannot be written.
+  void WriteFrameTimes() const;
   /// The real seconds that the last `Frame` advanced the world by.
   float LastDeltaTime() const { return lastDeltaTime_; }
 
@@ -89,6 +98,11 @@ class DesktopPlatform {
   int statFrames_ = 0;
   double fps_ = 0, frameMs_ = 0;
   std::string overlayText_;
+  struct FrameTime {
+    float tick, work, frame;  // ms of main-thread CPU time
+    float process;            // ms of CPU time of all the process's threads
+  };
+  std::vector<FrameTime> frameTimes_;  // reserved for every frame: none allocated in play
 };
 
 }  // namespace sw

@@ -265,11 +265,14 @@ void OpenAlAudio::Play(const AudioSource& source) {
       voice->owner = 0;
       voice->ownClip = false;
     }
-    StartStream(source, path);
+    if (!StartStream(source, path)) Wait(source);
     return;
   }
   const unsigned buffer = BufferFor(*source.clip);
-  if (!buffer) return;
+  if (!buffer) {
+    Wait(source);
+    return;
+  }
   if (!voice) voice = PickVoice();
   if (voice) Start(*voice, buffer, source, source.volume, source.loop, true);
 }
@@ -350,7 +353,30 @@ void OpenAlAudio::StopStream(Stream& s) {
   s.owner = 0;
 }
 
+void OpenAlAudio::Wait(const AudioSource& source) {
+  if (!source.loop) return;  // a sound that comes late is better not heard
+  std::error_code ec;
+  if (std::filesystem::exists(PathFor(source.clip->name), ec)) return;  // there, but broken
+  for (const Ref<AudioSource>& w : waiting_)
+    if (w.Get() == &source) return;
+  waiting_.emplace_back(const_cast<AudioSource*>(&source));
+}
+
+void OpenAlAudio::FilesArrived() {
+  paths_.clear();
+  std::erase_if(buffers_, [](const auto& b) { return b.second == 0; });
+  std::erase_if(streamFiles_, [](const auto& f) { return !f.second; });
+  std::vector<Ref<AudioSource>> waiting;
+  waiting.swap(waiting_);
+  for (const Ref<AudioSource>& w : waiting) {
+    AudioSource* source = w.Get();
+    // Still wanted: not stopped, ended or switched off in the meantime.
+    if (source && source->IsActiveAndEnabled() && source->IsPlaying()) Play(*source);
+  }
+}
+
 void OpenAlAudio::Stop(const AudioSource& source) {
+  std::erase_if(waiting_, [&](const Ref<AudioSource>& w) { return w.Get() == &source; });
   for (Voice& v : voices_)
     if (v.owner == source.InstanceId()) {
       alSourceStop(v.source);

@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Object.h"
 
 namespace sw {
 
@@ -65,6 +67,10 @@ class OpenAlAudio : public AudioBackend {
   void Stop(const AudioSource& source) override;
   void Release(const AudioSource& source) override;
   void Update(const AudioMix& mix) override;
+  /// Files may have arrived since they were asked for (a browser fetching the
+  /// music after the title): clips that were missing are looked for again at
+  /// their next use, and looping sources that found no file start now.
+  void FilesArrived();
 
  private:
   struct Voice {
@@ -112,6 +118,9 @@ class OpenAlAudio : public AudioBackend {
   std::map<std::string, std::filesystem::path> paths_;
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> streamFiles_;
   uint64_t serial_ = 0;
+  // Looping sources (music) whose Play found no file, to start once files arrive.
+  std::vector<Ref<AudioSource>> waiting_;
+  void Wait(const AudioSource& source);
 
   // The mix as last applied.
   float mixPitch_ = 1;

@@ -151,6 +151,11 @@ WebPlatform::WebPlatform(World& world, std::string canvasSelector)
   scenes_ = &SceneManager::Of(world);
   // Without threads in the page, loads run in slices polled once per frame.
   scenes_->GetSettings().workerThread = false;
+  // The page fetches the levels after the title; a load of one waits until it is in.
+  scenes_->GetSettings().fileArriving = [](const std::string& path) {
+    return EM_ASM_INT({ return Module.fileArriving ? Module.fileArriving(UTF8ToString($0)) : 0; },
+                      path.c_str()) != 0;
+  };
   UpdateSurface();
   UpdateInsets();
   InstallCallbacks();
@@ -308,15 +313,22 @@ void WebPlatform::Frame() {
   double real = 1.0 / 60;
   if (lastNow_ != 0) real = std::clamp((now - lastNow_) / 1000.0, 0.0, kLongestFrameSeconds);
   lastNow_ = now;
+  if (fixedFrameTime_ > 0) real = fixedFrameTime_;
 
   // Handlers' failures are caught inside the tick; anything else is logged
   // and the next animation frame tries again, as a frame loop would go on.
   try {
+    if (filesArrived_) {
+      filesArrived_ = false;
+      audio_->FilesArrived();
+    }
     UpdateSurface();
     UpdateInsets();
     scenes_->Poll();
+    const double ticking = emscripten_get_now();
     world_->Tick(static_cast<float>(real));
     particles_->Update(world_->Time().deltaTime);
+    tickMs_ += emscripten_get_now() - ticking;
     renderer_->Render();
   } catch (const std::exception& e) {
     world_->GetLog().Info(std::string("Error in frame: ") + e.what());

@@ -54,6 +54,14 @@ class WebPlatform {
   /// Milliseconds of work in the frames so far (input to the end of drawing),
   /// and the same for the last frame; the page reads them for its figures.
   double WorkMilliseconds() const { return workMs_; }
+  /// Of that, the world's tick with the particles (without the drawing).
+  double TickMilliseconds() const { return tickMs_; }
+  /// Asset files have arrived since the last frame (the page writes them into
+  /// /assets): at the next frame, sound clips that were missing are looked
+  /// for again and music that found no file starts.
+  void FilesArrived() { filesArrived_ = true; }
+  /// Seconds each frame advances the world by; 0 (the default): the real time between frames.
+  void SetFixedFrameTime(double seconds) { fixedFrameTime_ = seconds; }
   double LastFrameMilliseconds() const { return lastFrameMs_; }
   bool Paused() const { return paused_; }
   /// Pauses or resumes the loop, as the page's visibility does.
@@ -91,7 +99,9 @@ class WebPlatform {
   double cssInsets_[4] = {-1, -1, -1, -1};  // as last applied: top, right, bottom, left
   int insetsFor_[2] = {0, 0};               // the drawable size they were applied at
   double lastNow_ = 0;
-  double workMs_ = 0, lastFrameMs_ = 0;
+  double workMs_ = 0, lastFrameMs_ = 0, tickMs_ = 0;
+  double fixedFrameTime_ = 0;
+  bool filesArrived_ = false;
   uint64_t frames_ = 0;
   bool paused_ = false;
   bool started_ = false;

@@ -736,7 +736,8 @@ TEST_F(PhysicsTest, EventsMatchAnAllPairsCheckOnAMovingMixedScene) {
     c->isTrigger = i % 4 == 0;
     c->center = {uni(-0.5f, 0.5f), 0, 0};
     e.AddComponent<PairLog>();
-    e.AddComponent<RigidBody>()->velocity = {uni(-20, 20), 0, uni(-20, 20)};
+    bodies.push_back(e.AddComponent<RigidBody>());
+    bodies.back()->velocity = {uni(-20, 20), 0, uni(-20, 20)};
     index[c] = i;
     colliders.push_back(c);
   }
@@ -766,6 +767,14 @@ TEST_F(PhysicsTest, EventsMatchAnAllPairsCheckOnAMovingMixedScene) {
         int gone = index[c];
         std::erase_if(overlapping, [&](auto p) { return p.first == gone || p.second == gone; });
       }
+    }
+    // A few turn as they move, by their bodies or their entities, and a few
+    // grow or shrink: the rest only move, and their shapes are carried along.
+    for (int k = 0; k < 9; ++k) {
+      RigidBody* b = bodies[rng() % bodies.size()];
+      if (k % 3 == 0) b->MoveRotation(Quat::AngleAxis(uni(10, 80), Vec3::Up()));
+      if (k % 3 == 1) b->GetEntity().Rotate({uni(10, 80), uni(10, 80), 0});
+      if (k % 3 == 2) b->GetEntity().SetLocalScale(Vec3{1, 1, 1} * uni(0.5f, 2));
     }
     seen.clear();
     enters.clear();

@@ -217,5 +217,47 @@ TEST_F(OpenAlAudioTest, AMissingClipIsLoggedAndPlaysNothing) {
   EXPECT_TRUE(logged);
 }
 
+TEST_F(OpenAlAudioTest, MusicWhoseFileArrivesLateStartsThenUnlessStoppedMeanwhile) {
+  // A browser writes the music into the asset folder after the title has asked for it.
+  struct Case {
+    const char* what;
+    bool loop;
+    bool stoppedBeforeArrival;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"looping music, still wanted", true, false, true},
+      {"looping music, stopped meanwhile", true, true, false},
+      {"a sound played once is not played late", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "late.ogg");
+    source->clip = std::make_shared<AudioClip>(AudioClip{"late", 0.3f});
+    source->loop = c.loop;
+    int before = 0;
+    const WavFile w = Record(
+        [&] {
+          source->Play();
+          before = backend->PlayingStreams();
+          WriteTone(dir / "late.ogg", 441, 0.3f, 0.4f, true);
+          if (c.stoppedBeforeArrival) source->Stop();
+          backend->FilesArrived();
+        },
+        0.5f);
+    if (w.samples.empty()) GTEST_SKIP() << "OpenAL Soft's wave driver did not open";
+    EXPECT_EQ(before, 0);  // nothing to play when it was asked
+    double hz = 0;
+    int peak = 0;
+    Measure(w, hz, peak);
+    if (c.heard) {
+      EXPECT_GT(peak, 6000);
+      EXPECT_NEAR(hz, 441, 10);
+    } else {
+      EXPECT_LT(peak, 50);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sw

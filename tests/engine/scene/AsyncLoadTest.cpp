@@ -10,6 +10,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/Json.h"
+#include "engine/scene/SceneLoadError.h"
 #include "tests/engine/scene/SceneTestTypes.h"
 
 namespace sw::test {
@@ -121,6 +122,44 @@ TEST_F(AsyncLoad, FilesThatAreNotRegularOrTooLargeAreRefusedSayingSo) {
       EXPECT_NE(op->Error().find(message), std::string::npos) << op->Error();
       EXPECT_EQ(world.ActiveSceneName(), "Here");
     }
+  }
+}
+
+TEST_F(AsyncLoad, ASceneWhoseFileIsOnItsWayWaitsForItThenLoads) {
+  for (bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "worker thread" : "sliced");
+    scenes.GetSettings().workerThread = worker;
+    bool arriving = true;
+    std::string asked;
+    scenes.GetSettings().fileArriving = [&](const std::string& path) {
+      asked = path;
+      return arriving;
+    };
+    auto op = scenes.LoadSceneAsync("Big");
+    for (int frame = 0; frame < 30; ++frame) {
+      scenes.Poll();
+      world.Tick(1.0f / 60);
+    }
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->Progress(), 0);
+    EXPECT_EQ(asked, scenes.ScenePath("Big"));
+    EXPECT_EQ(world.ActiveSceneName(), "Here");
+    // Loading it at once cannot wait: a clear error, and the running scene stays.
+    try {
+      scenes.LoadScene("Big");
+      ADD_FAILURE() << "loaded a scene still on its way";
+    } catch (const SceneLoadError& e) {
+      EXPECT_NE(std::string(e.what()).find("still on its way"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(world.ActiveSceneName(), "Here");
+
+    arriving = false;
+    Run(op, worker);
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_FALSE(op->Failed()) << op->Error();
+    EXPECT_EQ(world.ActiveSceneName(), "Big");
+    scenes.GetSettings().fileArriving = nullptr;
+    scenes.LoadScene("Here");
   }
 }
 
