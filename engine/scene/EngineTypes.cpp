@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/diagnostics/ClickTarget.h"
 #include "engine/diagnostics/Logger.h"
@@ -24,6 +25,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
@@ -62,11 +64,19 @@ void CheckClipName(const void* value, ValueReader& reader) {
   const std::string& name = *static_cast<const std::string*>(value);
   if (!world || name.empty()) return;  // a nameless clip plays nothing
   const std::filesystem::path file = ClipFile(RenderAssets::Of(*world).Root() / "audio", name);
-  if (!FileExists(file))
-    throw ValueError("no sound clip '" + name + "': no file " + file.string() +
-                     (file.extension() == ".wav" && !std::filesystem::path(name).has_extension()
-                          ? " (or .ogg)"
-                          : ""));
+  if (FileExists(file)) return;
+  // In the browser the music comes behind the title; the mixer starts a clip as it arrives.
+  SceneManager* scenes = world->GetServices().Find<SceneManager>();
+  if (scenes && scenes->GetSettings().fileArriving) {
+    std::filesystem::path ogg = file;
+    ogg.replace_extension(".ogg");
+    for (const std::filesystem::path& candidate : {file, ogg})
+      if (scenes->GetSettings().fileArriving(candidate.string())) return;
+  }
+  throw ValueError("no sound clip '" + name + "': no file " + file.string() +
+                   (file.extension() == ".wav" && !std::filesystem::path(name).has_extension()
+                        ? " (or .ogg)"
+                        : ""));
 }
 
 void RegisterPlatformTypes(Registry& r) {
