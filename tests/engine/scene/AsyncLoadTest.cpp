@@ -73,19 +73,33 @@ TEST_F(AsyncLoad, WorkerThreadLoadSwitchesOnceParsed) {
 }
 
 TEST_F(AsyncLoad, AFailedLoadIsDoneWithItsMessageAndLogged) {
-  for (bool worker : {false, true}) {
-    scenes.GetSettings().workerThread = worker;
-    WriteScene("Bad", R"({"entities": [{"name": "X", "components": [{"type": "Nope"}]}]})");
-    auto op = scenes.LoadSceneAsync("Bad");
-    Run(op, worker);
-    ASSERT_TRUE(op->IsDone());
-    EXPECT_TRUE(op->Failed());
-    EXPECT_NE(op->Error().find("unknown component type 'Nope'"), std::string::npos);
-    EXPECT_EQ(world.ActiveSceneName(), "Here");
-    EXPECT_NE(world.FindByPath("Here"), nullptr);
-    ASSERT_FALSE(world.GetLog().Captured().empty());
-    EXPECT_EQ(world.GetLog().Captured().back().rfind("Scene load failed: ", 0), 0u);
-  }
+  // A file that fails while it is built, and one that does not even parse (read on the worker
+  // thread or in slices, so the error has to come back from there).
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unknown type", R"({"entities": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+       "unknown component type 'Nope'"},
+      {"no JSON", R"({"entities": [{"name": "X",)", "Bad.json:1:28: malformed JSON: unexpected end"},
+  };
+  for (const Case& c : cases)
+    for (bool worker : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (worker ? ", worker" : ", sliced"));
+      scenes.GetSettings().workerThread = worker;
+      WriteScene("Bad", c.text);
+      auto op = scenes.LoadSceneAsync("Bad");
+      Run(op, worker);
+      ASSERT_TRUE(op->IsDone());
+      EXPECT_TRUE(op->Failed());
+      EXPECT_NE(op->Error().find(c.error), std::string::npos) << op->Error();
+      EXPECT_EQ(world.ActiveSceneName(), "Here");
+      EXPECT_NE(world.FindByPath("Here"), nullptr);
+      ASSERT_FALSE(world.GetLog().Captured().empty());
+      EXPECT_EQ(world.GetLog().Captured().back().rfind("Scene load failed: ", 0), 0u);
+    }
 }
 
 // The lifecycle lines of a switch, from the old scene's first to the new
@@ -158,6 +172,41 @@ TEST_F(AsyncSwitch, ASwitchAskedForInTheLastFrameOfTheOldSceneRunsFirst) {
       "old: disable",   "old: destroy", "other: create", "other: enable", "other: disable",
       "other: destroy", "new: create",  "new: enable",   "frame",         "new: start"};
   for (const char* mode : {"sliced", "worker"}) EXPECT_EQ(Switch(mode, true), expected) << mode;
+}
+
+// The first half of the switch comes right after the frame in which building finished: that
+// frame is the old scene's last, and once it is over the old scene is gone, before the poll
+// that brings the new one in.
+TEST_F(AsyncSwitch, TheOldSceneEndsRightAfterTheFrameThatFinishesBuilding) {
+  auto has = [this](const char* line) {
+    const std::vector<std::string>& lines = world.GetLog().Captured();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  for (const char* mode : {"sliced", "worker"}) {
+    SCOPED_TRACE(mode);
+    const bool worker = mode == std::string("worker");
+    scenes.LoadScene("Old");
+    world.Tick(1.0f / 60);
+    scenes.GetSettings().workerThread = worker;
+    auto op = scenes.LoadSceneAsync("New");
+    for (int frame = 0; frame < 2000; ++frame) {
+      scenes.Poll();
+      if (op->Progress() >= 0.9f) break;
+      world.Tick(1.0f / 60);
+      if (worker) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FLOAT_EQ(op->Progress(), 0.9f);
+    EXPECT_NE(world.FindByPath("Old"), nullptr) << "built, but the old scene has a frame left";
+    world.GetLog().ClearCaptured();
+    world.Tick(1.0f / 60);
+    EXPECT_EQ(world.FindByPath("Old"), nullptr);
+    EXPECT_TRUE(has("old: destroy"));
+    EXPECT_FALSE(has("new: create"));
+    scenes.Poll();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_TRUE(has("new: create"));
+    EXPECT_EQ(world.ActiveSceneName(), "New");
+  }
 }
 
 TEST_F(AsyncLoad, WorkerThreadLoadsOneAfterTheOtherBothSwitch) {
