@@ -83,9 +83,16 @@ TEST_F(SdlInputTest, FingersTakeTheSmallestFreeIdsAndSynthesizedEventsAreIgnored
   EXPECT_EQ(Frame(), "0:Ended@270,480 1:Moved@270,240");
   Finger(SDL_FINGERDOWN, 13, 0.1f, 0.1f);  // id 0 is free again
   EXPECT_EQ(Frame(), "1:Stationary@270,240 0:Began@54,864");
-  // While a finger holds id 0 the mouse does not steal it.
+  // While a finger holds id 0 the mouse does not steal it, nor does its press wait to become a
+  // touch later: the finger lifts as usual, and the held button stays out.
   Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
   EXPECT_EQ(Frame(), "1:Stationary@270,240 0:Stationary@54,864");
+  Finger(SDL_FINGERUP, 13, 0.1f, 0.1f);
+  EXPECT_EQ(Frame(), "1:Stationary@270,240 0:Ended@54,864");
+  Mouse(SDL_MOUSEMOTION, 20, 20);
+  EXPECT_EQ(Frame(), "1:Stationary@270,240");
+  Mouse(SDL_MOUSEBUTTONUP, 20, 20);
+  EXPECT_EQ(Frame(), "1:Stationary@270,240");
 }
 
 TEST_F(SdlInputTest, KeysAreDownOnlyInTheFrameAfterTheirEvent) {

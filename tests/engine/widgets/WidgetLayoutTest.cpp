@@ -123,6 +123,17 @@ TEST_F(WidgetLayoutTest, ALandscapeRectHoldsOnlyWhileTheCanvasIsWiderThanTall) {
   wide->SetEnabled(true);
   Screen::Of(world).SetSize(1080, 1920);
   EXPECT_EQ(label->CanvasRect(), (Rect{{0, 0}, {100, 40}}));
+  // A square screen is no phone held sideways: the portrait rect holds, measured on the canvas
+  // and, for a widget outside any canvas, on the screen.
+  Widget* loose = world.CreateEntity("Loose").AddComponent<Widget>();
+  loose->anchorMin = loose->anchorMax = loose->pivot = {0, 0};
+  loose->size = {100, 40};
+  loose->GetEntity().AddComponent<LandscapeRect>()->size = {120, 90};
+  Screen::Of(world).SetSize(1000, 1000);
+  EXPECT_EQ(row->CanvasRect(), (Rect{{0, 0}, {100, 40}}));
+  EXPECT_EQ(loose->ScreenRect().Size(), Vec2(100, 40));
+  Screen::Of(world).SetSize(1001, 1000);
+  EXPECT_EQ(loose->ScreenRect().Size(), Vec2(120, 90));
 }
 
 TEST_F(WidgetLayoutTest, FilledImageDrawsTheClampedFillFromItsEdge) {
