@@ -20,6 +20,8 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Widget.h"
 #include "game/level/CoinPickup.h"
 #include "game/level/DamagePlayer.h"
 #include "game/level/HealthSystem.h"
@@ -169,10 +171,14 @@ TEST(Autopilot, StaysOverAHumanUntilTheRescueCountsThoughAnEnemyCallsElsewhere) 
 
   a.Run(1.5f);
   EXPECT_EQ(LevelManager::instance->humanRescued, 0);
-  a.Run(2);
+  for (int i = 0; i < 120 && LevelManager::instance->humanRescued == 0; ++i) a.Run(kFrame);
   EXPECT_EQ(LevelManager::instance->humanRescued, 1);
   EXPECT_EQ(LevelManager::instance->totalRescue, 1);
-  // Once the human is counted the ship goes back to work, below the enemy.
+  // Once the human is counted the ship goes back to work, below the enemy, at once: the human
+  // lingers a moment, but it is no longer one to rescue.
+  a.Run(0.6f);
+  ASSERT_NE(world.FindByPath("Human"), nullptr);
+  EXPECT_LT(a.ship->Position().x, 0);
   a.Run(2);
   EXPECT_NEAR(a.ship->Position().x, -3, 0.8f);
 }
@@ -243,5 +249,67 @@ TEST(Autopilot, AnyRealTouchIsNotedAndDisengagingHandsTheScreenBack) {
   EXPECT_EQ(&Autopilot::Engage(world), &pilot);
 }
 
+// The bomb goes on a crowd of light enemies in its reach from the crowd's least count on (four),
+// health playing no part; three are no crowd.
+TEST(Autopilot, BombsACrowdOfFourLightEnemiesInReachButNotThree) {
+  for (int crowd : {3, 4}) {
+    SCOPED_TRACE(crowd);
+    Arena t;
+    t.shot->SetActive(false);
+    const sw::Vec3 at = t.ship->Position();
+    for (int i = 0; i < crowd; ++i)
+      t.Enemy("Crowd", at + sw::Vec3{i < 2 ? -1.5f : 1.5f, 0, i % 2 ? 1.0f : -1.0f}, 5);
+    Autopilot::Engage(t.world, 5);
+    t.Run(1.5f);
+    EXPECT_EQ(t.menu->megaBombAmount, crowd == 4 ? 0 : 1);
+    EXPECT_EQ(t.Errors(), "");
+  }
+}
+
+// A power-up chosen whose button the finger cannot reach (a panel lies over the bomb's) is given up
+// after a few frames: once the reason for it is gone, the finger steers again at full speed.
+TEST(Autopilot, GivesUpAPowerUpWhoseButtonNeverTakesTheFinger) {
+  Arena t;
+  t.shot->SetActive(false);
+  sw::Entity& cover = t.world.CreateEntity("Cover", t.world.FindByPath("Canvas"));
+  auto* over = cover.AddComponent<sw::Widget>();
+  const auto* bomb = t.world.FindByPath("Canvas/MegaBombButton")->GetComponent<sw::Widget>();
+  over->anchorMin = bomb->anchorMin;
+  over->anchorMax = bomb->anchorMax;
+  over->pivot = bomb->pivot;
+  over->anchoredPosition = bomb->anchoredPosition;
+  over->size = bomb->size;
+  cover.AddComponent<sw::Image>();
+  const sw::Vec3 at = t.ship->Position();
+  std::vector<sw::Entity*> crowd;
+  for (int i = 0; i < 4; ++i)
+    crowd.push_back(
+        &t.Enemy("Crowd", at + sw::Vec3{i < 2 ? -1.5f : 1.5f, 0, i % 2 ? 1.0f : -1.0f}, 5));
+  Autopilot::Engage(t.world, 5);
+  t.Run(1);
+  EXPECT_TRUE(t.slowed);
+  EXPECT_EQ(t.menu->megaBombAmount, 1);
+  for (sw::Entity* e : crowd) t.world.DestroyImmediate(*e);
+  t.Run(0.5f);
+  EXPECT_EQ(t.world.Time().timeScale, 1);
+  ASSERT_EQ(t.world.Input().TouchCount(), 1);
+  EXPECT_NE(t.world.Input().GetTouch(0).phase, sw::TouchPhase::Ended);
+}
+
+// Once the ship is gone there is nothing to steer: the finger lifts (an Ended touch), and stays
+// off the screen.
+TEST(Autopilot, LiftsTheFingerOnceTheShipIsGone) {
+  Arena a;
+  a.shot->SetActive(false);
+  Autopilot::Engage(a.world, 2);
+  a.Run(0.5f);
+  ASSERT_EQ(a.world.Input().TouchCount(), 1);
+  a.ship->SetActive(false);
+  a.Run(kFrame);
+  ASSERT_EQ(a.world.Input().TouchCount(), 1);
+  EXPECT_EQ(a.world.Input().GetTouch(0).phase, sw::TouchPhase::Ended);
+  a.Run(0.2f);
+  EXPECT_EQ(a.world.Input().TouchCount(), 0);
+}
 }  // namespace
 }  // namespace starward
