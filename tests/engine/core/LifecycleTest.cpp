@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,18 @@ TEST_F(LifecycleTest, FrameAndPhysicsStepsFollowScaledTime) {
   EXPECT_EQ(steps, 1);
   EXPECT_NEAR(world.Time().time, 0.02, 1e-9);
   EXPECT_NEAR(world.Time().unscaledTime, 0.08, 1e-6);
+
+  // A frame too long for its steps runs as many as it may and drops the rest of its backlog:
+  // the next frames do not catch up.
+  world.Time().timeScale = 1;
+  world.Time().maxPhysicsStepsPerFrame = 3;
+  std::vector<int> perFrame;
+  for (float real : {0.1f, 0.0f, 0.02f}) {
+    world.Tick(real);
+    const auto lines = Take();
+    perFrame.push_back(static_cast<int>(std::count(lines.begin(), lines.end(), "E.step")));
+  }
+  EXPECT_EQ(perFrame, (std::vector<int>{3, 0, 1}));
 }
 
 }  // namespace

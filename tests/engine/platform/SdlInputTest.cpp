@@ -95,6 +95,14 @@ TEST_F(SdlInputTest, FingersTakeTheSmallestFreeIdsAndSynthesizedEventsAreIgnored
   EXPECT_EQ(Frame(), "1:Stationary@270,240");
 }
 
+TEST_F(SdlInputTest, AFingerThatComesWhileTheMouseIsHeldTakesTheNextId) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  Finger(SDL_FINGERDOWN, 11, 0.5f, 0.5f);
+  EXPECT_EQ(Frame(), "0:Began@20,940 1:Began@270,480");
+  Mouse(SDL_MOUSEBUTTONUP, 10, 10);
+  EXPECT_EQ(Frame(), "0:Ended@20,940 1:Stationary@270,480");
+}
+
 TEST_F(SdlInputTest, KeysAreDownOnlyInTheFrameAfterTheirEvent) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;

@@ -83,8 +83,15 @@ TEST_F(AsyncLoad, AFailedLoadIsDoneWithItsMessageAndLogged) {
   const Case cases[] = {
       {"unknown type", R"({"entities": [{"name": "X", "components": [{"type": "Nope"}]}]})",
        "unknown component type 'Nope'"},
-      {"no JSON", R"({"entities": [{"name": "X",)", "Bad.json:1:28: malformed JSON: unexpected end"},
+      {"no JSON", R"({"entities": [{"name": "X",)",
+       "Bad.json:1:28: malformed JSON: unexpected end"},
+      // The template loaded for the first entity goes again with the failed load.
+      {"half good", R"({"entities": [
+         {"name": "A", "components": [{"type": "Health", "hitEffect": {"template": "Good"}}]},
+         {"name": "B", "components": [{"type": "Health", "maxHealth": false}]}]})",
+       "entity 'B'"},
   };
+  Write("templates/Good.json", R"({"components": [{"type": "Probe"}]})");
   for (const Case& c : cases)
     for (bool worker : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (worker ? ", worker" : ", sliced"));
@@ -97,6 +104,7 @@ TEST_F(AsyncLoad, AFailedLoadIsDoneWithItsMessageAndLogged) {
       EXPECT_NE(op->Error().find(c.error), std::string::npos) << op->Error();
       EXPECT_EQ(world.ActiveSceneName(), "Here");
       EXPECT_NE(world.FindByPath("Here"), nullptr);
+      EXPECT_EQ(world.FindTemplate("Good"), nullptr);
       ASSERT_FALSE(world.GetLog().Captured().empty());
       EXPECT_EQ(world.GetLog().Captured().back().rfind("Scene load failed: ", 0), 0u);
     }
@@ -207,6 +215,29 @@ TEST_F(AsyncSwitch, TheOldSceneEndsRightAfterTheFrameThatFinishesBuilding) {
     EXPECT_TRUE(has("new: create"));
     EXPECT_EQ(world.ActiveSceneName(), "New");
   }
+}
+
+// Two switches asked for by the handlers of one frame both run at the next poll, in the order
+// asked: no frame runs with the first of the two scenes.
+TEST_F(AsyncSwitch, TwoSwitchesAskedForInOneFrameBothRunAtTheNextPoll) {
+  scenes.LoadScene("Old");
+  world.Tick(1.0f / 60);
+  auto ask = std::make_shared<bool>(true);
+  world.AddPreFrameHook(0, [this, ask] {
+    if (!*ask) return;
+    *ask = false;
+    scenes.LoadScene("Other");
+    scenes.LoadScene("New");
+  });
+  world.GetLog().ClearCaptured();
+  world.Tick(1.0f / 60);
+  scenes.Poll();
+  EXPECT_FALSE(scenes.IsBusy());
+  EXPECT_EQ(world.ActiveSceneName(), "New");
+  const std::vector<std::string> expected = {"old: disable",  "old: destroy",   "other: create",
+                                             "other: enable", "other: disable", "other: destroy",
+                                             "new: create",   "new: enable"};
+  EXPECT_EQ(world.GetLog().Captured(), expected);
 }
 
 TEST_F(AsyncLoad, WorkerThreadLoadsOneAfterTheOtherBothSwitch) {

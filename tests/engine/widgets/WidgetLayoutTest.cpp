@@ -147,6 +147,8 @@ TEST_F(WidgetLayoutTest, FilledImageDrawsTheClampedFillFromItsEdge) {
   bar->fillMethod = FillMethod::Vertical;
   bar->fillAmount = -1;
   EXPECT_EQ(bar->FilledRect(full), (Rect{{0, 0}, {200, 0}}));
+  bar->fillAmount = 0.5f;  // up the rect's height, whatever its width
+  EXPECT_EQ(bar->FilledRect(full), (Rect{{0, 0}, {200, 10}}));
 }
 
 // A HUD laid out in a SafeArea stays inside every phone's visible part: the
@@ -191,6 +193,16 @@ TEST_F(WidgetLayoutTest, ASafeAreaKeepsAnchoredWidgetsInsideEveryScreen) {
     EXPECT_LE(960 * s, c.height + 1e-2f);
   }
   EXPECT_THROW(Screen::Of(world).SetSafeInsets({-1, 0, 0, 0}), EngineError);
+
+  // A widget placed wholly under the notch is squeezed to an empty rect at the safe edge,
+  // never turned inside out.
+  Screen::Of(world).SetSize(540, 960);
+  Screen::Of(world).SetSafeInsets({.top = 100});
+  Widget* hidden = MakeWidget("UnderTheNotch");
+  hidden->anchorMin = hidden->anchorMax = hidden->pivot = {0, 1};
+  hidden->size = {100, 50};
+  hidden->GetEntity().AddComponent<SafeArea>()->margin = 0;
+  EXPECT_EQ(hidden->ScreenRect(), (Rect{{0, 910}, {100, 910}}));
 }
 
 // keepSize moves a widget out from under a notch at its own size; one too large for the safe

@@ -249,6 +249,37 @@ TEST(Autopilot, AnyRealTouchIsNotedAndDisengagingHandsTheScreenBack) {
   EXPECT_EQ(&Autopilot::Engage(world), &pilot);
 }
 
+// A player's tap on a widget passes through the steering autopilot, under an id of its own, until
+// it lifts; the same finger later down on the field is not a tap, and stays the autopilot's.
+TEST(Autopilot, PassesAPlayersTapOnAWidgetThroughUntilItLifts) {
+  Arena a;
+  a.shot->SetActive(false);
+  sw::Entity& label = a.world.CreateEntity("Label", a.world.FindByPath("Canvas"));
+  auto* w = label.AddComponent<sw::Widget>();
+  w->anchorMin = w->anchorMax = w->pivot = {0, 1};
+  w->size = {100, 100};
+  label.AddComponent<sw::Image>();
+  Autopilot::Engage(a.world, 2);
+  a.Run(0.5f);
+  auto ids = [&a] {
+    std::vector<int> out;
+    for (int i = 0; i < a.world.Input().TouchCount(); ++i)
+      out.push_back(a.world.Input().GetTouch(i).fingerId);
+    return out;
+  };
+  const uint64_t now = a.world.FrameCount();
+  a.platform.input->Tap(now, 3, 50, 910);  // on the label
+  a.Run(kFrame);
+  EXPECT_EQ(ids(), (std::vector<int>{0, 19}));
+  a.Run(kFrame);
+  EXPECT_EQ(ids(), (std::vector<int>{0, 19}));  // lifting
+  a.Run(kFrame);
+  EXPECT_EQ(ids(), (std::vector<int>{0}));
+  a.platform.input->TouchDown(a.world.FrameCount(), 3, 270, 300);  // on the field
+  a.Run(3 * kFrame);
+  EXPECT_EQ(ids(), (std::vector<int>{0}));
+}
+
 // The bomb goes on a crowd of light enemies in its reach from the crowd's least count on (four),
 // health playing no part; three are no crowd.
 TEST(Autopilot, BombsACrowdOfFourLightEnemiesInReachButNotThree) {
