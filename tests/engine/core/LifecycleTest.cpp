@@ -237,6 +237,24 @@ TEST_F(LifecycleTest, FrameAndPhysicsStepsFollowScaledTime) {
     perFrame.push_back(static_cast<int>(std::count(lines.begin(), lines.end(), "E.step")));
   }
   EXPECT_EQ(perFrame, (std::vector<int>{3, 0, 1}));
+
+  // A long frame counts as maximumDeltaTime, in real and in game time.
+  world.Time().maxPhysicsStepsPerFrame = 20;
+  const double before = world.Time().time;
+  world.Tick(5);
+  EXPECT_FLOAT_EQ(world.Time().unscaledDeltaTime, world.Time().maximumDeltaTime);
+  EXPECT_NEAR(world.Time().time - before, world.Time().maximumDeltaTime, 1e-6);
+  Take();
+
+  // Three frames of a 180 Hz display make one 1/60 s step, though their float lengths add up a
+  // rounding error short of it.
+  world.Time().fixedDeltaTime = 1.0f / 60;
+  int steps180 = 0;
+  for (int i = 0; i < 30; ++i) {
+    world.Tick(1.0f / 180);
+    for (auto& s : Take()) steps180 += s == "E.step";
+  }
+  EXPECT_EQ(steps180, 10);
 }
 
 }  // namespace

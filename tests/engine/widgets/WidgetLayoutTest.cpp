@@ -243,6 +243,10 @@ TEST_F(WidgetLayoutTest, ASafeAreaThatKeepsTheSizeMovesTheRectInside) {
     EXPECT_EQ(label->ScreenRect(), c.label);
     EXPECT_EQ(row->ScreenRect(), c.row);
   }
+  // Exactly as wide as the safe area (200 between the margins): it still fits, so it moves in
+  // whole.
+  Screen::Of(world).SetSafeInsets({.left = 162, .right = 162});
+  EXPECT_EQ(label->ScreenRect(), (Rect{{170, 912}, {370, 952}}));
 }
 
 }  // namespace

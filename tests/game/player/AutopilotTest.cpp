@@ -342,5 +342,55 @@ TEST(Autopilot, LiftsTheFingerOnceTheShipIsGone) {
   a.Run(0.2f);
   EXPECT_EQ(a.world.Input().TouchCount(), 0);
 }
+// The laser goes on a line of light enemies ahead once it holds the skill's count (three),
+// health playing no part; two are no line.
+TEST(Autopilot, FiresTheLaserAtALineOfThreeLightEnemiesAheadButNotTwo) {
+  for (int line : {2, 3}) {
+    SCOPED_TRACE(line);
+    Arena t;
+    t.shot->SetActive(false);
+    const sw::Vec3 at = t.ship->Position();
+    for (int i = 0; i < line; ++i) t.Enemy("Line", at + sw::Vec3{0, 0, 5.0f + 1.5f * i}, 5);
+    Autopilot::Engage(t.world, 5);
+    t.Run(1.5f);
+    EXPECT_EQ(t.menu->laserAmount, line == 3 ? 2 : 3);
+    EXPECT_EQ(t.Errors(), "");
+  }
+}
+
+// A person's plans keep their rhythm whatever the frame length: five a second at frames of
+// 0.03 s are fifteen plans in three seconds, though no frame falls on a plan's time.
+TEST(Autopilot, APersonsPlansKeepTheirRhythm) {
+  Arena a;
+  a.shot->SetActive(false);
+  AutopilotSkill skill;
+  skill.replanRate = 5;
+  skill.aimNoise = 0.3f;
+  Autopilot::Engage(a.world, 7, Autopilot::Policy::Play, skill);
+  int moves = 0;
+  for (int i = 0; i < 100; ++i) {
+    a.scenes.Poll();
+    a.world.Tick(0.03f);
+    const sw::InputState& in = a.world.Input();
+    if (in.TouchCount() > 0 && in.GetTouch(0).phase != sw::TouchPhase::Stationary) ++moves;
+  }
+  EXPECT_EQ(moves, 15);
+}
+
+// A spot that only lies under a widget is no place for the finger: it lifts (an Ended touch)
+// rather than vanishing.
+TEST(Autopilot, LiftsTheFingerWhenEverySpotIsUnderAWidget) {
+  Arena a;
+  a.shot->SetActive(false);
+  Autopilot::Engage(a.world, 2);
+  a.Run(0.5f);
+  ASSERT_EQ(a.world.Input().TouchCount(), 1);
+  sw::Entity& cover = a.world.CreateEntity("Cover", a.world.FindByPath("Canvas"));
+  cover.AddComponent<sw::Widget>()->StretchToParent();
+  cover.AddComponent<sw::Image>();
+  a.Run(kFrame);
+  ASSERT_EQ(a.world.Input().TouchCount(), 1);
+  EXPECT_EQ(a.world.Input().GetTouch(0).phase, sw::TouchPhase::Ended);
+}
 }  // namespace
 }  // namespace starward
