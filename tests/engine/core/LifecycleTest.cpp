@@ -245,16 +245,22 @@ TEST_F(LifecycleTest, FrameAndPhysicsStepsFollowScaledTime) {
   EXPECT_FLOAT_EQ(world.Time().unscaledDeltaTime, world.Time().maximumDeltaTime);
   EXPECT_NEAR(world.Time().time - before, world.Time().maximumDeltaTime, 1e-6);
   Take();
+}
 
-  // Three frames of a 180 Hz display make one 1/60 s step, though their float lengths add up a
-  // rounding error short of it.
+// Three frames of a 180 Hz display make one 1/60 s step, though their float lengths add up a
+// rounding error short of it.
+TEST_F(LifecycleTest, FramesThatAddUpToAStepARoundingErrorShortStillMakeIt) {
+  world.CreateEntity("E").AddComponent<Recorder>();
   world.Time().fixedDeltaTime = 1.0f / 60;
-  int steps180 = 0;
-  for (int i = 0; i < 30; ++i) {
+  world.Tick(0.0f);
+  Take();
+  std::vector<int> perFrame;
+  for (int i = 0; i < 6; ++i) {
     world.Tick(1.0f / 180);
-    for (auto& s : Take()) steps180 += s == "E.step";
+    const auto lines = Take();
+    perFrame.push_back(static_cast<int>(std::count(lines.begin(), lines.end(), "E.step")));
   }
-  EXPECT_EQ(steps180, 10);
+  EXPECT_EQ(perFrame, (std::vector<int>{0, 0, 1, 0, 0, 1}));
 }
 
 }  // namespace
