@@ -359,7 +359,8 @@ TEST(Autopilot, FiresTheLaserAtALineOfThreeLightEnemiesAheadButNotTwo) {
 }
 
 // A person's plans keep their rhythm whatever the frame length: five a second at frames of
-// 0.03 s are fifteen plans in three seconds, though no frame falls on a plan's time.
+// 0.045 s are fifteen plans in three seconds, though few frames fall on a plan's time (each
+// waiting for the frame after its time would make them one every 0.225 s).
 TEST(Autopilot, APersonsPlansKeepTheirRhythm) {
   Arena a;
   a.shot->SetActive(false);
@@ -368,9 +369,9 @@ TEST(Autopilot, APersonsPlansKeepTheirRhythm) {
   skill.aimNoise = 0.3f;
   Autopilot::Engage(a.world, 7, Autopilot::Policy::Play, skill);
   int moves = 0;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 67; ++i) {
     a.scenes.Poll();
-    a.world.Tick(0.03f);
+    a.world.Tick(0.045f);
     const sw::InputState& in = a.world.Input();
     if (in.TouchCount() > 0 && in.GetTouch(0).phase != sw::TouchPhase::Stationary) ++moves;
   }
