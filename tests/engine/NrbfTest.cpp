@@ -336,6 +336,10 @@ std::vector<Corrupt> CorruptStreams() {
   add("array past the end", base().U8(15).I32(1).I32(1000).U8(8).I32(0).End(), "does not fit in");
   add("huge member count", base().U8(5).I32(1).Str("T").I32(4000).End(),
       "truncated: member count 4000");
+  // Six members need at least twelve bytes (a name and a type each); nine are left.
+  add("member count past half the bytes left",
+      base().U8(5).I32(1).Str("T").I32(6).Str("a").Str("b").Str("c").Str("d").End(),
+      "truncated: member count 6 needs at least 12 bytes, 9 left");
   add("too many members", base().U8(5).I32(1).Str("T").I32(100000).End(),
       "exceeds the limit of 4096");
   add("dangling reference", base().Class1(1, "a", 2).Ref(5).End(),

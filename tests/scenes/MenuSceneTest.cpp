@@ -211,12 +211,15 @@ TEST(ShopBuyButton, SaysWhatATapWouldDo) {
     int secondsLeft;  // of a pending upgrade; 0: none
     const char* caption;
     bool coin, greyed, bar;
-    const char* price;
+    const char* price;  // while pending: the countdown, or a second less once the frame ran
+    float fill;         // of the bar, while pending
   } cases[] = {
-      {"Affordable", 40, 1, 0, "BUY", true, false, false, "40"},
-      {"OneShort", 39, 1, 0, "BUY", true, true, false, "40"},
-      {"Pending", 500, 1, 30, "UPGRADING", false, false, true, "00:30"},
-      {"Highest", 500, 5, 0, "", false, false, false, "MAX"},
+      {"Affordable", 40, 1, 0, "BUY", true, false, false, "40", 0},
+      {"OneShort", 39, 1, 0, "BUY", true, true, false, "40", 0},
+      {"Pending", 500, 1, 30, "UPGRADING", false, false, true, "00:30", 0.5f},
+      // A quarter of the minute left: the bar fills from empty, so it is three quarters full.
+      {"PendingMostlyDone", 500, 1, 15, "UPGRADING", false, false, true, "00:15", 0.75f},
+      {"Highest", 500, 5, 0, "", false, false, false, "MAX", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,9 +243,10 @@ TEST(ShopBuyButton, SaysWhatATapWouldDo) {
     EXPECT_TRUE(button->interactable) << "a tap on a greyed button still says why";
     const std::string& price = menu.At(buy + "/Text").GetComponent<sw::TextLabel>()->text;
     if (c.secondsLeft > 0) {
-      EXPECT_TRUE(price == "00:30" || price == "00:29") << price;
+      const std::string late = "00:" + std::to_string(c.secondsLeft - 1);
+      EXPECT_TRUE(price == c.price || price == late) << price;
       const float fill = menu.At(buy + "/Progress").GetComponent<sw::FilledImage>()->fillAmount;
-      EXPECT_NEAR(fill, 0.5f, 0.05f);
+      EXPECT_NEAR(fill, c.fill, 0.05f);
     } else {
       EXPECT_EQ(price, c.price);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,42 @@ TEST_F(LifecycleTest, FrameAndPhysicsStepsFollowScaledTime) {
   EXPECT_EQ(steps, 1);
   EXPECT_NEAR(world.Time().time, 0.02, 1e-9);
   EXPECT_NEAR(world.Time().unscaledTime, 0.08, 1e-6);
+
+  // A frame too long for its steps runs as many as it may and drops the rest of its backlog:
+  // the next frames do not catch up.
+  world.Time().timeScale = 1;
+  world.Time().maxPhysicsStepsPerFrame = 3;
+  std::vector<int> perFrame;
+  for (float real : {0.1f, 0.0f, 0.02f}) {
+    world.Tick(real);
+    const auto lines = Take();
+    perFrame.push_back(static_cast<int>(std::count(lines.begin(), lines.end(), "E.step")));
+  }
+  EXPECT_EQ(perFrame, (std::vector<int>{3, 0, 1}));
+
+  // A long frame counts as maximumDeltaTime, in real and in game time.
+  world.Time().maxPhysicsStepsPerFrame = 20;
+  const double before = world.Time().time;
+  world.Tick(5);
+  EXPECT_FLOAT_EQ(world.Time().unscaledDeltaTime, world.Time().maximumDeltaTime);
+  EXPECT_NEAR(world.Time().time - before, world.Time().maximumDeltaTime, 1e-6);
+  Take();
+}
+
+// Three frames of a 180 Hz display make one 1/60 s step, though their float lengths add up a
+// rounding error short of it.
+TEST_F(LifecycleTest, FramesThatAddUpToAStepARoundingErrorShortStillMakeIt) {
+  world.CreateEntity("E").AddComponent<Recorder>();
+  world.Time().fixedDeltaTime = 1.0f / 60;
+  world.Tick(0.0f);
+  Take();
+  std::vector<int> perFrame;
+  for (int i = 0; i < 6; ++i) {
+    world.Tick(1.0f / 180);
+    const auto lines = Take();
+    perFrame.push_back(static_cast<int>(std::count(lines.begin(), lines.end(), "E.step")));
+  }
+  EXPECT_EQ(perFrame, (std::vector<int>{0, 0, 1, 0, 0, 1}));
 }
 
 }  // namespace

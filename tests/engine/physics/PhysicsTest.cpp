@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -817,6 +819,95 @@ TEST_F(PhysicsTest, EventsMatchAnAllPairsCheckOnAMovingMixedScene) {
   gIndex = nullptr;
   gSeen = nullptr;
   gEnters = nullptr;
+}
+
+// A body that moves an entity with colliders below it, after those colliders were placed at an
+// earlier step and stood still since: the shapes below follow in the same step, so the enter
+// and the exit come in the steps of the moves.
+TEST(PhysicsChanges, ABodyMovingPlacedCollidersBelowItEntersInTheStepTheyArrive) {
+  struct Case {
+    const char* name;
+    int depth;          // generations between the body and the collider
+    bool bodyCollider;  // the body's own entity has a collider too
+  };
+  const Case cases[] = {
+      {"child", 1, false}, {"child of a body with a collider", 1, true}, {"grandchild", 2, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsStage t;
+    t.Sphere("T", {0, 0, 0}, 0.5f, true);
+    Entity& top =
+        k.bodyCollider ? t.Sphere("P", {-1, 0, 9}, 0.1f, false) : t.world.CreateEntity("P");
+    if (!k.bodyCollider) top.SetPosition({-1, 0, 9});
+    auto* body = top.AddComponent<RigidBody>();
+    Entity* parent = &top;
+    for (int i = 1; i < k.depth; ++i) parent = &t.world.CreateEntity("Between", parent);
+    t.Sphere("C", {-1, 0, 0}, 0.2f, false, parent);
+    EXPECT_EQ(t.Step(), Events{});  // placed one unit short of T
+    EXPECT_EQ(t.Step(), Events{});
+    body->MovePosition({0, 0, 9});
+    EXPECT_EQ(t.Step(), (Events{"T enter C", "C enter T"}));
+    EXPECT_EQ(t.Step(), Events{});
+    body->MovePosition({-1, 0, 9});
+    EXPECT_EQ(t.Step(), (Events{"T exit C", "C exit T"}));
+  }
+}
+
+// The sweep looks into the next row from the widest collider's width to the left: a box there
+// that starts left of another and reaches back over it pairs with it; one that ends short does
+// not, nor does it stop the search. Rows are 8 units deep here (the widest box is 4).
+TEST_F(PhysicsTest, TheSweepPairsABoxOfTheNextRowThatReachesBackFromTheLeft) {
+  Box("A", {0, 0, 7.6f}, {1, 1, 1}, true);                  // row 0: x -0.5..0.5, z 7.1..8.1
+  Box("Short", {-10, 0, 8.25f}, {4, 1, 0.5f}, false);       // row 1: x -12..-8
+  Box("Back", {-1.7f, 0, 8.25f}, {4, 1, 0.5f}, false);      // row 1: x -3.7..0.3, z 8..8.5
+  Box("Beyond", {0.2f, 0, 8.25f}, {0.2f, 1, 0.5f}, false);  // row 1: x 0.1..0.3
+  EXPECT_EQ(Step(), (Events{"A enter Back", "Back enter A", "A enter Beyond", "Beyond enter A"}));
+}
+
+// Whether a collider is a trigger is read at every step, not only when it is placed.
+TEST_F(PhysicsTest, ACollidersTriggerFlagIsReadAtEveryStep) {
+  Sphere("Zone", {0, 0, 0}, 1, false);
+  Sphere("Ship", {0.5f, 0, 0}, 0.5f, false);
+  EXPECT_EQ(Step(), Events{});
+  auto* zone = world.FindByPath("Zone")->GetComponent<Collider>();
+  zone->isTrigger = true;
+  EXPECT_EQ(Step(), (Events{"Zone enter Ship", "Ship enter Zone"}));
+  EXPECT_EQ(Step(), Events{});
+  zone->isTrigger = false;
+  EXPECT_EQ(Step(), (Events{"Zone exit Ship", "Ship exit Zone"}));
+}
+
+TEST_F(PhysicsTest, ADisabledComponentOfAnActiveEntityHearsNoTriggerEvents) {
+  Entity& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  zone.GetComponent<TriggerLog>()->SetEnabled(false);
+  Entity& bullet = Sphere("Bullet", {0, 0, 0}, 0.5f, false);
+  EXPECT_EQ(Step(), Events{"Bullet enter Zone"});
+  bullet.SetPosition({9, 0, 0});
+  EXPECT_EQ(Step(), Events{"Bullet exit Zone"});
+}
+
+// An entity moved by hand and destroyed before the next step leaves the list of moved entities
+// with it: the step would otherwise write into the memory the entity had. Blocks of an entity's
+// size, taken at once after it ends (the allocator hands out the freed one), are filled with a
+// pattern that reads as no pose and no children; neither the step nor a query may change it.
+TEST_F(PhysicsTest, AStepNeverTouchesTheMemoryOfAnEntityMovedAndThenDestroyed) {
+  Sphere("T", {0, 0, 0}, 0.5f, true);
+  Entity& moved = Sphere("Moved", {5, 0, 0}, 0.2f, false);
+  Step();
+  moved.SetPosition({6, 0, 0});
+  world.DestroyImmediate(moved);
+  using Block = std::array<unsigned char, sizeof(Entity)>;
+  std::vector<std::unique_ptr<Block>> blocks;
+  for (int i = 0; i < 16; ++i) {
+    blocks.push_back(std::make_unique<Block>());
+    blocks.back()->fill(0xFE);
+  }
+  std::vector<Collider*> hits;
+  world.Physics().OverlapSphere({0, 0, 0}, 1, hits);
+  EXPECT_EQ(hits.size(), 1u);
+  EXPECT_EQ(Step(), Events{});
+  for (const auto& b : blocks)
+    EXPECT_TRUE(std::all_of(b->begin(), b->end(), [](unsigned char v) { return v == 0xFE; }));
 }
 
 }  // namespace

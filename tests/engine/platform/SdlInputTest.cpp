@@ -83,9 +83,49 @@ TEST_F(SdlInputTest, FingersTakeTheSmallestFreeIdsAndSynthesizedEventsAreIgnored
   EXPECT_EQ(Frame(), "0:Ended@270,480 1:Moved@270,240");
   Finger(SDL_FINGERDOWN, 13, 0.1f, 0.1f);  // id 0 is free again
   EXPECT_EQ(Frame(), "1:Stationary@270,240 0:Began@54,864");
-  // While a finger holds id 0 the mouse does not steal it.
+  // While a finger holds id 0 the mouse does not steal it, nor does its press wait to become a
+  // touch later: the finger lifts as usual, and the held button stays out.
   Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
   EXPECT_EQ(Frame(), "1:Stationary@270,240 0:Stationary@54,864");
+  Finger(SDL_FINGERUP, 13, 0.1f, 0.1f);
+  EXPECT_EQ(Frame(), "1:Stationary@270,240 0:Ended@54,864");
+  Mouse(SDL_MOUSEMOTION, 20, 20);
+  EXPECT_EQ(Frame(), "1:Stationary@270,240");
+  Mouse(SDL_MOUSEBUTTONUP, 20, 20);
+  EXPECT_EQ(Frame(), "1:Stationary@270,240");
+}
+
+TEST_F(SdlInputTest, AFingerThatComesWhileTheMouseIsHeldTakesTheNextId) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  Finger(SDL_FINGERDOWN, 11, 0.5f, 0.5f);
+  EXPECT_EQ(Frame(), "0:Began@20,940 1:Began@270,480");
+  Mouse(SDL_MOUSEBUTTONUP, 10, 10);
+  EXPECT_EQ(Frame(), "0:Ended@20,940 1:Stationary@270,480");
+}
+
+// A finger that goes down and moves before the next frame is still seen going down there.
+TEST_F(SdlInputTest, AFingerThatMovesBeforeItsFirstFrameIsSeenBegan) {
+  Finger(SDL_FINGERDOWN, 11, 0.5f, 0.5f);
+  Finger(SDL_FINGERMOTION, 11, 0.25f, 0.5f);
+  EXPECT_EQ(Frame(), "0:Began@135,480");
+  Finger(SDL_FINGERMOTION, 11, 0.5f, 0.5f);
+  EXPECT_EQ(Frame(), "0:Moved@270,480");
+}
+
+// Leaving the window lifts whatever was held, the mouse button as well as fingers.
+TEST_F(SdlInputTest, LosingTheFocusLiftsTheHeldMouseAndFingers) {
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  input.HandleEvent(focus);
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  Finger(SDL_FINGERDOWN, 11, 0.5f, 0.5f);
+  EXPECT_EQ(Frame(), "0:Began@20,940 1:Began@270,480");
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  input.HandleEvent(focus);
+  EXPECT_EQ(Frame(), "0:Ended@20,940 1:Ended@270,480");
+  Mouse(SDL_MOUSEBUTTONUP, 10, 10);
+  EXPECT_EQ(Frame(), "");
 }
 
 TEST_F(SdlInputTest, KeysAreDownOnlyInTheFrameAfterTheirEvent) {

@@ -78,19 +78,41 @@ TEST_F(AsyncLoad, WorkerThreadLoadSwitchesOnceParsed) {
 }
 
 TEST_F(AsyncLoad, AFailedLoadIsDoneWithItsMessageAndLogged) {
-  for (bool worker : {false, true}) {
-    scenes.GetSettings().workerThread = worker;
-    WriteScene("Bad", R"({"entities": [{"name": "X", "components": [{"type": "Nope"}]}]})");
-    auto op = scenes.LoadSceneAsync("Bad");
-    Run(op, worker);
-    ASSERT_TRUE(op->IsDone());
-    EXPECT_TRUE(op->Failed());
-    EXPECT_NE(op->Error().find("unknown component type 'Nope'"), std::string::npos);
-    EXPECT_EQ(world.ActiveSceneName(), "Here");
-    EXPECT_NE(world.FindByPath("Here"), nullptr);
-    ASSERT_FALSE(world.GetLog().Captured().empty());
-    EXPECT_EQ(world.GetLog().Captured().back().rfind("Scene load failed: ", 0), 0u);
-  }
+  // A file that fails while it is built, and one that does not even parse (read on the worker
+  // thread or in slices, so the error has to come back from there).
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unknown type", R"({"entities": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+       "unknown component type 'Nope'"},
+      {"no JSON", R"({"entities": [{"name": "X",)",
+       "Bad.json:1:28: malformed JSON: unexpected end"},
+      // The template loaded for the first entity goes again with the failed load.
+      {"half good", R"({"entities": [
+         {"name": "A", "components": [{"type": "Health", "hitEffect": {"template": "Good"}}]},
+         {"name": "B", "components": [{"type": "Health", "maxHealth": false}]}]})",
+       "entity 'B'"},
+  };
+  Write("templates/Good.json", R"({"components": [{"type": "Probe"}]})");
+  for (const Case& c : cases)
+    for (bool worker : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (worker ? ", worker" : ", sliced"));
+      scenes.GetSettings().workerThread = worker;
+      WriteScene("Bad", c.text);
+      auto op = scenes.LoadSceneAsync("Bad");
+      Run(op, worker);
+      ASSERT_TRUE(op->IsDone());
+      EXPECT_TRUE(op->Failed());
+      EXPECT_NE(op->Error().find(c.error), std::string::npos) << op->Error();
+      EXPECT_EQ(world.ActiveSceneName(), "Here");
+      EXPECT_NE(world.FindByPath("Here"), nullptr);
+      EXPECT_EQ(world.FindTemplate("Good"), nullptr);
+      ASSERT_FALSE(world.GetLog().Captured().empty());
+      EXPECT_EQ(world.GetLog().Captured().back().rfind("Scene load failed: ", 0), 0u);
+    }
 }
 
 // A path that names no regular file is refused before anything reads it: a directory would
@@ -233,6 +255,64 @@ TEST_F(AsyncSwitch, ASwitchAskedForInTheLastFrameOfTheOldSceneRunsFirst) {
       "old: disable",   "old: destroy", "other: create", "other: enable", "other: disable",
       "other: destroy", "new: create",  "new: enable",   "frame",         "new: start"};
   for (const char* mode : {"sliced", "worker"}) EXPECT_EQ(Switch(mode, true), expected) << mode;
+}
+
+// The first half of the switch comes right after the frame in which building finished: that
+// frame is the old scene's last, and once it is over the old scene is gone, before the poll
+// that brings the new one in.
+TEST_F(AsyncSwitch, TheOldSceneEndsRightAfterTheFrameThatFinishesBuilding) {
+  auto has = [this](const char* line) {
+    const std::vector<std::string>& lines = world.GetLog().Captured();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  for (const char* mode : {"sliced", "worker"}) {
+    SCOPED_TRACE(mode);
+    const bool worker = mode == std::string("worker");
+    scenes.LoadScene("Old");
+    world.Tick(1.0f / 60);
+    scenes.GetSettings().workerThread = worker;
+    auto op = scenes.LoadSceneAsync("New");
+    for (int frame = 0; frame < 2000; ++frame) {
+      scenes.Poll();
+      if (op->Progress() >= 0.9f) break;
+      world.Tick(1.0f / 60);
+      if (worker) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FLOAT_EQ(op->Progress(), 0.9f);
+    EXPECT_NE(world.FindByPath("Old"), nullptr) << "built, but the old scene has a frame left";
+    world.GetLog().ClearCaptured();
+    world.Tick(1.0f / 60);
+    EXPECT_EQ(world.FindByPath("Old"), nullptr);
+    EXPECT_TRUE(has("old: destroy"));
+    EXPECT_FALSE(has("new: create"));
+    scenes.Poll();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_TRUE(has("new: create"));
+    EXPECT_EQ(world.ActiveSceneName(), "New");
+  }
+}
+
+// Two switches asked for by the handlers of one frame both run at the next poll, in the order
+// asked: no frame runs with the first of the two scenes.
+TEST_F(AsyncSwitch, TwoSwitchesAskedForInOneFrameBothRunAtTheNextPoll) {
+  scenes.LoadScene("Old");
+  world.Tick(1.0f / 60);
+  auto ask = std::make_shared<bool>(true);
+  world.AddPreFrameHook(0, [this, ask] {
+    if (!*ask) return;
+    *ask = false;
+    scenes.LoadScene("Other");
+    scenes.LoadScene("New");
+  });
+  world.GetLog().ClearCaptured();
+  world.Tick(1.0f / 60);
+  scenes.Poll();
+  EXPECT_FALSE(scenes.IsBusy());
+  EXPECT_EQ(world.ActiveSceneName(), "New");
+  const std::vector<std::string> expected = {"old: disable",  "old: destroy",   "other: create",
+                                             "other: enable", "other: disable", "other: destroy",
+                                             "new: create",   "new: enable"};
+  EXPECT_EQ(world.GetLog().Captured(), expected);
 }
 
 TEST_F(AsyncLoad, WorkerThreadLoadsOneAfterTheOtherBothSwitch) {

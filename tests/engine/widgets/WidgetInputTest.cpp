@@ -246,15 +246,16 @@ TEST_F(WidgetInputTest, APressedSliderFollowsItsTouch) {
   ScriptedInput& in = *platform.input;
   const uint64_t f = world.FrameCount();
   in.TouchDown(f, 0, 150, 110);      // a quarter along: 1.25, rounded
-  in.TouchMove(f + 1, 0, 230, 400);  // off the bar, still held: 3.25
-  in.TouchMove(f + 2, 0, 900, 400);  // past the end: clamped
-  in.TouchUp(f + 3, 0);
+  in.TouchMove(f + 1, 0, 210, 110);  // 2.75, rounded up
+  in.TouchMove(f + 2, 0, 230, 400);  // off the bar, still held: 3.25
+  in.TouchMove(f + 3, 0, 900, 400);  // past the end: clamped
+  in.TouchUp(f + 4, 0);
   std::vector<float> values;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     world.Tick(0.02f);
     values.push_back(slider->value);
   }
-  EXPECT_EQ(values, (std::vector<float>{1, 3, 5, 5}));
+  EXPECT_EQ(values, (std::vector<float>{1, 3, 3, 5, 5}));
   EXPECT_EQ(changes, 3);
 
   slider->interactable = false;

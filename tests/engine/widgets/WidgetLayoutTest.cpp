@@ -123,6 +123,17 @@ TEST_F(WidgetLayoutTest, ALandscapeRectHoldsOnlyWhileTheCanvasIsWiderThanTall) {
   wide->SetEnabled(true);
   Screen::Of(world).SetSize(1080, 1920);
   EXPECT_EQ(label->CanvasRect(), (Rect{{0, 0}, {100, 40}}));
+  // A square screen is no phone held sideways: the portrait rect holds, measured on the canvas
+  // and, for a widget outside any canvas, on the screen.
+  Widget* loose = world.CreateEntity("Loose").AddComponent<Widget>();
+  loose->anchorMin = loose->anchorMax = loose->pivot = {0, 0};
+  loose->size = {100, 40};
+  loose->GetEntity().AddComponent<LandscapeRect>()->size = {120, 90};
+  Screen::Of(world).SetSize(1000, 1000);
+  EXPECT_EQ(row->CanvasRect(), (Rect{{0, 0}, {100, 40}}));
+  EXPECT_EQ(loose->ScreenRect().Size(), Vec2(100, 40));
+  Screen::Of(world).SetSize(1001, 1000);
+  EXPECT_EQ(loose->ScreenRect().Size(), Vec2(120, 90));
 }
 
 TEST_F(WidgetLayoutTest, FilledImageDrawsTheClampedFillFromItsEdge) {
@@ -136,6 +147,8 @@ TEST_F(WidgetLayoutTest, FilledImageDrawsTheClampedFillFromItsEdge) {
   bar->fillMethod = FillMethod::Vertical;
   bar->fillAmount = -1;
   EXPECT_EQ(bar->FilledRect(full), (Rect{{0, 0}, {200, 0}}));
+  bar->fillAmount = 0.5f;  // up the rect's height, whatever its width
+  EXPECT_EQ(bar->FilledRect(full), (Rect{{0, 0}, {200, 10}}));
 }
 
 // A HUD laid out in a SafeArea stays inside every phone's visible part: the
@@ -180,6 +193,16 @@ TEST_F(WidgetLayoutTest, ASafeAreaKeepsAnchoredWidgetsInsideEveryScreen) {
     EXPECT_LE(960 * s, c.height + 1e-2f);
   }
   EXPECT_THROW(Screen::Of(world).SetSafeInsets({-1, 0, 0, 0}), EngineError);
+
+  // A widget placed wholly under the notch is squeezed to an empty rect at the safe edge,
+  // never turned inside out.
+  Screen::Of(world).SetSize(540, 960);
+  Screen::Of(world).SetSafeInsets({.top = 100});
+  Widget* hidden = MakeWidget("UnderTheNotch");
+  hidden->anchorMin = hidden->anchorMax = hidden->pivot = {0, 1};
+  hidden->size = {100, 50};
+  hidden->GetEntity().AddComponent<SafeArea>()->margin = 0;
+  EXPECT_EQ(hidden->ScreenRect(), (Rect{{0, 910}, {100, 910}}));
 }
 
 // keepSize moves a widget out from under a notch at its own size; one too large for the safe
@@ -220,6 +243,10 @@ TEST_F(WidgetLayoutTest, ASafeAreaThatKeepsTheSizeMovesTheRectInside) {
     EXPECT_EQ(label->ScreenRect(), c.label);
     EXPECT_EQ(row->ScreenRect(), c.row);
   }
+  // Exactly as wide as the safe area (200 between the margins): it still fits, so it moves in
+  // whole.
+  Screen::Of(world).SetSafeInsets({.left = 162, .right = 162});
+  EXPECT_EQ(label->ScreenRect(), (Rect{{170, 912}, {370, 952}}));
 }
 
 }  // namespace

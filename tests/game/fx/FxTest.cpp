@@ -496,6 +496,29 @@ TEST(BulletTimeCueTest, FadesWithTheTimeScaleAndNeverTakesATouch) {
   EXPECT_TRUE(world.GetLog().Captured().empty());
 }
 
+// A level that begins slowed (its first frame's time scale below 1) shows the tint at full
+// strength from that first frame, without a fade; one at speed shows none.
+TEST(BulletTimeCueTest, ALevelThatStartsSlowedIsTintedFromItsFirstFrame) {
+  for (float scale : {0.25f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    sw::World world;
+    world.GetLog().SetEcho(false);
+    world.CreateScene("Level");
+    Entity& cueEntity = world.CreateEntity("SlowCue");
+    cueEntity.AddComponent<sw::Widget>();
+    auto* cue = cueEntity.AddComponent<BulletTimeCue>();
+    cue->fadeIn = 0.2f;
+    Entity& wash = world.CreateEntity("Wash", &cueEntity);
+    wash.AddComponent<sw::Widget>();
+    world.Time().timeScale = scale;
+    world.Tick(0.02f);
+    const bool slowed = scale < 1;
+    EXPECT_EQ(cue->Strength(), slowed ? 1 : 0);
+    EXPECT_EQ(cueEntity.GetComponent<sw::WidgetGroup>()->alpha, slowed ? 1 : 0);
+    EXPECT_EQ(wash.ActiveSelf(), slowed);
+  }
+}
+
 TEST_F(VisualsTest, GlowPulseBreathesWithinItsAlphaRange) {
   Entity& e = world.CreateEntity("Shield");
   auto* r = e.AddComponent<MeshRenderer>();

@@ -20,6 +20,8 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Widget.h"
 #include "game/level/CoinPickup.h"
 #include "game/level/DamagePlayer.h"
 #include "game/level/HealthSystem.h"
@@ -169,10 +171,14 @@ TEST(Autopilot, StaysOverAHumanUntilTheRescueCountsThoughAnEnemyCallsElsewhere) 
 
   a.Run(1.5f);
   EXPECT_EQ(LevelManager::instance->humanRescued, 0);
-  a.Run(2);
+  for (int i = 0; i < 120 && LevelManager::instance->humanRescued == 0; ++i) a.Run(kFrame);
   EXPECT_EQ(LevelManager::instance->humanRescued, 1);
   EXPECT_EQ(LevelManager::instance->totalRescue, 1);
-  // Once the human is counted the ship goes back to work, below the enemy.
+  // Once the human is counted the ship goes back to work, below the enemy, at once: the human
+  // lingers a moment, but it is no longer one to rescue.
+  a.Run(0.6f);
+  ASSERT_NE(world.FindByPath("Human"), nullptr);
+  EXPECT_LT(a.ship->Position().x, 0);
   a.Run(2);
   EXPECT_NEAR(a.ship->Position().x, -3, 0.8f);
 }
@@ -243,5 +249,149 @@ TEST(Autopilot, AnyRealTouchIsNotedAndDisengagingHandsTheScreenBack) {
   EXPECT_EQ(&Autopilot::Engage(world), &pilot);
 }
 
+// A player's tap on a widget passes through the steering autopilot, under an id of its own, until
+// it lifts; the same finger later down on the field is not a tap, and stays the autopilot's.
+TEST(Autopilot, PassesAPlayersTapOnAWidgetThroughUntilItLifts) {
+  Arena a;
+  a.shot->SetActive(false);
+  sw::Entity& label = a.world.CreateEntity("Label", a.world.FindByPath("Canvas"));
+  auto* w = label.AddComponent<sw::Widget>();
+  w->anchorMin = w->anchorMax = w->pivot = {0, 1};
+  w->size = {100, 100};
+  label.AddComponent<sw::Image>();
+  Autopilot::Engage(a.world, 2);
+  a.Run(0.5f);
+  auto ids = [&a] {
+    std::vector<int> out;
+    for (int i = 0; i < a.world.Input().TouchCount(); ++i)
+      out.push_back(a.world.Input().GetTouch(i).fingerId);
+    return out;
+  };
+  const uint64_t now = a.world.FrameCount();
+  a.platform.input->Tap(now, 3, 50, 910);  // on the label
+  a.Run(kFrame);
+  EXPECT_EQ(ids(), (std::vector<int>{0, 19}));
+  a.Run(kFrame);
+  EXPECT_EQ(ids(), (std::vector<int>{0, 19}));  // lifting
+  a.Run(kFrame);
+  EXPECT_EQ(ids(), (std::vector<int>{0}));
+  a.platform.input->TouchDown(a.world.FrameCount(), 3, 270, 300);  // on the field
+  a.Run(3 * kFrame);
+  EXPECT_EQ(ids(), (std::vector<int>{0}));
+}
+
+// The bomb goes on a crowd of light enemies in its reach from the crowd's least count on (four),
+// health playing no part; three are no crowd.
+TEST(Autopilot, BombsACrowdOfFourLightEnemiesInReachButNotThree) {
+  for (int crowd : {3, 4}) {
+    SCOPED_TRACE(crowd);
+    Arena t;
+    t.shot->SetActive(false);
+    const sw::Vec3 at = t.ship->Position();
+    for (int i = 0; i < crowd; ++i)
+      t.Enemy("Crowd", at + sw::Vec3{i < 2 ? -1.5f : 1.5f, 0, i % 2 ? 1.0f : -1.0f}, 5);
+    Autopilot::Engage(t.world, 5);
+    t.Run(1.5f);
+    EXPECT_EQ(t.menu->megaBombAmount, crowd == 4 ? 0 : 1);
+    EXPECT_EQ(t.Errors(), "");
+  }
+}
+
+// A power-up chosen whose button the finger cannot reach (a panel lies over the bomb's) is given up
+// after a few frames: once the reason for it is gone, the finger steers again at full speed.
+TEST(Autopilot, GivesUpAPowerUpWhoseButtonNeverTakesTheFinger) {
+  Arena t;
+  t.shot->SetActive(false);
+  sw::Entity& cover = t.world.CreateEntity("Cover", t.world.FindByPath("Canvas"));
+  auto* over = cover.AddComponent<sw::Widget>();
+  const auto* bomb = t.world.FindByPath("Canvas/MegaBombButton")->GetComponent<sw::Widget>();
+  over->anchorMin = bomb->anchorMin;
+  over->anchorMax = bomb->anchorMax;
+  over->pivot = bomb->pivot;
+  over->anchoredPosition = bomb->anchoredPosition;
+  over->size = bomb->size;
+  cover.AddComponent<sw::Image>();
+  const sw::Vec3 at = t.ship->Position();
+  std::vector<sw::Entity*> crowd;
+  for (int i = 0; i < 4; ++i)
+    crowd.push_back(
+        &t.Enemy("Crowd", at + sw::Vec3{i < 2 ? -1.5f : 1.5f, 0, i % 2 ? 1.0f : -1.0f}, 5));
+  Autopilot::Engage(t.world, 5);
+  t.Run(1);
+  EXPECT_TRUE(t.slowed);
+  EXPECT_EQ(t.menu->megaBombAmount, 1);
+  for (sw::Entity* e : crowd) t.world.DestroyImmediate(*e);
+  t.Run(0.5f);
+  EXPECT_EQ(t.world.Time().timeScale, 1);
+  ASSERT_EQ(t.world.Input().TouchCount(), 1);
+  EXPECT_NE(t.world.Input().GetTouch(0).phase, sw::TouchPhase::Ended);
+}
+
+// Once the ship is gone there is nothing to steer: the finger lifts (an Ended touch), and stays
+// off the screen.
+TEST(Autopilot, LiftsTheFingerOnceTheShipIsGone) {
+  Arena a;
+  a.shot->SetActive(false);
+  Autopilot::Engage(a.world, 2);
+  a.Run(0.5f);
+  ASSERT_EQ(a.world.Input().TouchCount(), 1);
+  a.ship->SetActive(false);
+  a.Run(kFrame);
+  ASSERT_EQ(a.world.Input().TouchCount(), 1);
+  EXPECT_EQ(a.world.Input().GetTouch(0).phase, sw::TouchPhase::Ended);
+  a.Run(0.2f);
+  EXPECT_EQ(a.world.Input().TouchCount(), 0);
+}
+// The laser goes on a line of light enemies ahead once it holds the skill's count (three),
+// health playing no part; two are no line.
+TEST(Autopilot, FiresTheLaserAtALineOfThreeLightEnemiesAheadButNotTwo) {
+  for (int line : {2, 3}) {
+    SCOPED_TRACE(line);
+    Arena t;
+    t.shot->SetActive(false);
+    const sw::Vec3 at = t.ship->Position();
+    for (int i = 0; i < line; ++i) t.Enemy("Line", at + sw::Vec3{0, 0, 5.0f + 1.5f * i}, 5);
+    Autopilot::Engage(t.world, 5);
+    t.Run(1.5f);
+    EXPECT_EQ(t.menu->laserAmount, line == 3 ? 2 : 3);
+    EXPECT_EQ(t.Errors(), "");
+  }
+}
+
+// A person's plans keep their rhythm whatever the frame length: five a second at frames of
+// 0.045 s are fifteen plans in three seconds, though few frames fall on a plan's time (each
+// waiting for the frame after its time would make them one every 0.225 s).
+TEST(Autopilot, APersonsPlansKeepTheirRhythm) {
+  Arena a;
+  a.shot->SetActive(false);
+  AutopilotSkill skill;
+  skill.replanRate = 5;
+  skill.aimNoise = 0.3f;
+  Autopilot::Engage(a.world, 7, Autopilot::Policy::Play, skill);
+  int moves = 0;
+  for (int i = 0; i < 67; ++i) {
+    a.scenes.Poll();
+    a.world.Tick(0.045f);
+    const sw::InputState& in = a.world.Input();
+    if (in.TouchCount() > 0 && in.GetTouch(0).phase != sw::TouchPhase::Stationary) ++moves;
+  }
+  EXPECT_EQ(moves, 15);
+}
+
+// A spot that only lies under a widget is no place for the finger: it lifts (an Ended touch)
+// rather than vanishing.
+TEST(Autopilot, LiftsTheFingerWhenEverySpotIsUnderAWidget) {
+  Arena a;
+  a.shot->SetActive(false);
+  Autopilot::Engage(a.world, 2);
+  a.Run(0.5f);
+  ASSERT_EQ(a.world.Input().TouchCount(), 1);
+  sw::Entity& cover = a.world.CreateEntity("Cover", a.world.FindByPath("Canvas"));
+  cover.AddComponent<sw::Widget>()->StretchToParent();
+  cover.AddComponent<sw::Image>();
+  a.Run(kFrame);
+  ASSERT_EQ(a.world.Input().TouchCount(), 1);
+  EXPECT_EQ(a.world.Input().GetTouch(0).phase, sw::TouchPhase::Ended);
+}
 }  // namespace
 }  // namespace starward

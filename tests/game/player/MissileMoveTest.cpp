@@ -122,6 +122,21 @@ TEST(MissileMoveTest, WithoutEnemiesTheLastTargetIsKeptAndADeactivatedOneStillFo
   EXPECT_TRUE(r.level.Errors().empty());
 }
 
+// Each firing looks for today's enemies only: one near the first firing that has since been
+// killed (its tag dropped, pooled away) is not chosen again over a live one farther off.
+TEST(MissileMoveTest, AReFiredMissileChoosesAmongTheEnemiesLiveNow) {
+  Range r(true);
+  Entity& first = r.Add("First", "Enemy", {1, 0, 0});
+  Entity& missile = r.Fire();
+  EXPECT_EQ(r.Move(missile).Target(), &first);
+  first.SetTag("Untagged");
+  first.SetActive(false);
+  Entity& second = r.Add("Second", "Enemy", {9, 0, 0});
+  missile.SetActive(false);
+  r.Fire();
+  EXPECT_EQ(r.Move(missile).Target(), &second);
+}
+
 TEST(MissileMoveTest, NoHomingTimeFliesStraightLikeABullet) {
   for (float duration : {0.0f, -1.0f}) {
     SCOPED_TRACE(duration);

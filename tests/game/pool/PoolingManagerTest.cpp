@@ -276,6 +276,7 @@ TEST_F(PoolingManagerTest, DelayedReturnCountsFrameStepsIncludingTheAskingFrame)
       {"bullet time", 0.25f, 0.25f, 0.25f, 0.25f, false, 3},
       // The frame's step counts, not the physics step's 0.02 s.
       {"asked in a physics step", 0.125f, 0.125f, 1, 0.5f, true, 3},
+      {"asked in a physics step in bullet time", 0.25f, 0.25f, 0.25f, 0.25f, true, 3},
       {"shorter than the asking frame", 0.125f, 0.125f, 1, 0.1f, false, 0},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -612,6 +613,35 @@ TEST_F(StatsManagerTest, AQuitOrASceneChangeWaitsForTheLastBackgroundSave) {
   EXPECT_EQ(saved(), 8);
   sw::SetBeforeReplaceHook(nullptr);
   SaveSystem::SetBackgroundWrites(false);
+}
+
+// Background writes turned off while a save still waits for the writer: the next save, written
+// within its call, lands after the queued ones, so the file ends with the newest progress.
+TEST_F(StatsManagerTest, ASaveMadeAfterBackgroundWritesEndLandsAfterTheQueuedOnes) {
+  StatsManager& s = MakeStore();
+  SaveSystem::SetBackgroundWrites(true);
+  world.Tick(1.0f / 60);
+  // The writer takes its time over each replace, so the queued saves are still waiting when
+  // the save within the call comes.
+  const std::thread::id main = std::this_thread::get_id();
+  sw::SetBeforeReplaceHook([main](const std::filesystem::path&, const std::filesystem::path&) {
+    if (std::this_thread::get_id() != main)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  for (int money : {1, 2}) {
+    s.money = money;
+    s.SaveProgress();
+  }
+  SaveSystem::SetBackgroundWrites(false);
+  s.money = 3;
+  s.SaveProgress();
+  sw::SetBeforeReplaceHook(nullptr);
+  EXPECT_EQ(SaveFile::Decode(sw::ReadFileOrThrow(dir / "save.dat")).money, 3);
+  s.money = 0;
+  s.LoadProgress();
+  EXPECT_EQ(s.money, 3);
+  auto lines = Log();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Successfull"), 3);
 }
 
 }  // namespace
