@@ -54,6 +54,8 @@ class Entity : public Object {
   Entity* Parent() const { return parent_; }
   size_t ChildCount() const { return children_.size(); }
   Entity* Child(size_t i) const { return children_[i].get(); }
+  /// Makes room for `count` more children, so that adding them allocates nothing.
+  void ReserveChildren(size_t count) { children_.reserve(children_.size() + count); }
   int SiblingIndex() const;
   Entity* FindChild(std::string_view name) const;
   /// Moves this entity under `parent` (null: to the root of its scene),
