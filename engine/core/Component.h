@@ -103,6 +103,7 @@ ComponentType& TypeOf() {
     if (detail::Overrides(&T::OnFrame)) t.handlers |= kHandlesFrame;
     if (detail::Overrides(&T::OnPhysicsStep)) t.handlers |= kHandlesPhysicsStep;
     if (detail::Overrides(&T::OnLateFrame)) t.handlers |= kHandlesLateFrame;
+    if constexpr (requires { T::kComponentCategories; }) t.categories = T::kComponentCategories;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     }

@@ -67,6 +67,8 @@ class World {
   /// runs first, equal orders in the order added; a hook added while hooks run
   /// joins from the next frame. An escaping error is logged and the frame goes on.
   void AddPreFrameHook(int order, std::function<void()> hook);
+  /// Whether the pre-frame hooks are running (no handler runs meanwhile).
+  bool InPreFrameHooks() const { return runningPreFrameHooks_; }
   /// A frame of game time whose routines and handlers already ran; for tests.
   uint64_t FrameCount() const { return time_.frameCount; }
 
