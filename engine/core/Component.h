@@ -42,6 +42,8 @@ class Component : public Object {
   World& GetWorld() const;
   const TimeState& Time() const;
   const ComponentType& Type() const { return *type_; }
+  /// The type's description, or null before the component is on an entity.
+  const ComponentType* TypeIfKnown() const { return type_; }
 
   /// The component's own flag; it acts only while also its entity is active.
   bool Enabled() const { return enabled_; }
@@ -93,6 +95,34 @@ constexpr bool Overrides(M T::*) {
 }
 }  // namespace detail
 
+namespace detail {
+/// Whether components of each described type are T's: one dynamic cast per
+/// type, the first time one is met, in place of one per look-up (a cast that
+/// fails compares type names along the hierarchy).
+template <class T>
+struct IsAMemo {
+  static inline std::vector<uint8_t> answers;  // by ComponentType::index: 0 unknown, 1 yes, 2 no
+};
+}  // namespace detail
+
+/// `c` as a T, or null; what `dynamic_cast<T*>` gives.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    const ComponentType* type = c->TypeIfKnown();
+    if (!type) return dynamic_cast<T*>(c);
+    std::vector<uint8_t>& answers = detail::IsAMemo<std::remove_cv_t<T>>::answers;
+    if (type->index < answers.size() && answers[type->index] != 0)
+      return answers[type->index] == 1 ? static_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (type->index >= answers.size()) answers.resize(type->index + 1, 0);
+    answers[type->index] = t ? 1 : 2;
+    return t;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 template <class T>
 ComponentType& TypeOf() {
   static_assert(std::is_base_of_v<Component, T>);
@@ -100,6 +130,7 @@ ComponentType& TypeOf() {
     ComponentType t;
     t.name = ShortTypeName(typeid(T));
     t.cppType = &typeid(T);
+    t.index = NextComponentTypeIndex();
     if (detail::Overrides(&T::OnFrame)) t.handlers |= kHandlesFrame;
     if (detail::Overrides(&T::OnPhysicsStep)) t.handlers |= kHandlesPhysicsStep;
     if (detail::Overrides(&T::OnLateFrame)) t.handlers |= kHandlesLateFrame;
