@@ -197,7 +197,10 @@ void Entity::SetPositionAndRotation(Vec3 position, Quat rotation) {
 }
 
 Vec3 Entity::TransformPoint(Vec3 local) const {
-  Vec3 inParent = Plain(localRotation_, localScale_)
+  // The origin (a collider's usual centre) needs no turn: only the position.
+  const bool origin = local.x == 0 && local.y == 0 && local.z == 0;
+  Vec3 inParent = origin ? localPosition_ + local
+                  : Plain(localRotation_, localScale_)
                       ? localPosition_ + local
                       : localPosition_ + localRotation_ * Scale(localScale_, local);
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
