@@ -250,6 +250,6 @@ BENCHMARK(BM_FightFrame)
     ->Unit(benchmark::kMicrosecond);
 // The cost per bullet as the fight grows, without and with the shield under fire: flat means each
 // bullet costs the same whatever else flies.
-BENCHMARK(BM_FightFrame)->ArgsProduct({{6, 24, 96}, {1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FightFrame)->ArgsProduct({{6, 24, 96}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
