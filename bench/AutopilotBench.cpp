@@ -132,6 +132,9 @@ static void BM_EndAgainstPlay(benchmark::State& state) {
   long playAllocations = 0, afterAllocations = 0;
   RegisterTypes();
   for (auto _ : state) {
+    // A fresh save, so that what an earlier run completed does not change this one.
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                "starward-autopilot-bench");
     sw::World world;
     world.GetLog().SetEcho(false);
     world.MakeCurrent();

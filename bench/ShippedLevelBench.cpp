@@ -54,7 +54,10 @@ struct LevelRun {
     sw::HeadlessPlatform::Install(*world);
     starward::Autopilot::Engage(*world, 1);
     sw::seedRandom(1);
-    sw::SetDataDirectory(std::filesystem::temp_directory_path() / "starward-level-bench");
+    // A fresh save each time: a level's end saves the progress, which the next run would load.
+    const auto data = std::filesystem::temp_directory_path() / "starward-level-bench";
+    std::filesystem::remove_all(data);
+    sw::SetDataDirectory(data);
     sw::SceneManager& scenes = sw::SceneManager::Of(*world);
     scenes.SetAssetRoot(STARWARD_ASSETS_DIR);
     scenes.GetSettings().workerThread = false;
