@@ -205,6 +205,7 @@ void World::InsertPreFrameHook(int order, std::function<void()> hook) {
 void World::RunPreFrameHooks() {
   runningPreFrameHooks_ = true;
   for (const PreFrameHook& hook : preFrameHooks_) {
+    ++preFrameHookCalls_;
     try {
       hook.run();
     } catch (const std::exception& e) {

@@ -69,6 +69,9 @@ class World {
   void AddPreFrameHook(int order, std::function<void()> hook);
   /// Whether the pre-frame hooks are running (no handler runs meanwhile).
   bool InPreFrameHooks() const { return runningPreFrameHooks_; }
+  /// A number that changes each time a pre-frame hook is called: what one
+  /// hook learned of the world holds while this number stays the same.
+  uint64_t PreFrameHookCall() const { return preFrameHookCalls_; }
   /// A frame of game time whose routines and handlers already ran; for tests.
   uint64_t FrameCount() const { return time_.frameCount; }
 
@@ -286,6 +289,7 @@ class World {
   };
   std::vector<PreFrameHook> preFrameHooks_, hooksAddedWhileRunning_;
   bool runningPreFrameHooks_ = false;
+  uint64_t preFrameHookCalls_ = 0;
 };
 
 template <class F>

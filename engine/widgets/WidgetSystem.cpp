@@ -1,7 +1,6 @@
 #include "engine/widgets/WidgetSystem.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "engine/core/Entity.h"
@@ -49,10 +48,6 @@ WidgetSystem& WidgetSystem::Of(World& world) {
     services.Set(std::make_shared<WidgetHookAdded>());
     world.AddPreFrameHook(kPreFrameOrder, [&world] {
       if (WidgetSystem* s = world.GetServices().Find<WidgetSystem>()) s->Update();
-    });
-    // Handlers ran since the last frame's hooks: the list of catchers starts anew.
-    world.AddPreFrameHook(std::numeric_limits<int>::min(), [&world] {
-      if (WidgetSystem* s = world.GetServices().Find<WidgetSystem>()) s->catchersCurrent_ = false;
     });
   }
   if (WidgetSystem* system = services.Find<WidgetSystem>()) return *system;
@@ -108,7 +103,9 @@ void WidgetSystem::WalkEntity(Entity& e, const Rect& parentRect, float scale,
 }
 
 void WidgetSystem::ListCatchers() {
-  if (catchersCurrent_) return;
+  if (catchersCurrent_ && world_->InPreFrameHooks() &&
+      world_->PreFrameHookCall() == catchersListedAt_)
+    return;
   catchers_.clear();
   Walk([&](Entity& e, Widget& w, const Rect& screenRect, const WidgetGroupState& groups,
            const Entity& canvasEntity) {
@@ -116,7 +113,8 @@ void WidgetSystem::ListCatchers() {
     catchers_.push_back({screenRect, &w, &canvasEntity});
   });
   FileCatchers();
-  catchersCurrent_ = world_->InPreFrameHooks();
+  catchersCurrent_ = true;
+  catchersListedAt_ = world_->PreFrameHookCall();
 }
 
 int WidgetSystem::CellOf(Vec2 point) const {

@@ -18,11 +18,10 @@
 //
 // The walk lists the widgets that catch touches, with their screen rects, and
 // files them in a grid of cells over their bounds; a hit test then looks only
-// at the widgets filed in the point's cell, topmost first. While the frame's
-// pre-frame hooks run (input sources, which may hit-test many points, then
-// this system's own update) no handler can change the layout, so one list
-// serves them all until the update's clicks run; a hit test at any other
-// moment walks afresh.
+// at the widgets filed in the point's cell, topmost first. Inside one
+// pre-frame hook (an input source that hit-tests many points, this system's
+// own update until its clicks run) no handler runs, so one list serves all
+// its hit tests; any other hit test walks afresh.
 
 #include <array>
 #include <cstdint>
@@ -117,7 +116,9 @@ class WidgetSystem {
   std::array<uint32_t, kGridSide * kGridSide + 1> cellStart_{};
   std::vector<uint32_t> cellItems_;
   Vec2 gridMin_, cellSize_{1, 1};
-  bool catchersCurrent_ = false;  // good until the pre-frame hooks' layout may change
+  // The list serves the pre-frame hook call that made it, until a click.
+  bool catchersCurrent_ = false;
+  uint64_t catchersListedAt_ = 0;
 };
 
 }  // namespace sw

@@ -356,20 +356,28 @@ TEST_F(WidgetInputTest, AHitTestFindsTheTopmostCatcherAtEveryPointOfACrowdedLayo
 }
 
 // Input sources hit-test in the frame's first moments, before the widgets' own update; a
-// layout changed by the last frame's handlers must be what they see.
-TEST_F(WidgetInputTest, AHitTestInTheFrameSeesWhatTheLastFrameChanged) {
+// layout changed by the last frame's handlers, or by a hook run in between, must be what each
+// hook sees.
+TEST_F(WidgetInputTest, AHitTestInAPreFrameHookSeesTheLayoutAsItIsThen) {
   Button* button = MakeButton("Go", 0, 0, 100, 100);
-  std::vector<bool> seen;
-  world.AddPreFrameHook(0, [&] { seen.push_back(platform.widgets->HitTest({50, 50}) != nullptr); });
+  std::vector<bool> before, after;
+  Vec2 moveTo{-1, -1};
+  world.AddPreFrameHook(-20, [&] { before.push_back(platform.widgets->HitTest({50, 50})); });
+  world.AddPreFrameHook(-10, [&] {
+    if (moveTo.x >= 0) button->GetComponent<Widget>()->anchoredPosition = moveTo;
+    moveTo = {-1, -1};
+  });
+  world.AddPreFrameHook(-5, [&] { after.push_back(platform.widgets->HitTest({50, 50})); });
   Run(1);
   button->GetEntity().SetActive(false);
   Run(1);
   button->GetEntity().SetActive(true);
   button->GetComponent<Widget>()->anchoredPosition = {200, 200};
   Run(1);
-  button->GetComponent<Widget>()->anchoredPosition = {0, 0};
+  moveTo = {0, 0};  // moved back by the hook between the two
   Run(1);
-  EXPECT_EQ(seen, (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(before, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(after, (std::vector<bool>{true, false, false, true}));
 }
 
 }  // namespace
