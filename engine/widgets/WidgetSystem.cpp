@@ -121,7 +121,8 @@ int WidgetSystem::CellOf(Vec2 point) const {
   auto axis = [](float v, float min, float size) {
     const float at = (v - min) / size;
     // Clamped before the conversion, which a point far outside (or NaN) would overflow.
-    return at >= 1.0f ? std::min(static_cast<int>(at), kGridSide - 1) : 0;
+    if (!(at >= 1.0f)) return 0;
+    return at >= static_cast<float>(kGridSide - 1) ? kGridSide - 1 : static_cast<int>(at);
   };
   return axis(point.y, gridMin_.y, cellSize_.y) * kGridSide +
          axis(point.x, gridMin_.x, cellSize_.x);
