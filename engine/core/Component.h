@@ -85,7 +85,33 @@ class Component : public Object {
   bool startQueued_ = false;
   // Positions in the world's dispatch lists, or -1.
   int32_t frameSlot_ = -1, physicsSlot_ = -1, lateSlot_ = -1;
-  std::vector<uint32_t> routines_;  // scheduler entries owned by this component
+  // Scheduler entries owned by this component. Most components own none or a
+  // few, held in place, so that a copy starting its routines allocates nothing;
+  // the pool's many delayed returns go on in a list.
+  class RoutineList {
+   public:
+    size_t size() const { return size_; }
+    uint32_t& operator[](size_t i) { return i < kInPlace ? inPlace_[i] : more_[i - kInPlace]; }
+    uint32_t back() const { return size_ <= kInPlace ? inPlace_[size_ - 1] : more_.back(); }
+    void push_back(uint32_t entry) {
+      if (size_ < kInPlace)
+        inPlace_[size_] = entry;
+      else
+        more_.push_back(entry);
+      ++size_;
+    }
+    void pop_back() {
+      if (size_ > kInPlace) more_.pop_back();
+      --size_;
+    }
+
+   private:
+    static constexpr size_t kInPlace = 4;
+    uint32_t inPlace_[kInPlace] = {};
+    uint32_t size_ = 0;
+    std::vector<uint32_t> more_;
+  };
+  RoutineList routines_;
 };
 
 namespace detail {
