@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/FrameTimer.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -38,8 +39,11 @@ static void BM_Frame2000(benchmark::State& state) {
   world.CreateScene("Bench");
   for (int i = 0; i < 2000; ++i) world.CreateEntity("E").AddComponent<Spinner>();
   for (int i = 0; i < 10; ++i) world.Tick(1.0f / 60);
-  for (auto _ : state) world.Tick(1.0f / 60);
+  sw::bench::FrameTimer timer;
+  timer.Reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) timer.Time([&] { world.Tick(1.0f / 60); });
   state.counters["entities"] = 2000;
+  timer.Report(state, "frame_");
 }
 BENCHMARK(BM_Frame2000)->Unit(benchmark::kMicrosecond);
 

@@ -13,12 +13,15 @@
 // its pool, the frames the mean hides.
 // Counters: bullets and missiles in flight (mean over the measured frames),
 // hit effects showing (on enemies and, with the shield, on the bubble),
-// allocations per frame, the frame's cost per bullet in flight, and the
-// frame's mean, 99th percentile and worst (microseconds, each frame timed).
+// allocations per frame, the frame's thread-CPU cost per bullet in flight,
+// and each frame's thread-CPU and wall time: mean, 99th percentile and worst
+// (microseconds). On a shared machine the wall clock's tail is mostly the
+// thread waiting for a core; the CPU clock is the frame's own cost.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/FrameTimer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -87,9 +90,10 @@ Entity& Projectile(sw::World& world, const char* name, bool missile, const char*
 
 struct Fight {
   sw::World world;
-  Entity* bullets = nullptr;   // the group of pooled bullets
-  Entity* missiles = nullptr;  // the group of pooled missiles
-  Entity* sparks = nullptr;    // the group of pooled hit effects
+  Entity* bullets = nullptr;       // the group of pooled bullets
+  Entity* missiles = nullptr;      // the group of pooled missiles
+  Entity* sparks = nullptr;        // the group of pooled hit effects
+  Entity* enemyBullets = nullptr;  // the group of the enemy guns' bullets (with the shield)
   starward::Shield* shield = nullptr;
 
   Fight(int guns, bool withShield) {
@@ -186,6 +190,7 @@ struct Fight {
     bullets = world.FindByPath("Pool Group/Bullet Group");
     missiles = world.FindByPath("Pool Group/Missile Group");
     sparks = world.FindByPath("Pool Group/Spark Group");
+    enemyBullets = world.FindByPath("Pool Group/EnemyBullet Group");
   }
 
   static size_t Active(const Entity& group) {
@@ -207,38 +212,32 @@ static void BM_FightFrame(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) fight.Frame();  // 10 s: pools, lists, routines
   const size_t logLines = fight.world.GetLog().Captured().size();
   long frames = 0, allocations = 0;
-  double bullets = 0, missiles = 0, sparks = 0;
-  double ticked = 0;  // nanoseconds inside the measured frames
-  std::vector<double> frameNs;
-  frameNs.reserve(static_cast<size_t>(state.max_iterations));
+  double bullets = 0, missiles = 0, sparks = 0, enemyBullets = 0;
+  sw::bench::FrameTimer timer;
+  timer.Reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     long before = sw::bench::AllocationCount();
-    const auto start = std::chrono::steady_clock::now();
-    fight.Frame();
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    ticked += ns;
-    if (frameNs.size() < frameNs.capacity()) frameNs.push_back(ns);
+    timer.Time([&] { fight.Frame(); });
     allocations += sw::bench::AllocationCount() - before;
     state.PauseTiming();
     bullets += static_cast<double>(Fight::Active(*fight.bullets));
     missiles += static_cast<double>(Fight::Active(*fight.missiles));
     sparks += static_cast<double>(Fight::Active(*fight.sparks));
+    if (fight.enemyBullets) enemyBullets += static_cast<double>(Fight::Active(*fight.enemyBullets));
     state.ResumeTiming();
     ++frames;
   }
   const double n = static_cast<double>(frames);
   state.counters["guns"] = static_cast<double>(state.range(0));
   state.counters["shield"] = static_cast<double>(state.range(1));
-  std::sort(frameNs.begin(), frameNs.end());
-  state.counters["frame_mean_us"] = ticked / n / 1000;
-  state.counters["frame_p99_us"] = frameNs[frameNs.size() * 99 / 100] / 1000;
-  state.counters["frame_worst_us"] = frameNs.back() / 1000;
+  timer.Report(state, "frame_");
   state.counters["bullets_in_flight"] = bullets / n;
   state.counters["missiles_in_flight"] = missiles / n;
   state.counters["hit_effects_shown"] = sparks / n;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
-  state.counters["ns_per_bullet"] = ticked / bullets;
+  state.counters["enemy_bullets_in_flight"] = enemyBullets / n;
+  // Every projectile in flight: the ship's bullets and missiles and the enemies'.
+  state.counters["cpu_ns_per_bullet"] = timer.CpuNs() / (bullets + missiles + enemyBullets);
   // Anything logged during play (errors included) would also be an allocation.
   state.counters["log_lines"] =
       static_cast<double>(fight.world.GetLog().Captured().size() - logLines);
@@ -249,5 +248,8 @@ BENCHMARK(BM_FightFrame)
     ->Args({12, 1})
     ->Args({48, 1})
     ->Unit(benchmark::kMicrosecond);
+// The cost per bullet as the fight grows, without and with the shield under fire: flat means each
+// bullet costs the same whatever else flies.
+BENCHMARK(BM_FightFrame)->ArgsProduct({{6, 24, 96}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

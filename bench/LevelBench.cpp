@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/FrameTimer.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -94,12 +95,15 @@ static void BM_HitFrame(benchmark::State& state) {
   };
   for (int i = 0; i < 200; ++i) frame();  // warm-up: routine frames, handler lists, overlap sets
   long frames = 0, allocations = 0;
+  sw::bench::FrameTimer timer;
+  timer.Reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     long before = sw::bench::AllocationCount();
-    frame();
+    timer.Time(frame);
     allocations += sw::bench::AllocationCount() - before;
     ++frames;
   }
+  timer.Report(state, "frame_");
   Report(state, allocations, frames);
 }
 BENCHMARK(BM_HitFrame)->Arg(16)->Arg(128)->Arg(1024)->Unit(benchmark::kMicrosecond);
@@ -118,12 +122,15 @@ static void BM_CoinFrame(benchmark::State& state) {
     level.pool->UseObject(&coin, {static_cast<float>(i % 100), 0, static_cast<float>(i / 100)}, {});
   for (int i = 0; i < 50; ++i) level.world.Tick(kFrame);
   long frames = 0, allocations = 0;
+  sw::bench::FrameTimer timer;
+  timer.Reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     long before = sw::bench::AllocationCount();
-    level.world.Tick(kFrame);
+    timer.Time([&] { level.world.Tick(kFrame); });
     allocations += sw::bench::AllocationCount() - before;
     ++frames;
   }
+  timer.Report(state, "frame_");
   Report(state, allocations, frames);
 }
 BENCHMARK(BM_CoinFrame)->Arg(16)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/FrameTimer.h"
 
 #include <atomic>
 #include <cmath>
@@ -62,8 +63,11 @@ void BM_WalkFrame(benchmark::State& state) {
   Scene scene(count);
   scene.EnableAll();
   for (int i = 0; i < 120; ++i) scene.world.Tick(kFrame);
-  for (auto _ : state) scene.world.Tick(kFrame);
+  sw::bench::FrameTimer timer;
+  timer.Reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) timer.Time([&] { scene.world.Tick(kFrame); });
   state.counters["walkers"] = count;
+  timer.Report(state, "frame_");
   // Seconds per walker per frame, shown in ns.
   state.counters["per_walker"] = benchmark::Counter(
       count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -226,7 +226,7 @@ void CountSteadyStateAllocations(int n) {
   PhysicsScene scene(n);
   for (int i = 0; i < 300; ++i) scene.Step();
   long before = sw::bench::AllocationCount();
-  const int steps = 1000;
+  const int steps = n >= 64000 ? 200 : 1000;
   for (int i = 0; i < steps; ++i) scene.Step();
   std::printf("heap allocations per step in steady state, %d colliders: %.3f (%ld in %d steps)\n",
               n, static_cast<double>(sw::bench::AllocationCount() - before) / steps,
@@ -241,8 +241,7 @@ int main(int argc, char** argv) {
   const bool same = CrossCheck();
   AlternatingRounds();
   benchmark::RunSpecifiedBenchmarks();
-  CountSteadyStateAllocations(1000);
-  CountSteadyStateAllocations(16000);
+  for (int n : {1000, 4000, 16000, 64000}) CountSteadyStateAllocations(n);
   benchmark::Shutdown();
   return same ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/FrameTimer.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -95,12 +96,15 @@ static void BM_BulletFrame(benchmark::State& state) {
   };
   for (int i = 0; i < 600; ++i) frame();  // warm-up: routine frames, handler lists
   long frames = 0, allocations = 0;
+  sw::bench::FrameTimer timer;
+  timer.Reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     long before = sw::bench::AllocationCount();
-    frame();
+    timer.Time(frame);
     allocations += sw::bench::AllocationCount() - before;
     ++frames;
   }
+  timer.Report(state, "frame_");
   Report(state, allocations, frames * kShotsPerFrame);
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(frames);

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/FrameTimer.h"
 
 #include <atomic>
 #include <cmath>
@@ -187,13 +188,16 @@ static void BM_ShieldFrame(benchmark::State& state) {
   uint64_t n = 0;
   for (int i = 0; i < 1200; ++i) fight.Frame(bullets, n++);  // warm-up: pools, routines, pairs
   long frames = 0, allocations = 0;
+  sw::bench::FrameTimer timer;
+  timer.Reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     long before = sw::bench::AllocationCount();
-    fight.Frame(bullets, n++);
+    timer.Time([&] { fight.Frame(bullets, n++); });
     allocations += sw::bench::AllocationCount() - before;
     ++frames;
   }
   state.counters["bullets"] = bullets;
+  timer.Report(state, "frame_");
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(frames);
 }

@@ -27,6 +27,11 @@
 //                       (GlRenderBackend::SetMergedVertexLimit)
 //   BM_GameFrame        the game scene's frames the same way, in a window of
 //                       its own
+//   BM_Level8Frame      a recorded frame of the real Level8: the level played
+//                       by the autopilot for 41 s (without drawing), then held
+//                       paused and drawn the same way, in a window of its own;
+//                       beside BM_GameFrame it says how far the synthetic
+//                       scene's load is from the busiest shipped level's
 //   BM_Reference/quads:N  the frame-rate target's reference workload: N plain
 //                       instanced quads at 1280x720 (see Reference below)
 // The modes run in one process, so their ratios hold on a noisy machine even
@@ -56,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
@@ -65,6 +71,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/io/Files.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Random.h"
 #include "engine/platform/sdl/DesktopPlatform.h"
@@ -94,6 +101,7 @@
 #include "game/GameTypes.h"
 #include "game/fx/BlastRing.h"
 #include "game/fx/Starfield.h"
+#include "game/player/Autopilot.h"
 
 namespace {
 
@@ -537,6 +545,63 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->UseRealTime();
 
+// Level8 as the autopilot plays it, 41 s in (the moment docs/screenshot-level.png shows), then
+// paused: every frame after that draws the same scene.
+struct Level8Bench {
+  sw::World world;
+  std::unique_ptr<sw::DesktopPlatform> platform;
+  std::unique_ptr<sw::SceneManager> scenes;
+
+  Level8Bench() {
+    world.GetLog().SetEcho(false);
+    sw::RegisterEngineTypes(sw::Registry::Instance());
+    starward::RegisterGameTypes(sw::Registry::Instance());
+    sw::SetDataDirectory(std::filesystem::temp_directory_path() / "starward-render-bench");
+    sw::DesktopOptions options;
+    options.vsync = false;
+    platform = std::make_unique<sw::DesktopPlatform>(world, options);
+    scenes =
+        std::make_unique<sw::SceneManager>(world, STARWARD_ASSETS_DIR, sw::Registry::Instance());
+    scenes->GetSettings().workerThread = false;
+    scenes->LoadScene("Level8");
+    starward::Autopilot::Engage(world, 1);
+    // The particles age as the platform's frames age them, without the drawing.
+    sw::ParticleSystem* particles = world.GetServices().Find<sw::ParticleSystem>();
+    for (int i = 0; i < 41 * 60; ++i) {
+      scenes->Poll();
+      world.Tick(1.0f / 60);
+      if (particles) particles->Update(world.Time().deltaTime);
+    }
+    world.Time().paused = true;
+    for (int i = 0; i < 30; ++i) platform->Frame();
+  }
+};
+
+int gLevelDrawCalls = 0;
+size_t gLevelTriangles = 0, gLevelParticles = 0;
+
+void BM_Level8Frame(benchmark::State& state) {
+  Bench& b = TheBench();
+  if (!b.platform) {
+    state.SkipWithError("no display");
+    return;
+  }
+  static Level8Bench level;
+  level.platform->Window().MakeCurrent();
+  for (auto _ : state) level.platform->Frame();
+  level.platform->Backend().Finish();
+  const sw::RenderFrame& f = level.platform->GetRenderer().Frame();
+  gLevelDrawCalls = level.platform->Backend().LastDrawCalls();
+  gLevelTriangles = FrameTriangles(f);
+  gLevelParticles = f.ParticleQuadCount();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = gLevelDrawCalls;
+  state.counters["triangles"] = static_cast<double>(gLevelTriangles);
+  b.platform->Window().MakeCurrent();
+}
+BENCHMARK(BM_Level8Frame)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->UseRealTime();
+
 // The reference workload of the frame-rate target: N instanced quads at
 // 1280x720, which Mesa's software renderer on two cores of a quiet machine of
 // this kind drew at about 270 frames per second for 2,000 quads and about 60
@@ -695,6 +760,15 @@ int main(int argc, char** argv) {
     if (referenceFps[1] > 0)
       std::printf("game scene over 20,000 reference quads: %.2fx the rate\n",
                   gameFps / referenceFps[1]);
+  }
+  const double levelFps = reporter.Fps("BM_Level8Frame");
+  if (levelFps > 0) {
+    std::printf(
+        "Level8 41 s in at 540x960: %.1f fps, %d draw calls, %zu triangles, %zu particles\n",
+        levelFps, gLevelDrawCalls, gLevelTriangles, gLevelParticles);
+    if (gameFps > 0)
+      std::printf("a frame of the synthetic busiest scene takes %.2fx the time of Level8's\n",
+                  levelFps / gameFps);
   }
   if (gCpuNull > 0) std::printf("renderer CPU per frame: null backend %.3f ms", gCpuNull * 1000);
   if (gCpuNull > 0 && gCpuGl > 0)

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/FrameTimer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -119,7 +121,7 @@ void BM_SaveToDiskChanged(benchmark::State& state) {
     starward::SaveSystem::Save(data);
   }
 }
-BENCHMARK(BM_SaveToDiskChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveToDiskChanged)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveToDiskUnchanged(benchmark::State& state) {
   DiskFixture disk;
@@ -131,31 +133,27 @@ BENCHMARK(BM_SaveToDiskUnchanged)->Unit(benchmark::kMicrosecond);
 
 // Background writes: what a changed save holds the frame for (a copy of the progress handed
 // over; the writer encodes it), with the 99th percentile and the worst of the run, back to back
-// rather than at frame rate; each write is let finish outside the timing.
+// rather than at frame rate, on the thread's CPU clock and the wall clock; each write is let
+// finish outside the timing. A fixed count of saves: timed until its calls add up to the
+// library's minimum time, the loop would wait for some 20,000 writes and their syncs, which a
+// busy disk takes many minutes over.
 void BM_SaveToDiskBackground(benchmark::State& state) {
   DiskFixture disk;
   starward::SaveSystem::SetBackgroundWrites(true);
   starward::SaveData data = TypicalProgress();
-  std::vector<double> held;
+  sw::bench::FrameTimer timer;
+  timer.Reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     ++data.money;
-    const auto start = std::chrono::steady_clock::now();
-    starward::SaveSystem::Save(data);
-    held.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count());
+    timer.Time([&] { starward::SaveSystem::Save(data); });
     state.PauseTiming();
     starward::SaveSystem::Load<starward::SaveData>();  // waits for the write
     state.ResumeTiming();
   }
   starward::SaveSystem::SetBackgroundWrites(false);
-  std::sort(held.begin(), held.end());
-  if (!held.empty()) {
-    state.counters["p99_us"] = held[held.size() * 99 / 100];
-    state.counters["worst_us"] = held.back();
-  }
+  timer.Report(state, "save_");
 }
-BENCHMARK(BM_SaveToDiskBackground)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveToDiskBackground)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 struct Spread {
   double mean = 0, p99 = 0, worst = 0;
@@ -200,7 +198,8 @@ void FrameLoop(const char* title, int frames, int every, int perFrame, bool chan
   starward::SaveSystem::Load<starward::SaveData>();
   fileWork.clear();
   const auto samples = static_cast<std::size_t>(frames * perFrame);
-  std::vector<double> call, tick, frame, quiet;
+  std::vector<double> call, tick, frame, quiet, frameCpu;
+  frameCpu.reserve(samples);
   call.reserve(samples);
   tick.reserve(samples);
   frame.reserve(samples);
@@ -209,6 +208,7 @@ void FrameLoop(const char* title, int frames, int every, int perFrame, bool chan
   auto next = Clock::now() + period;
   for (int f = 0; f < frames; ++f) {
     const bool saves = f % every == 0;
+    const double cpuStart = sw::bench::ThreadCpuNs();
     const auto start = Clock::now();
     for (int i = 0; saves && i < perFrame; ++i) {
       const auto before = Clock::now();
@@ -224,6 +224,7 @@ void FrameLoop(const char* title, int frames, int every, int perFrame, bool chan
     if (saves) {
       tick.push_back(Micros(end - saved).count());
       frame.push_back(Micros(end - start).count());
+      frameCpu.push_back((sw::bench::ThreadCpuNs() - cpuStart) / 1000);
     } else {
       quiet.push_back(Micros(end - saved).count());
     }
@@ -238,6 +239,7 @@ void FrameLoop(const char* title, int frames, int every, int perFrame, bool chan
   PrintRow("main thread: save call", SpreadOf(call));
   PrintRow("main thread: tick of a frame that saved", SpreadOf(tick));
   PrintRow("main thread: a frame's saves and tick", SpreadOf(frame));
+  PrintRow("  the same, on the thread's CPU clock", SpreadOf(frameCpu));
   if (!quiet.empty()) PrintRow("main thread: tick of a frame without", SpreadOf(quiet));
   PrintRow("writer thread: file work per write", SpreadOf(fileWork));
 }

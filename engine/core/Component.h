@@ -42,6 +42,8 @@ class Component : public Object {
   World& GetWorld() const;
   const TimeState& Time() const;
   const ComponentType& Type() const { return *type_; }
+  /// The type's description, or null before the component is on an entity.
+  const ComponentType* TypeIfKnown() const { return type_; }
 
   /// The component's own flag; it acts only while also its entity is active.
   bool Enabled() const { return enabled_; }
@@ -83,7 +85,33 @@ class Component : public Object {
   bool startQueued_ = false;
   // Positions in the world's dispatch lists, or -1.
   int32_t frameSlot_ = -1, physicsSlot_ = -1, lateSlot_ = -1;
-  std::vector<uint32_t> routines_;  // scheduler entries owned by this component
+  // Scheduler entries owned by this component. Most components own none or a
+  // few, held in place, so that a copy starting its routines allocates nothing;
+  // the pool's many delayed returns go on in a list.
+  class RoutineList {
+   public:
+    size_t size() const { return size_; }
+    uint32_t& operator[](size_t i) { return i < kInPlace ? inPlace_[i] : more_[i - kInPlace]; }
+    uint32_t back() const { return size_ <= kInPlace ? inPlace_[size_ - 1] : more_.back(); }
+    void push_back(uint32_t entry) {
+      if (size_ < kInPlace)
+        inPlace_[size_] = entry;
+      else
+        more_.push_back(entry);
+      ++size_;
+    }
+    void pop_back() {
+      if (size_ > kInPlace) more_.pop_back();
+      --size_;
+    }
+
+   private:
+    static constexpr size_t kInPlace = 4;
+    uint32_t inPlace_[kInPlace] = {};
+    uint32_t size_ = 0;
+    std::vector<uint32_t> more_;
+  };
+  RoutineList routines_;
 };
 
 namespace detail {
@@ -93,6 +121,34 @@ constexpr bool Overrides(M T::*) {
 }
 }  // namespace detail
 
+namespace detail {
+/// Whether components of each described type are T's: one dynamic cast per
+/// type, the first time one is met, in place of one per look-up (a cast that
+/// fails compares type names along the hierarchy).
+template <class T>
+struct IsAMemo {
+  static inline std::vector<uint8_t> answers;  // by ComponentType::index: 0 unknown, 1 yes, 2 no
+};
+}  // namespace detail
+
+/// `c` as a T, or null; what `dynamic_cast<T*>` gives.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    const ComponentType* type = c->TypeIfKnown();
+    if (!type) return dynamic_cast<T*>(c);
+    std::vector<uint8_t>& answers = detail::IsAMemo<std::remove_cv_t<T>>::answers;
+    if (type->index < answers.size() && answers[type->index] != 0)
+      return answers[type->index] == 1 ? static_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (type->index >= answers.size()) answers.resize(type->index + 1, 0);
+    answers[type->index] = t ? 1 : 2;
+    return t;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 template <class T>
 ComponentType& TypeOf() {
   static_assert(std::is_base_of_v<Component, T>);
@@ -100,9 +156,11 @@ ComponentType& TypeOf() {
     ComponentType t;
     t.name = ShortTypeName(typeid(T));
     t.cppType = &typeid(T);
+    t.index = NextComponentTypeIndex();
     if (detail::Overrides(&T::OnFrame)) t.handlers |= kHandlesFrame;
     if (detail::Overrides(&T::OnPhysicsStep)) t.handlers |= kHandlesPhysicsStep;
     if (detail::Overrides(&T::OnLateFrame)) t.handlers |= kHandlesLateFrame;
+    if constexpr (requires { T::kComponentCategories; }) t.categories = T::kComponentCategories;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     }

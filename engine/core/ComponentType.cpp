@@ -16,6 +16,11 @@ std::string ShortTypeName(const std::type_info& info) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+uint32_t NextComponentTypeIndex() {
+  static uint32_t next = 0;
+  return next++;
+}
+
 void CloneMap::Seal() {
   std::sort(pairs_.begin(), pairs_.end(),
             [](const Pair& a, const Pair& b) { return a.original < b.original; });

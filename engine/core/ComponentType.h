@@ -43,6 +43,15 @@ struct ComponentType {
   std::string name;
   uint32_t handlers = 0;
   const std::type_info* cppType = nullptr;
+  /// Kinds this type belongs to, from a static `kComponentCategories` of the
+  /// type or a base (derived types inherit it), so that a system tells its
+  /// kinds of component apart by a mask test where a cast would compare type
+  /// names. The floor that declares a kind allots its bit (engine/widgets: the
+  /// low byte).
+  uint32_t categories = 0;
+  /// A number of its own among the types described so far (from 0), for
+  /// tables kept per type.
+  uint32_t index = 0;
   std::unique_ptr<Component> (*create)() = nullptr;
   /// Copies the registered fields of `from` into `to`, re-pointing references
   /// through `map`. Null until the type is registered for scene data; then a
@@ -54,6 +63,8 @@ struct ComponentType {
 
 /// The demangled, namespace-free name of a C++ type.
 std::string ShortTypeName(const std::type_info& info);
+/// The next `ComponentType::index`.
+uint32_t NextComponentTypeIndex();
 
 template <class T>
 ComponentType& TypeOf();

@@ -156,6 +156,12 @@ void Entity::SetLocalEulerAngles(Vec3 d) {
   TransformChanged();
 }
 
+// Groups (pools, waves, canvases) mostly sit unturned and unscaled; their
+// part of a walk up the parents is then a sum.
+static bool Plain(const Quat& r, const Vec3& s) {
+  return r == Quat::Identity() && s == Vec3::One();
+}
+
 Vec3 Entity::Position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
@@ -191,12 +197,18 @@ void Entity::SetPositionAndRotation(Vec3 position, Quat rotation) {
 }
 
 Vec3 Entity::TransformPoint(Vec3 local) const {
-  Vec3 inParent = localPosition_ + localRotation_ * Scale(localScale_, local);
+  // The origin (a collider's usual centre) needs no turn: only the position.
+  const bool origin = local.x == 0 && local.y == 0 && local.z == 0;
+  Vec3 inParent = origin ? localPosition_ + local
+                  : Plain(localRotation_, localScale_)
+                      ? localPosition_ + local
+                      : localPosition_ + localRotation_ * Scale(localScale_, local);
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Entity::InverseTransformPoint(Vec3 world) const {
   Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  if (Plain(localRotation_, localScale_)) return inParent - localPosition_;
   Vec3 v = localRotation_.Inverse() * (inParent - localPosition_);
   auto inv = [](float s) { return s != 0 ? 1.0f / s : 0.0f; };
   return Scale(v, {inv(localScale_.x), inv(localScale_.y), inv(localScale_.z)});

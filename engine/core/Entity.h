@@ -54,6 +54,8 @@ class Entity : public Object {
   Entity* Parent() const { return parent_; }
   size_t ChildCount() const { return children_.size(); }
   Entity* Child(size_t i) const { return children_[i].get(); }
+  /// Makes room for `count` more children, so that adding them allocates nothing.
+  void ReserveChildren(size_t count) { children_.reserve(children_.size() + count); }
   int SiblingIndex() const;
   Entity* FindChild(std::string_view name) const;
   /// Moves this entity under `parent` (null: to the root of its scene),
@@ -124,13 +126,13 @@ class Entity : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
   }
   Component* GetComponent(const ComponentType& type) const;
 

@@ -205,6 +205,7 @@ void World::InsertPreFrameHook(int order, std::function<void()> hook) {
 void World::RunPreFrameHooks() {
   runningPreFrameHooks_ = true;
   for (const PreFrameHook& hook : preFrameHooks_) {
+    ++preFrameHookCalls_;
     try {
       hook.run();
     } catch (const std::exception& e) {
@@ -358,12 +359,20 @@ bool World::IsTemplate(const Entity& e) const {
 Entity& World::CloneTree(const Entity& original, Entity* parent, Scene* scene, CloneMap& map,
                          std::vector<std::pair<const Component*, Component*>>& copies) {
   Entity& copy = BuildEntity(original.name_, parent, scene);
+  CloneInto(original, copy, map, copies);
+  return copy;
+}
+
+void World::CloneInto(const Entity& original, Entity& copy, CloneMap& map,
+                      std::vector<std::pair<const Component*, Component*>>& copies) {
   map.Add(&original, &copy);
   copy.tag_ = original.tag_;
   copy.activeSelf_ = original.activeSelf_;
   copy.localPosition_ = original.localPosition_;
   copy.localRotation_ = original.localRotation_;
   copy.localScale_ = original.localScale_;
+  copy.components_.reserve(original.components_.size());
+  copy.children_.reserve(original.children_.size());
   for (const auto& c : original.components_) {
     const ComponentType& type = *c->type_;
     if (!type.create) throw EngineError("component type " + type.name + " cannot be copied");
@@ -377,6 +386,77 @@ Entity& World::CloneTree(const Entity& original, Entity* parent, Scene* scene, C
     copies.emplace_back(c.get(), &mc);
   }
   for (const auto& child : original.children_) CloneTree(*child, &copy, nullptr, map, copies);
+}
+
+World::PreparedCopy::PreparedCopy() = default;
+World::PreparedCopy::PreparedCopy(PreparedCopy&&) noexcept = default;
+World::PreparedCopy& World::PreparedCopy::operator=(PreparedCopy&&) noexcept = default;
+World::PreparedCopy::~PreparedCopy() = default;
+
+World::PreparedCopy World::PrepareCopy(const Entity& original) {
+  PreparedCopy prepared;
+  prepared.original_ = &original;
+  prepared.root_ = std::make_unique<Entity>(*this, original.name_);
+  CloneInto(original, *prepared.root_, prepared.map_, prepared.copies_);
+  prepared.map_.Seal();
+  // The fields now, so that copying them again when placed finds room for
+  // every text and list they hold.
+  for (auto& [from, to] : prepared.copies_)
+    if (from->type_->copyFields) from->type_->copyFields(*to, *from, prepared.map_);
+  return prepared;
+}
+
+bool World::SameShape(const Entity& original, const Entity& copy, const CloneMap& map,
+                      const std::vector<std::pair<const Component*, Component*>>& copies,
+                      size_t& at) {
+  if (map.Map(&original) != &copy || original.components_.size() != copy.components_.size() ||
+      original.children_.size() != copy.children_.size())
+    return false;
+  for (const auto& c : original.components_) {
+    if (at >= copies.size() || copies[at].first != c.get() || copies[at].second->type_ != c->type_)
+      return false;
+    ++at;
+  }
+  for (size_t i = 0; i < original.children_.size(); ++i)
+    if (!SameShape(*original.children_[i], *copy.children_[i], map, copies, at)) return false;
+  return true;
+}
+
+void World::CopyEntityState(const Entity& original, Entity& copy) {
+  copy.name_ = original.name_;
+  copy.tag_ = original.tag_;
+  copy.activeSelf_ = original.activeSelf_;
+  copy.localPosition_ = original.localPosition_;
+  copy.localRotation_ = original.localRotation_;
+  copy.localScale_ = original.localScale_;
+  for (size_t i = 0; i < original.components_.size(); ++i)
+    copy.components_[i]->enabled_ = original.components_[i]->enabled_;
+  for (size_t i = 0; i < original.children_.size(); ++i)
+    CopyEntityState(*original.children_[i], *copy.children_[i]);
+}
+
+Entity& World::Instantiate(PreparedCopy& prepared, const Entity& original, Vec3 position,
+                           Quat rotation, Entity* parent) {
+  std::unique_ptr<Entity> root = std::move(prepared.root_);
+  size_t at = 0;
+  // The prepared tree is only good for the tree it was made from, as it still is.
+  if (!root || prepared.original_.Get() != &original ||
+      !SameShape(original, *root, prepared.map_, prepared.copies_, at) ||
+      at != prepared.copies_.size())
+    return Instantiate(original, position, rotation, parent);
+  CopyEntityState(original, *root);
+  Entity& copy = *root;
+  if (parent) {
+    parent->AttachChild(std::move(root));
+  } else {
+    copy.scene_ = &ActiveScene();
+    copy.scene_->roots_.push_back(std::move(root));
+  }
+  copy.SetPositionAndRotation(position, rotation);
+  for (auto& [from, to] : prepared.copies_)
+    if (from->type_->copyFields) from->type_->copyFields(*to, *from, prepared.map_);
+  Entity* roots[] = {&copy};
+  Realize(roots);
   return copy;
 }
 

@@ -67,6 +67,11 @@ class World {
   /// runs first, equal orders in the order added; a hook added while hooks run
   /// joins from the next frame. An escaping error is logged and the frame goes on.
   void AddPreFrameHook(int order, std::function<void()> hook);
+  /// Whether the pre-frame hooks are running (no handler runs meanwhile).
+  bool InPreFrameHooks() const { return runningPreFrameHooks_; }
+  /// A number that changes each time a pre-frame hook is called: what one
+  /// hook learned of the world holds while this number stays the same.
+  uint64_t PreFrameHookCall() const { return preFrameHookCalls_; }
   /// A frame of game time whose routines and handlers already ran; for tests.
   uint64_t FrameCount() const { return time_.frameCount; }
 
@@ -122,6 +127,36 @@ class World {
   Entity& Instantiate(const Entity& original, Entity* parent = nullptr);
   /// Copies `original` at a world pose, under `parent` if given.
   Entity& Instantiate(const Entity& original, Vec3 position, Quat rotation,
+                      Entity* parent = nullptr);
+
+  /// A copy of a tree built ahead of need, so that placing it later makes no
+  /// heap allocation: its entities and components exist, but it belongs to no
+  /// scene and no lifecycle moment runs on it until it is placed. Dropping it
+  /// unplaced frees it without any handler.
+  class PreparedCopy {
+   public:
+    PreparedCopy();
+    PreparedCopy(PreparedCopy&&) noexcept;
+    PreparedCopy& operator=(PreparedCopy&&) noexcept;
+    ~PreparedCopy();
+    /// Whether it still holds a copy (it is used up by placing it).
+    explicit operator bool() const { return root_ != nullptr; }
+
+   private:
+    friend class World;
+    std::unique_ptr<Entity> root_;
+    Ref<const Entity> original_;
+    CloneMap map_;
+    std::vector<std::pair<const Component*, Component*>> copies_;
+  };
+  /// Builds a copy of `original`'s tree for a later `Instantiate(prepared, ...)`.
+  PreparedCopy PrepareCopy(const Entity& original);
+  /// The same as `Instantiate(original, position, rotation, parent)`, the
+  /// copy taking what `original` holds now (names, flags, pose, fields), but
+  /// made from `prepared`, which is used up. When `prepared` was made from
+  /// another entity, or `original`'s tree has since gained or lost entities or
+  /// components, a fresh copy is made instead.
+  Entity& Instantiate(PreparedCopy& prepared, const Entity& original, Vec3 position, Quat rotation,
                       Entity* parent = nullptr);
 
   /// Ends the entity at the end of this frame, or after `delay` seconds of game time.
@@ -208,6 +243,16 @@ class World {
   Entity& InstantiateWith(const Entity& original, Entity* parent, const Pose* pose);
   Entity& CloneTree(const Entity& original, Entity* parent, Scene* scene, CloneMap& map,
                     std::vector<std::pair<const Component*, Component*>>& copies);
+  /// Fills `copy`, made for `original`, with its state, components and children.
+  void CloneInto(const Entity& original, Entity& copy, CloneMap& map,
+                 std::vector<std::pair<const Component*, Component*>>& copies);
+  /// Whether `copy` has `original`'s shape: the same components, by type, on
+  /// the same entities (those `map` pairs), in the order `copies` lists them from `at` on.
+  static bool SameShape(const Entity& original, const Entity& copy, const CloneMap& map,
+                        const std::vector<std::pair<const Component*, Component*>>& copies,
+                        size_t& at);
+  /// Gives `copy`'s tree `original`'s names, tags, flags and local poses.
+  static void CopyEntityState(const Entity& original, Entity& copy);
 
   Log log_;
   InputState input_;
@@ -244,6 +289,7 @@ class World {
   };
   std::vector<PreFrameHook> preFrameHooks_, hooksAddedWhileRunning_;
   bool runningPreFrameHooks_ = false;
+  uint64_t preFrameHookCalls_ = 0;
 };
 
 template <class F>

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vec2.h"
 #include "engine/widgets/Rect.h"
+#include "engine/widgets/WidgetCategories.h"
 
 namespace sw {
 
@@ -12,6 +13,7 @@ namespace sw {
 /// nothing: its entity is laid out as part of the outer one.
 class Canvas : public Component {
  public:
+  static constexpr uint32_t kComponentCategories = kCanvasCategory;
   /// The screen size, in pixels, that the layout was designed for.
   Vec2 referenceResolution{540, 960};
   /// How the scale follows the screen: 0 by width, 1 by height, between them a

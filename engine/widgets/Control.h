@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/widgets/WidgetCategories.h"
 
 namespace sw {
 
@@ -14,6 +15,7 @@ class WidgetSystem;
 /// It catches touches over its widget rect even without a graphic.
 class Control : public Component {
  public:
+  static constexpr uint32_t kComponentCategories = kControlCategory;
   /// Whether it accepts input; a non-interactable control still catches touches.
   bool interactable = true;
   /// Looks: tints multiplying the colour of the graphics on the control's own

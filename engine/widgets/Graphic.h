@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
+#include "engine/widgets/WidgetCategories.h"
 
 namespace sw {
 
@@ -14,6 +15,7 @@ class Widget;
 /// rect, and catches touches there unless told not to.
 class Graphic : public Component {
  public:
+  static constexpr uint32_t kComponentCategories = kGraphicCategory;
   Color color = Color::White();
   /// Whether touches that land on it stop here (and count as over the UI).
   bool catchesTouches = true;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec2.h"
+#include "engine/widgets/WidgetCategories.h"
 
 namespace sw {
 
@@ -13,6 +14,7 @@ namespace sw {
 /// Widget's defaults, not the widget's own values.
 class LandscapeRect : public Component {
  public:
+  static constexpr uint32_t kComponentCategories = kLandscapeRectCategory;
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/widgets/WidgetCategories.h"
 
 namespace sw {
 
@@ -14,6 +15,7 @@ namespace sw {
 /// widget itself.
 class SafeArea : public Component {
  public:
+  static constexpr uint32_t kComponentCategories = kSafeAreaCategory;
   /// Canvas units kept clear along every edge, besides the device's insets.
   float margin = 12;
   /// Moves the rect inside instead, at its own size, along each axis it fits along (a label or

@@ -32,7 +32,7 @@ Rect Widget::LayoutIn(const Rect& parent) const {
 }
 
 Rect Widget::PlacedIn(const Rect& parent, const Canvas* canvas) const {
-  const auto* wide = GetEntity().GetComponent<LandscapeRect>();
+  const auto* wide = FirstOfCategory<LandscapeRect>(GetEntity());
   if (!wide || !wide->Enabled()) return LayoutIn(parent);
   Vec2 surface;
   if (canvas) {
@@ -49,7 +49,7 @@ Rect Widget::PlacedIn(const Rect& parent, const Canvas* canvas) const {
 Canvas* Widget::GetCanvas() const {
   Canvas* outer = nullptr;
   for (const Entity* e = &GetEntity(); e; e = e->Parent())
-    if (auto* c = e->GetComponent<Canvas>()) outer = c;
+    if (auto* c = FirstOfCategory<Canvas>(*e)) outer = c;
   return outer;
 }
 
@@ -62,7 +62,7 @@ Rect Widget::RectIn(const Canvas* canvas) const {
 Rect Widget::UnclampedRectIn(const Canvas* canvas) const {
   for (const Entity* p = GetEntity().Parent(); p; p = p->Parent()) {
     if (canvas && &canvas->GetEntity() == p) return PlacedIn(canvas->FullRect(), canvas);
-    if (auto* w = p->GetComponent<Widget>()) return PlacedIn(w->RectIn(canvas), canvas);
+    if (auto* w = FirstOfCategory<Widget>(*p)) return PlacedIn(w->RectIn(canvas), canvas);
   }
   const Screen& screen = Screen::Of(GetWorld());
   return PlacedIn(
@@ -70,7 +70,7 @@ Rect Widget::UnclampedRectIn(const Canvas* canvas) const {
 }
 
 Rect Widget::KeptSafe(Rect r, const Canvas* canvas) const {
-  const auto* safe = GetEntity().GetComponent<SafeArea>();
+  const auto* safe = FirstOfCategory<SafeArea>(GetEntity());
   if (!safe) return r;
   const Screen& screen = Screen::Of(GetWorld());
   const float perPixel = canvas ? 1.0f / canvas->ScaleFactor() : 1.0f;

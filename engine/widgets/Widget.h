@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vec2.h"
 #include "engine/widgets/Rect.h"
+#include "engine/widgets/WidgetCategories.h"
 
 namespace sw {
 
@@ -24,6 +25,7 @@ class Entity;
 
 class Widget : public Component {
  public:
+  static constexpr uint32_t kComponentCategories = kWidgetCategory;
   /// Normalized points of the parent rect (0 to 1) the corners are tied to.
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

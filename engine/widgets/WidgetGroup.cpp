@@ -8,8 +8,9 @@ namespace sw {
 
 void WidgetGroupState::Apply(const Entity& e) {
   for (size_t i = 0, n = e.ComponentCount(); i < n; ++i) {
-    auto* g = dynamic_cast<const WidgetGroup*>(&e.ComponentAt(i));
-    if (!g || !g->Enabled()) continue;
+    const Component& c = e.ComponentAt(i);
+    if (!IsOfCategory<WidgetGroup>(c) || !c.Enabled()) continue;
+    const auto* g = static_cast<const WidgetGroup*>(&c);
     alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     interactable = interactable && g->interactable;
     blocksRaycasts = blocksRaycasts && g->blocksRaycasts;

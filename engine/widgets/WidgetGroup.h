@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/widgets/WidgetCategories.h"
 
 namespace sw {
 
@@ -11,6 +12,7 @@ class Entity;
 /// catching off turns it off for all below. A disabled group has no effect.
 class WidgetGroup : public Component {
  public:
+  static constexpr uint32_t kComponentCategories = kWidgetGroupCategory;
   /// Opacity, 0 (invisible) to 1, multiplying every colour's alpha below.
   float alpha = 1;
   /// Whether buttons and sliders below accept input.

@@ -23,8 +23,8 @@ bool CatchesTouches(const Entity& e) {
   for (size_t i = 0, n = e.ComponentCount(); i < n; ++i) {
     const Component& c = e.ComponentAt(i);
     if (!c.Enabled()) continue;
-    if (dynamic_cast<const Control*>(&c)) return true;
-    if (auto* g = dynamic_cast<const Graphic*>(&c); g && g->catchesTouches) return true;
+    if (IsOfCategory<Control>(c)) return true;
+    if (IsOfCategory<Graphic>(c) && static_cast<const Graphic&>(c).catchesTouches) return true;
   }
   return false;
 }
@@ -33,8 +33,8 @@ bool CatchesTouches(const Entity& e) {
 Control* ControlAbove(const Entity& e, const Entity& canvasEntity) {
   for (const Entity* p = &e; p; p = p->Parent()) {
     for (size_t i = 0, n = p->ComponentCount(); i < n; ++i)
-      if (auto* c = dynamic_cast<Control*>(&p->ComponentAt(i)); c && c->IsActiveAndEnabled())
-        return c;
+      if (Component& c = p->ComponentAt(i); IsOfCategory<Control>(c) && c.IsActiveAndEnabled())
+        return static_cast<Control*>(&c);
     if (p == &canvasEntity) break;
   }
   return nullptr;
@@ -83,23 +83,90 @@ void WidgetSystem::Walk(Visit&& visit) {
     Entity& root = canvas->GetEntity();
     WidgetGroupState above;
     for (const Entity* p = root.Parent(); p; p = p->Parent()) above.Apply(*p);
-    WalkEntity(root, canvas->FullRect(), canvas->ScaleFactor(), above, root, visit);
+    WalkEntity(root, canvas->FullRect(), canvas->ScaleFactor(), above, root, canvas, visit);
   }
 }
 
 template <class Visit>
 void WidgetSystem::WalkEntity(Entity& e, const Rect& parentRect, float scale,
-                              WidgetGroupState groups, const Entity& canvasEntity, Visit& visit) {
+                              WidgetGroupState groups, const Entity& canvasEntity,
+                              const Canvas* canvas, Visit& visit) {
   if (!e.ActiveInHierarchy()) return;
   groups.Apply(e);
   Rect rect = parentRect;
-  if (Widget* w = e.GetComponent<Widget>()) {
-    if (&e != &canvasEntity)
-      rect = w->LayoutInSafe(parentRect, canvasEntity.GetComponent<Canvas>());
+  if (Widget* w = FirstOfCategory<Widget>(e)) {
+    if (&e != &canvasEntity) rect = w->LayoutInSafe(parentRect, canvas);
     visit(e, *w, rect.Scaled(scale), groups, canvasEntity);
   }
   for (size_t i = 0, n = e.ChildCount(); i < n; ++i)
-    WalkEntity(*e.Child(i), rect, scale, groups, canvasEntity, visit);
+    WalkEntity(*e.Child(i), rect, scale, groups, canvasEntity, canvas, visit);
+}
+
+void WidgetSystem::ListCatchers() {
+  if (catchersCurrent_ && world_->InPreFrameHooks() &&
+      world_->PreFrameHookCall() == catchersListedAt_)
+    return;
+  catchers_.clear();
+  Walk([&](Entity& e, Widget& w, const Rect& screenRect, const WidgetGroupState& groups,
+           const Entity& canvasEntity) {
+    if (!groups.blocksRaycasts || !CatchesTouches(e)) return;
+    catchers_.push_back({screenRect, &w, &canvasEntity});
+  });
+  FileCatchers();
+  catchersCurrent_ = true;
+  catchersListedAt_ = world_->PreFrameHookCall();
+}
+
+int WidgetSystem::CellOf(Vec2 point) const {
+  auto axis = [](float v, float min, float size) {
+    const float at = (v - min) / size;
+    // Clamped before the conversion, which a point far outside (or NaN) would overflow.
+    if (!(at >= 1.0f)) return 0;
+    return at >= static_cast<float>(kGridSide - 1) ? kGridSide - 1 : static_cast<int>(at);
+  };
+  return axis(point.y, gridMin_.y, cellSize_.y) * kGridSide +
+         axis(point.x, gridMin_.x, cellSize_.x);
+}
+
+void WidgetSystem::FileCatchers() {
+  // The grid spans the catchers' bounds; a point outside them hits nothing, and a point in a
+  // rect always falls in one of the cells the rect was filed in (both clamp alike).
+  Vec2 low{0, 0}, high{0, 0};
+  bool any = false;
+  for (const Catcher& c : catchers_) {
+    if (!(c.rect.min.x < c.rect.max.x && c.rect.min.y < c.rect.max.y)) continue;
+    low = any ? Vec2{std::min(low.x, c.rect.min.x), std::min(low.y, c.rect.min.y)} : c.rect.min;
+    high = any ? Vec2{std::max(high.x, c.rect.max.x), std::max(high.y, c.rect.max.y)} : c.rect.max;
+    any = true;
+  }
+  gridMin_ = low;
+  cellSize_ = {std::max((high.x - low.x) / kGridSide, 1e-3f),
+               std::max((high.y - low.y) / kGridSide, 1e-3f)};
+  auto cells = [&](const Rect& r, auto&& each) {
+    if (!(r.min.x < r.max.x && r.min.y < r.max.y)) return;  // empty rects catch nothing
+    const int first = CellOf(r.min), last = CellOf(r.max);
+    for (int y = first / kGridSide; y <= last / kGridSide; ++y)
+      for (int x = first % kGridSide; x <= last % kGridSide; ++x) each(y * kGridSide + x);
+  };
+  cellStart_.fill(0);
+  for (const Catcher& c : catchers_) cells(c.rect, [&](int cell) { ++cellStart_[cell + 1]; });
+  for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+  cellItems_.resize(cellStart_.back());
+  // Filled in drawing order, so each cell's list ascends; `fill` is where each cell's next goes.
+  std::array<uint32_t, kGridSide * kGridSide> fill{};
+  std::copy(cellStart_.begin(), cellStart_.end() - 1, fill.begin());
+  for (uint32_t i = 0; i < catchers_.size(); ++i)
+    cells(catchers_[i].rect, [&](int cell) { cellItems_[fill[cell]++] = i; });
+}
+
+const WidgetSystem::Catcher* WidgetSystem::TopCatcherAt(Vec2 point) const {
+  if (catchers_.empty()) return nullptr;
+  const int cell = CellOf(point);
+  for (uint32_t k = cellStart_[cell + 1]; k > cellStart_[cell]; --k) {
+    const Catcher& c = catchers_[cellItems_[k - 1]];
+    if (c.rect.Contains(point)) return &c;
+  }
+  return nullptr;
 }
 
 void WidgetSystem::HitAll(int count) {
@@ -108,31 +175,28 @@ void WidgetSystem::HitAll(int count) {
     hits_[static_cast<size_t>(i)].canvasEntity = nullptr;
   }
   if (count == 0) return;
-  Walk([&](Entity& e, Widget& w, const Rect& screenRect, const WidgetGroupState& groups,
-           const Entity& canvasEntity) {
-    if (!groups.blocksRaycasts || !CatchesTouches(e)) return;
-    for (int i = 0; i < count; ++i) {
-      Hit& h = hits_[static_cast<size_t>(i)];
-      if (screenRect.Contains(h.point)) {
-        h.widget = &w;
-        h.canvasEntity = &canvasEntity;
-      }
+  ListCatchers();
+  for (int i = 0; i < count; ++i) {
+    Hit& h = hits_[static_cast<size_t>(i)];
+    if (const Catcher* c = TopCatcherAt(h.point)) {
+      h.widget = c->widget;
+      h.canvasEntity = c->canvasEntity;
     }
-  });
+  }
 }
 
 Widget* WidgetSystem::HitTest(Vec2 screenPoint) {
-  hits_[0].point = screenPoint;
-  HitAll(1);
-  return hits_[0].widget;
+  ListCatchers();
+  const Catcher* c = TopCatcherAt(screenPoint);
+  return c ? c->widget : nullptr;
 }
 
 void WidgetSystem::VisitDrawOrder(const std::function<void(const WidgetDrawItem&)>& visit) {
   Walk([&](Entity& e, Widget& w, const Rect& screenRect, const WidgetGroupState& groups,
            const Entity&) {
     for (size_t i = 0, n = e.ComponentCount(); i < n; ++i)
-      if (auto* g = dynamic_cast<const Graphic*>(&e.ComponentAt(i)); g && g->Enabled())
-        visit({&w, g, screenRect, groups.alpha});
+      if (const Component& c = e.ComponentAt(i); IsOfCategory<Graphic>(c) && c.Enabled())
+        visit({&w, static_cast<const Graphic*>(&c), screenRect, groups.alpha});
   });
 }
 
@@ -176,7 +240,9 @@ void WidgetSystem::Update() {
   input.SetPointerOverUi(overUi);
 
   // Effects, in touch order; targets are held by checked references because a
-  // handler run by an earlier touch may end what a later one hit.
+  // handler run by an earlier touch may end what a later one hit. A click may change the
+  // layout, so the list of catchers is not trusted after them.
+  catchersCurrent_ = false;
   for (int i = 0; i < count; ++i) {
     const Touch t = input.GetTouch(i);
     const Hit& h = hits_[static_cast<size_t>(i)];

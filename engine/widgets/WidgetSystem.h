@@ -15,6 +15,13 @@
 //     a locked button is pressed and tapped the same way (Button::onLockedClick).
 // One walk serves all touches, and the effects run after the walk, so click
 // handlers may change the layout freely.
+//
+// The walk lists the widgets that catch touches, with their screen rects, and
+// files them in a grid of cells over their bounds; a hit test then looks only
+// at the widgets filed in the point's cell, topmost first. Inside one
+// pre-frame hook (an input source that hit-tests many points, this system's
+// own update until its clicks run) no handler runs, so one list serves all
+// its hit tests; any other hit test walks afresh.
 
 #include <array>
 #include <cstdint>
@@ -74,14 +81,27 @@ class WidgetSystem {
     Widget* widget = nullptr;
     const Entity* canvasEntity = nullptr;
   };
+  // A widget that catches touches, in drawing order.
+  struct Catcher {
+    Rect rect;  // screen pixels
+    Widget* widget;
+    const Entity* canvasEntity;
+  };
+  static constexpr int kGridSide = 16;
 
   void SortCanvases();
   template <class Visit>
   void Walk(Visit&& visit);
   template <class Visit>
   void WalkEntity(Entity& e, const Rect& parentRect, float scale, WidgetGroupState groups,
-                  const Entity& canvasEntity, Visit& visit);
+                  const Entity& canvasEntity, const Canvas* canvas, Visit& visit);
   void HitAll(int count);
+  /// Lists the catchers and files them in the grid, unless the list is still good.
+  void ListCatchers();
+  void FileCatchers();
+  int CellOf(Vec2 point) const;
+  /// The topmost catcher at `point`, or null.
+  const Catcher* TopCatcherAt(Vec2 point) const;
   Press* FindPress(int fingerId);
   void Release(Press& press);
 
@@ -91,6 +111,14 @@ class WidgetSystem {
   std::array<Hit, kMaxTouches> hits_{};
   std::array<Press, kMaxTouches> presses_{};
   int pressCount_ = 0;
+  std::vector<Catcher> catchers_;
+  // The grid: cell c holds cellItems_[cellStart_[c] .. cellStart_[c + 1]), ascending.
+  std::array<uint32_t, kGridSide * kGridSide + 1> cellStart_{};
+  std::vector<uint32_t> cellItems_;
+  Vec2 gridMin_, cellSize_{1, 1};
+  // The list serves the pre-frame hook call that made it, until a click.
+  bool catchersCurrent_ = false;
+  uint64_t catchersListedAt_ = 0;
 };
 
 }  // namespace sw

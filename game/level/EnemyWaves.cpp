@@ -7,6 +7,18 @@
 
 namespace starward {
 
+void EnemyWaves::OnCreate() {
+  sw::Entity& wave = GetEntity();
+  // Without a model, start reports it; a wave of one copies nothing.
+  if (wave.ChildCount() == 0 || numWaves <= 1) return;
+  const sw::Entity& model = *wave.Child(0);
+  const auto copies = static_cast<size_t>(numWaves - 1);
+  prepared_.reserve(copies);
+  for (size_t k = 0; k < copies; ++k) prepared_.push_back(GetWorld().PrepareCopy(model));
+  wave.ReserveChildren(copies);
+  childs.reserve(copies + 1);
+}
+
 void EnemyWaves::OnStart() {
   interval = sw::WaitSeconds(intervalBetweenEnemy);
   disableAfter = sw::WaitSeconds(removeAfter);
@@ -30,10 +42,14 @@ void EnemyWaves::Init() {
   childs.push_back(&model);
   for (int32_t k = 1; k < numWaves; ++k) {
     // A copy of the inactive model starts inactive, under the wave, where the model sits.
-    sw::Entity& copy = GetWorld().Instantiate(model, p, r, &wave);
+    const auto at = static_cast<size_t>(k - 1);
+    sw::Entity& copy = at < prepared_.size()
+                           ? GetWorld().Instantiate(prepared_[at], model, p, r, &wave)
+                           : GetWorld().Instantiate(model, p, r, &wave);
     copy.SetActive(false);
     childs.push_back(&copy);
   }
+  prepared_.clear();
 }
 
 sw::Routine EnemyWaves::StartWaves() {

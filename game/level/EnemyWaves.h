@@ -10,7 +10,9 @@
 // removeAfter seconds later, killed or not. A check at removeAfter seconds
 // logs "Wave killed" when no enemy of the wave remains a child, else
 // "Wave chain lost". Every copy is made at start and both waits are built
-// once, so releases and removals are only activation changes.
+// once, so releases and removals are only activation changes. The copies'
+// storage is built when the wave is created (as its level loads) and filled
+// from the model at start, so that a wave starting mid-level allocates nothing.
 //
 // A wave that keeps its enemies until they are killed (a boss's) skips the
 // removal of an enemy that is still alive then, and its kill check waits,
@@ -22,6 +24,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Routine.h"
+#include "engine/core/World.h"
 
 namespace starward {
 
@@ -37,6 +40,8 @@ class EnemyWaves : public sw::Component {
   /// The wave's enemies in release order, the model first; filled at start.
   std::vector<sw::Ref<sw::Entity>> childs;
 
+  /// Builds the storage of the copies that start will make.
+  void OnCreate() override;
   /// Reads the two times, builds the wave and starts the releases and the
   /// kill check. Throws `sw::EngineError` when the entity has no child.
   void OnStart() override;
@@ -52,6 +57,8 @@ class EnemyWaves : public sw::Component {
   sw::Ref<sw::Entity> mainChild;
   sw::WaitSeconds interval;
   sw::WaitSeconds disableAfter;
+  // Copies of the model made at creation, used up by Init.
+  std::vector<sw::World::PreparedCopy> prepared_;
 };
 
 }  // namespace starward

@@ -127,5 +127,34 @@ TEST_F(RoutineTest, ZeroWaitResumesInTheNextFrameAndDestroyEndsRoutines) {
   EXPECT_EQ(world.Routines().RunningCount(), 0u);
 }
 
+// A component keeps its first few routines in place and the rest in a list; ending them in any
+// order, stopping one by its handle and then all of them must end exactly those asked.
+TEST_F(RoutineTest, ManyRoutinesOfOneComponentEndInAnyOrderAndStopAllEndsTheRest) {
+  struct Many : Component {
+    std::vector<int> steps = std::vector<int>(9, 0);
+    Routine Run(int i, int frames) {
+      for (int f = 0; f < frames; ++f) {
+        ++steps[static_cast<size_t>(i)];
+        co_await NextFrame{};
+      }
+    }
+  };
+  auto* m = entity->AddComponent<Many>();
+  std::vector<RoutineHandle> handles;
+  // Lengths chosen so routines held in place and in the list end out of their start order.
+  const int frames[] = {6, 2, 9, 1, 7, 3, 9, 2, 9};
+  for (int i = 0; i < 9; ++i) handles.push_back(m->StartRoutine(m->Run(i, frames[i])));
+  world.Tick(0.01f);
+  world.Tick(0.01f);
+  m->StopRoutine(handles[4]);
+  for (int i = 0; i < 3; ++i) world.Tick(0.01f);
+  EXPECT_EQ(m->steps, (std::vector<int>{6, 2, 6, 1, 3, 3, 6, 2, 6}));
+  EXPECT_EQ(world.Routines().RunningCount(), 4u);  // 0, 2, 6 and 8
+  m->StopAllRoutines();
+  EXPECT_EQ(world.Routines().RunningCount(), 0u);
+  world.Tick(0.01f);
+  EXPECT_EQ(m->steps, (std::vector<int>{6, 2, 6, 1, 3, 3, 6, 2, 6}));
+}
+
 }  // namespace
 }  // namespace sw

@@ -185,6 +185,74 @@ TEST_F(SceneLoad, CopiesOfATemplateRepointReferencesIntoTheCopy) {
   EXPECT_EQ(templ->Child(0)->GetComponent<Probe>()->pings, 0);
 }
 
+TEST_F(SceneLoad, APreparedCopyIsPlacedAsAFreshCopyWouldBeFromTheOriginalAsItIsThen) {
+  Write("templates/Enemy.json", R"json({"name": "Enemy", "components": [
+      {"type": "Health", "hitEffect": "Enemy/Turret", "label": "a label too long to fit inline",
+       "steps": [1, 2], "onDeath": [{"target": "Enemy/Turret", "operation": "Ping"}]}],
+    "children": [{"name": "Turret", "components": [{"type": "Probe", "health": "Enemy"}]}]})json");
+  WriteScene("Spawn", R"json({"entities": [
+    {"name": "Spawner", "components": [{"type": "Health", "hitEffect": {"template": "Enemy"}}]},
+    {"name": "Wave"}]})json");
+  scenes.LoadScene("Spawn");
+  Entity& templ = *world.FindByPath("Spawner")->GetComponent<Health>()->hitEffect;
+  Entity& wave = *world.FindByPath("Wave");
+  const int created = Health::created;
+
+  World::PreparedCopy prepared = world.PrepareCopy(templ);
+  EXPECT_TRUE(prepared);
+  EXPECT_EQ(Health::created, created);  // no lifecycle yet, and in no scene
+  EXPECT_EQ(wave.ChildCount(), 0u);
+  // What the original holds when the copy is placed is what the copy gets.
+  templ.SetName("Raider");
+  templ.GetComponent<Health>()->maxHealth = 7;
+  templ.GetComponent<Health>()->label = "changed after preparing";
+
+  Entity& copy = world.Instantiate(prepared, templ, {4, 0, 2}, Quat::Identity(), &wave);
+  EXPECT_FALSE(prepared);
+  EXPECT_EQ(Health::created, created + 1);
+  EXPECT_EQ(copy.Parent(), &wave);
+  EXPECT_EQ(copy.Name(), "Raider");
+  EXPECT_EQ(copy.Position(), (Vec3{4, 0, 2}));
+  auto* h = copy.GetComponent<Health>();
+  Entity* turret = copy.Child(0);
+  EXPECT_EQ(h->maxHealth, 7);
+  EXPECT_EQ(h->label, "changed after preparing");
+  EXPECT_EQ(h->steps, (std::vector<float>{1, 2}));
+  EXPECT_EQ(h->hitEffect.Get(), turret);
+  EXPECT_EQ(turret->GetComponent<Probe>()->health.Get(), h);
+  h->onDeath.Invoke();
+  EXPECT_EQ(turret->GetComponent<Probe>()->pings, 1);
+  EXPECT_EQ(templ.Child(0)->GetComponent<Probe>()->pings, 0);
+}
+
+TEST_F(SceneLoad, APreparedCopyOfATreeThatChangedShapeGivesWayToAFreshCopy) {
+  Write("templates/Enemy.json", R"json({"name": "Enemy", "components": [{"type": "Health"}],
+    "children": [{"name": "Turret", "components": [{"type": "Probe"}]}]})json");
+  WriteScene("Spawn", R"json({"entities": [
+    {"name": "Spawner", "components": [{"type": "Health", "hitEffect": {"template": "Enemy"}}]},
+    {"name": "Other", "components": [{"type": "Probe"}]}]})json");
+  scenes.LoadScene("Spawn");
+  Entity& templ = *world.FindByPath("Spawner")->GetComponent<Health>()->hitEffect;
+  Entity& other = *world.FindByPath("Other");
+
+  World::PreparedCopy gained = world.PrepareCopy(templ);
+  templ.Child(0)->AddComponent<Health>();
+  Entity& a = world.Instantiate(gained, templ, {}, Quat::Identity());
+  ASSERT_EQ(a.Child(0)->ComponentCount(), 2u);
+  EXPECT_NE(a.Child(0)->GetComponent<Health>(), nullptr);
+
+  World::PreparedCopy ofAnother = world.PrepareCopy(other);
+  Entity& b = world.Instantiate(ofAnother, templ, {}, Quat::Identity());
+  EXPECT_EQ(b.Name(), "Enemy");
+  EXPECT_EQ(b.ChildCount(), 1u);
+
+  World::PreparedCopy unused = world.PrepareCopy(templ);
+  const int created = Health::created;
+  unused = World::PreparedCopy();  // dropped unplaced: freed without any handler
+  EXPECT_EQ(Health::created, created);
+  EXPECT_TRUE(world.GetLog().Captured().empty());
+}
+
 TEST_F(SceneLoad, ASceneChangeKeepsSurvivorsAndCreationSeesTheNewSceneActive) {
   WriteScene("One", R"json({"entities": [{"name": "Keeper", "components": [{"type": "Probe"}]},
                                          {"name": "Gone", "components": [{"type": "Health"}]}]})json");

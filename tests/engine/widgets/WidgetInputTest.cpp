@@ -296,3 +296,90 @@ TEST_F(WidgetInputTest, ASafeAreaMovesWhatIsDrawnAndTouchedWithTheRect) {
 
 }  // namespace
 }  // namespace sw
+
+namespace sw {
+namespace {
+
+// The hit test files widgets in a grid of cells; this checks it against the rule it must keep
+// (the last widget in drawing order whose rect holds the point, among those that catch
+// touches) at points on and beside every edge, over widgets of every size, overlapping,
+// nested, off the screen's edge, empty, and under a group that lets touches through.
+TEST_F(WidgetInputTest, AHitTestFindsTheTopmostCatcherAtEveryPointOfACrowdedLayout) {
+  std::vector<Entity*> catchers;  // in drawing order
+  auto add = [&](Entity& parent, float x, float y, float w, float h, bool catches = true,
+                 bool underVeil = false) {
+    Entity& e = world.CreateEntity("W" + std::to_string(catchers.size()), &parent);
+    Place(e, x, y, w, h);
+    e.AddComponent<Image>()->catchesTouches = catches;
+    if (catches && !underVeil) catchers.push_back(&e);
+    return &e;
+  };
+  Entity& root = canvas->GetEntity();
+  add(root, 0, 0, 540, 960);            // a full-screen backdrop, in every cell
+  add(root, 33.75f, 60, 33.75f, 60);    // exactly one cell of the backdrop's grid
+  add(root, -50, 900, 120, 120);        // past the screen's corner
+  add(root, 270, 0, 0, 500);            // empty: never caught
+  add(root, 100, 100, 300, 10, false);  // drawn but letting touches through
+  Entity* box = add(root, 200, 300, 200, 200);
+  add(*box, 50, 50, 20, 20);      // nested, placed in its parent's rect
+  add(*box, 150, -100, 300, 80);  // a child reaching out of its parent
+  Entity& veil = world.CreateEntity("Veil", &root);
+  veil.AddComponent<WidgetGroup>()->blocksRaycasts = false;
+  add(veil, 0, 0, 540, 960, true, true);  // under the group: catches nothing
+  for (int i = 0; i < 12; ++i)
+    add(root, static_cast<float>(i * 40), static_cast<float>(i * 70), 45, 75);
+
+  auto expected = [&](Vec2 p) -> Widget* {
+    Widget* top = nullptr;
+    for (Entity* e : catchers)
+      if (e->ActiveInHierarchy() && e->GetComponent<Widget>()->ScreenRect().Contains(p))
+        top = e->GetComponent<Widget>();
+    return top;
+  };
+  std::vector<Vec2> points;
+  for (Entity* e : catchers) {
+    const Rect r = e->GetComponent<Widget>()->ScreenRect();
+    for (float x : {r.min.x - 0.01f, r.min.x, r.Center().x, r.max.x - 0.01f, r.max.x})
+      for (float y : {r.min.y - 0.01f, r.min.y, r.Center().y, r.max.y - 0.01f, r.max.y})
+        points.push_back({x, y});
+  }
+  points.push_back({-1e30f, 5});
+  points.push_back({5, 1e30f});
+  for (Vec2 p : points) EXPECT_EQ(platform.widgets->HitTest(p), expected(p)) << p.x << ", " << p.y;
+
+  // Moved, hidden and shown again between frames: the next hit tests see the layout as it is.
+  catchers[1]->GetComponent<Widget>()->anchoredPosition = {400, 800};
+  box->SetActive(false);
+  Run(1);
+  for (Vec2 p : points) EXPECT_EQ(platform.widgets->HitTest(p), expected(p)) << p.x << ", " << p.y;
+  box->SetActive(true);
+  for (Vec2 p : points) EXPECT_EQ(platform.widgets->HitTest(p), expected(p)) << p.x << ", " << p.y;
+}
+
+// Input sources hit-test in the frame's first moments, before the widgets' own update; a
+// layout changed by the last frame's handlers, or by a hook run in between, must be what each
+// hook sees.
+TEST_F(WidgetInputTest, AHitTestInAPreFrameHookSeesTheLayoutAsItIsThen) {
+  Button* button = MakeButton("Go", 0, 0, 100, 100);
+  std::vector<bool> before, after;
+  Vec2 moveTo{-1, -1};
+  world.AddPreFrameHook(-20, [&] { before.push_back(platform.widgets->HitTest({50, 50})); });
+  world.AddPreFrameHook(-10, [&] {
+    if (moveTo.x >= 0) button->GetComponent<Widget>()->anchoredPosition = moveTo;
+    moveTo = {-1, -1};
+  });
+  world.AddPreFrameHook(-5, [&] { after.push_back(platform.widgets->HitTest({50, 50})); });
+  Run(1);
+  button->GetEntity().SetActive(false);
+  Run(1);
+  button->GetEntity().SetActive(true);
+  button->GetComponent<Widget>()->anchoredPosition = {200, 200};
+  Run(1);
+  moveTo = {0, 0};  // moved back by the hook between the two
+  Run(1);
+  EXPECT_EQ(before, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(after, (std::vector<bool>{true, false, false, true}));
+}
+
+}  // namespace
+}  // namespace sw

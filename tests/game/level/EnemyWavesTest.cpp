@@ -160,6 +160,46 @@ TEST_F(EnemyWavesTest, TheTimesAreReadAtStartAndScaledTimeStretchesThem) {
   EXPECT_NEAR(world.Time().unscaledTime - start, 1.0, 1e-4);
 }
 
+// A level's waves are built whole before creation runs, so each prepares its copies then; the
+// count and the model may still change before the wave starts.
+TEST_F(EnemyWavesTest, CopiesPreparedAtCreationTakeTheModelAndTheCountAsTheyAreAtStart) {
+  struct Case {
+    int prepared, atStart;
+  };
+  for (const Case c : {Case{3, 5}, Case{4, 2}, Case{3, 3}}) {
+    SCOPED_TRACE(std::to_string(c.prepared) + " prepared, " + std::to_string(c.atStart));
+    Entity& wave = world.BuildEntity("Wave", nullptr, &world.ActiveScene());
+    wave.SetActive(false);
+    auto* waves = wave.AddComponent<EnemyWaves>();
+    waves->numWaves = c.prepared;
+    Entity& model = world.BuildEntity("Raider", &wave, nullptr);
+    model.SetLocalPosition({3, 0, 4});
+    model.AddComponent<sw::BoxCollider>()->isTrigger = true;
+    model.AddComponent<HealthSystem>()->maxHealth = 2;
+    Entity* roots[] = {&wave};
+    world.Realize(roots);
+
+    waves->numWaves = c.atStart;
+    model.GetComponent<HealthSystem>()->maxHealth = 6;
+    model.SetName("Striker");
+    wave.SetActive(true);
+    Tick();
+    ASSERT_EQ(waves->childs.size(), static_cast<size_t>(c.atStart));
+    EXPECT_EQ(wave.ChildCount(), static_cast<size_t>(c.atStart));
+    for (size_t i = 0; i < waves->childs.size(); ++i) {
+      Entity& e = *waves->childs[i];
+      EXPECT_EQ(e.Parent(), &wave);
+      EXPECT_EQ(wave.Child(i), &e);
+      EXPECT_EQ(e.Name(), "Striker");
+      EXPECT_NEAR(Distance(e.Position(), Vec3{3, 0, 4}), 0, 1e-5f);
+      EXPECT_EQ(e.GetComponent<HealthSystem>()->maxHealth, 6);
+      EXPECT_EQ(e.ActiveSelf(), i == 0);  // the first is released at once
+    }
+    world.DestroyImmediate(wave);
+  }
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(EnemyWavesTest, AWaveWithoutAModelIsAnError) {
   Build("Empty", [](Entity& w) { w.AddComponent<EnemyWaves>()->numWaves = 3; });
   Tick();
