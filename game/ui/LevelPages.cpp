@@ -1,6 +1,7 @@
 #include "game/ui/LevelPages.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
@@ -35,7 +36,7 @@ void LevelPages::ShowPage(int32_t index) {
   if (sw::Button* next = nextButton.Get()) next->interactable = page < count - 1;
 }
 
-int32_t LevelPages::PageOf(const std::string& scene) const {
+int32_t LevelPages::FirstPageWith(const std::function<bool(const LevelMenu&)>& wanted) const {
   std::vector<LevelMenu*> entries;
   for (size_t i = 0; i < pages.size(); ++i) {
     const sw::Entity* p = pages[i].Get();
@@ -43,9 +44,13 @@ int32_t LevelPages::PageOf(const std::string& scene) const {
     entries.clear();
     p->GetComponentsInChildren(entries, true);
     for (const LevelMenu* entry : entries)
-      if (entry->sceneTarget == scene) return static_cast<int32_t>(i);
+      if (wanted(*entry)) return static_cast<int32_t>(i);
   }
   return -1;
+}
+
+int32_t LevelPages::PageOf(const std::string& scene) const {
+  return FirstPageWith([&scene](const LevelMenu& entry) { return entry.sceneTarget == scene; });
 }
 
 int32_t LevelPages::PageOfNextLevel() const {
@@ -55,18 +60,11 @@ int32_t LevelPages::PageOfNextLevel() const {
     auto it = stats->levelCompleted.find(level);
     return it != stats->levelCompleted.end() && it->second;
   };
-  std::vector<LevelMenu*> entries;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const sw::Entity* p = pages[i].Get();
-    if (!p) continue;
-    entries.clear();
-    p->GetComponentsInChildren(entries, true);
-    for (const LevelMenu* entry : entries) {
-      const bool open = entry->requiredLevel.empty() || completed(entry->requiredLevel);
-      if (open && !completed(entry->sceneTarget)) return static_cast<int32_t>(i);
-    }
-  }
-  return 0;
+  const int32_t page = FirstPageWith([&completed](const LevelMenu& entry) {
+    return (entry.requiredLevel.empty() || completed(entry.requiredLevel)) &&
+           !completed(entry.sceneTarget);
+  });
+  return page >= 0 ? page : 0;
 }
 
 }  // namespace starward

@@ -10,6 +10,7 @@
 // in page order; with none, the first page.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class TextLabel;
 }  // namespace sw
 
 namespace starward {
+
+class LevelMenu;
 
 class LevelPages : public sw::Component {
  public:
@@ -50,6 +53,8 @@ class LevelPages : public sw::Component {
   static void ForgetPlayed() { lastPlayed.clear(); }
 
  private:
+  /// The first page holding an entry that `wanted` accepts, or -1.
+  int32_t FirstPageWith(const std::function<bool(const LevelMenu&)>& wanted) const;
   /// The page whose entries include `scene`, or -1.
   int32_t PageOf(const std::string& scene) const;
   /// The page of the first open entry not completed yet, or 0.

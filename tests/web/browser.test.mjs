@@ -5,19 +5,12 @@
 // site and passes its address in STARWARD_WEB_URL and the browser in CHROMIUM.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chromium } from 'playwright-core';
+import { base, launchBrowser, phone } from './phone.mjs';
 
-const base = process.env.STARWARD_WEB_URL;
-const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2, viewport: { width: 360, height: 640 } };
 
 let browser;
 before(async () => {
-  assert.ok(base, 'STARWARD_WEB_URL is not set');
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM,
-    args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-      '--disable-background-networking', '--disable-component-update', '--no-first-run'],
-  });
+  browser = await launchBrowser();
 });
 after(async () => {
   await browser?.close();

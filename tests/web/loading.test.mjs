@@ -10,20 +10,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
+import { base, launchBrowser, phone } from './phone.mjs';
 
-const base = process.env.STARWARD_WEB_URL;
 const site = 'build/web/site';
-const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2, viewport: { width: 360, height: 640 } };
 
 let browser;
 before(async () => {
-  assert.ok(base, 'STARWARD_WEB_URL is not set');
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM,
-    args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-      '--disable-background-networking', '--disable-component-update', '--no-first-run'],
-  });
+  browser = await launchBrowser();
 });
 after(async () => {
   await browser?.close();
