@@ -16,7 +16,7 @@
 #include "engine/io/Files.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
-#include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/platform/openal/OpenAlAudio.h"
 
 namespace {
 

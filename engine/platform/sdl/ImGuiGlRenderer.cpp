@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Errors.h"
-#include "engine/platform/sdl/GlShader.h"
+#include "engine/platform/gl/GlShader.h"
 
 namespace sw {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "engine/platform/sdl/GlApi.h"
+#include "engine/platform/gl/GlApi.h"
 
 struct ImDrawData;
 

@@ -6,7 +6,7 @@
 #endif
 
 #include "engine/core/Errors.h"
-#include "engine/platform/sdl/GlApi.h"
+#include "engine/platform/gl/GlApi.h"
 
 namespace sw {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/OpenAlAudio.h"
+#include "engine/platform/openal/OpenAlAudio.h"
 
 #include <gtest/gtest.h>
 

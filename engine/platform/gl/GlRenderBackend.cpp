@@ -1,11 +1,11 @@
-#include "engine/platform/sdl/GlRenderBackend.h"
+#include "engine/platform/gl/GlRenderBackend.h"
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "engine/core/Errors.h"
-#include "engine/platform/sdl/GlShader.h"
+#include "engine/platform/gl/GlShader.h"
 #include "engine/render/Material.h"
 #include "engine/render/MergedMesh.h"
 #include "engine/render/Mesh.h"

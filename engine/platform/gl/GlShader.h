@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/platform/sdl/GlApi.h"
+#include "engine/platform/gl/GlApi.h"
 
 namespace sw::gl {
 

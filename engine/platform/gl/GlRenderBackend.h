@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/platform/sdl/GlApi.h"
+#include "engine/platform/gl/GlApi.h"
 #include "engine/render/RenderBackend.h"
 
 namespace sw {

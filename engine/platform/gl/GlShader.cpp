@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/GlShader.h"
+#include "engine/platform/gl/GlShader.h"
 
 #include "engine/core/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/GlApi.h"
+#include "engine/platform/gl/GlApi.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5_webgl.h>
