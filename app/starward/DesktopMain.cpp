@@ -156,7 +156,7 @@ int RunDesktop(const sw::RunnerOptions& o) {
         try {
           timeline.RunHooks(world.FrameCount(), hooks);
         } catch (const std::exception& e) {
-          world.GetLog().Info(std::string("Input: ") + e.what());
+          world.GetLog().Warning(std::string("Input: ") + e.what());
         }
       });
     }

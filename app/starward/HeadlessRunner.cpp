@@ -149,9 +149,9 @@ int HeadlessRunner::Run() {
   hooks.click = [&](const std::string& path) {
     Entity* e = world.FindByPath(path);
     if (!e)
-      log.Info("Input: no entity '" + path + "' to click");
+      log.Warning("Input: no entity '" + path + "' to click");
     else if (!ClickWidget(*e))
-      log.Info("Input: nothing on '" + path + "' takes clicks");
+      log.Warning("Input: nothing on '" + path + "' takes clicks");
   };
   hooks.setClock = [&](const std::string& dateTime) { SetClock(world, dateTime); };
   hooks.advanceClock = [&](double seconds) { AdvanceClock(world, seconds); };
@@ -167,7 +167,7 @@ int HeadlessRunner::Run() {
     try {
       timeline.RunHooks(world.FrameCount(), hooks);
     } catch (const std::exception& e) {
-      log.Info(std::string("Input: ") + e.what());
+      log.Warning(std::string("Input: ") + e.what());
     }
   });
 

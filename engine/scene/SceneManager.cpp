@@ -238,7 +238,7 @@ void SceneManager::LoadScene(std::string_view nameOrPath) {
     LoadSceneNow(nameOrPath);
   } catch (const std::exception& e) {
     ++failedLoads_;
-    world_->GetLog().Info(std::string("Scene load failed: ") + e.what());
+    world_->GetLog().Error(std::string("Scene load failed: ") + e.what());
     throw;
   }
 }

@@ -84,7 +84,7 @@ struct QueuedSaves {
         if (f.error.empty()) {
           world.GetLog().Info("Save Successfull");
         } else {
-          world.GetLog().Info("Save failed: " + f.error);
+          world.GetLog().Warning("Save failed: " + f.error);
         }
       }
     }
@@ -214,7 +214,7 @@ void SetAsideAndRethrow() {
     Held() = {path, "\"" + path.string() + "\" could not be loaded (" + Reason(error) +
                         ") nor set aside (" + Reason(std::current_exception()) +
                         "); saves wait until it can be"};
-    sw::World::Current().GetLog().Info("Save held back: " + Held().reason);
+    sw::World::Current().GetLog().Warning("Save held back: " + Held().reason);
   }
   std::rethrow_exception(error);
 }

@@ -126,8 +126,9 @@ TEST_P(RunnerExamples, RunsTheSceneAndLogsWithFrameNumbers) {
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.log;
     at = found;
   }
-  // Standard output has the same lines without frame numbers.
-  EXPECT_NE(r.out.find(c.lines.back().substr(c.lines.back().find("] ") + 2)), std::string::npos);
+  // The standard streams have the same lines without frame numbers; warnings go to standard error.
+  EXPECT_NE((r.out + r.err).find(c.lines.back().substr(c.lines.back().find("] ") + 2)),
+            std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RunnerExamples, ::testing::ValuesIn(kExamples),

@@ -331,7 +331,7 @@ void WebPlatform::Frame() {
     tickMs_ += emscripten_get_now() - ticking;
     renderer_->Render();
   } catch (const std::exception& e) {
-    world_->GetLog().Info(std::string("Error in frame: ") + e.what());
+    world_->GetLog().Error(std::string("Error in frame: ") + e.what());
   }
   ++frames_;
   lastFrameMs_ = emscripten_get_now() - now;
