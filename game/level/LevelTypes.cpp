@@ -4,6 +4,7 @@
 #include "engine/widgets/FilledImage.h"
 #include "game/level/Activator.h"
 #include "game/level/BossFight.h"
+#include "game/level/BulletShield.h"
 #include "game/level/CoinMovement.h"
 #include "game/level/CoinPickup.h"
 #include "game/level/CreateObject.h"
@@ -58,6 +59,7 @@ void RegisterLevelTypes(sw::Registry& r) {
       .Runtime([](const HealthSystem& h) {
         return sw::Json{{"currentHealth", sw::FloatJson(h.CurrentHealth())}};
       });
+  r.Component<BulletShield>("BulletShield").Field("hitEffect", &BulletShield::hitEffect);
   r.Component<DamagePlayer>("DamagePlayer").Field("damageValue", &DamagePlayer::damageValue);
   r.Component<CreateObject>("CreateObject")
       .Field("objectToCreate", &CreateObject::objectToCreate)
