@@ -40,7 +40,7 @@ import tempfile
 import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LEVELS = [f"Level{n}" for n in range(1, 9)]
+LEVELS = [f"Level{n}" for n in range(1, 17)]
 LINE = re.compile(
     r"Autopilot: (?P<level>\S+) (?P<result>won|lost) in (?P<seconds>[\d.]+) s; "
     r"kills (?P<killed>\d+)/(?P<enemies>\d+); rescues (?P<rescued>\d+)/(?P<humans>\d+); "
@@ -220,8 +220,11 @@ def skill_run(starward, level, skill, seed, levels, seconds=400, data=None):
     return {"result": "running", "seconds": str(seconds), "medal_count": 0, "coins": "0"}
 
 
+JOBS = os.cpu_count() or 2  # runs at once; --jobs lowers it on a shared machine
+
+
 def pool():
-    return concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2)
+    return concurrent.futures.ThreadPoolExecutor(max_workers=JOBS)
 
 
 def skill_tables(starward, seeds_list, levels_for=None):
@@ -434,9 +437,13 @@ def main():
     parser.add_argument("--upgrades", action="store_true",
                         help="each statistic alone at 3 against all at 1, for the average player")
     parser.add_argument("--assets", help="asset folder (default: the built-in one)")
+    parser.add_argument("--jobs", type=int, help="runs at once (default: one per processor)")
     parser.add_argument("--starward", default=os.path.join(ROOT, "build/release/app/starward"),
                         help="the starward executable")
     args = parser.parse_args()
+    if args.jobs:
+        global JOBS
+        JOBS = max(1, args.jobs)
     if not os.access(args.starward, os.X_OK):
         sys.exit("no starward executable at %s; build the release preset or pass --starward"
                  % args.starward)

@@ -148,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The boss levels: won once the boss falls, in about the time its wave once gave it.
         LevelCase{"Level4", nullptr, false, "won", 128}, LevelCase{"Level5", nullptr, false, "won"},
         LevelCase{"Level6", nullptr, false, "won"}, LevelCase{"Level7", nullptr, false, "won"},
-        LevelCase{"Level8", nullptr, false, "won", 188}),
+        LevelCase{"Level8", nullptr, false, "won", 188},
+        // World two: a new enemy or pattern each, closed by the station.
+        LevelCase{"Level9", nullptr, false, "won"}, LevelCase{"Level10", nullptr, false, "won"},
+        LevelCase{"Level11", nullptr, false, "won"}, LevelCase{"Level12", nullptr, false, "won"},
+        LevelCase{"Level13", nullptr, false, "won"}, LevelCase{"Level14", nullptr, false, "won"},
+        LevelCase{"Level15", nullptr, false, "won"},
+        LevelCase{"Level16", nullptr, false, "won", 170}),
     [](const ::testing::TestParamInfo<LevelCase>& info) {
       return std::string(info.param.scene) + (info.param.still ? "HeldStill" : "") +
              (info.param.upgrades != 1 ? "Upgrades" + std::to_string(info.param.upgrades) : "");

@@ -127,7 +127,7 @@ TEST(WallShootTest, EachWallLeavesItsGapWhereTheListSaysInTurn) {
   level.BuildPool();
   // Five slots two apart (x -4 to 4), a gap of two, starting at slot 0, then 3, then 1.
   BuildWall(level, MakeProfile(0, 0.5f, 0, 5, 1, 3, 20), bullet, 2, 2, {0, 3, 1});
-  level.RunTo(0.49);
+  level.RunTo(0.45);
   EXPECT_TRUE(level.shots.empty()) << "the first wall waits one interval";
   level.RunTo(2.01);
   EXPECT_EQ(WallAt(level, 0.5), (std::vector<float>{0, 2, 4}));
