@@ -7,6 +7,7 @@
   tools/balance.py --tables > table.md            the tables of docs/levels.md
   tools/balance.py Level5 --skill casual --stats Blaster=2,Health=2   a person, upgraded
   tools/balance.py --skills > skills.md          wins per level for every skill (docs/levels.md)
+  tools/balance.py --skills Level9 Level10       the same for the levels named
   tools/balance.py --campaign average             a person playing every level in order
   tools/balance.py --upgrades > upgrades.md      what each statistic alone does for a person
 
@@ -227,18 +228,19 @@ def pool():
     return concurrent.futures.ThreadPoolExecutor(max_workers=JOBS)
 
 
-def skill_tables(starward, seeds_list, levels_for=None):
+def skill_tables(starward, seeds_list, levels_for=None, levels=None):
     """Wins per level (rows) and skill (columns) over the seeds: one table at the starting
-    statistics, or at `levels_for(skill, level)` when given."""
+    statistics, or at `levels_for(skill, level)` when given; every level unless `levels`."""
+    levels = levels or LEVELS
     with pool() as ex:
         jobs = {(skill, level, seed): ex.submit(
                     skill_run, starward, level, skill, seed,
                     levels_for(skill, level) if levels_for else {})
-                for skill in SKILLS for level in LEVELS for seed in seeds_list}
+                for skill in SKILLS for level in levels for seed in seeds_list}
         results = {k: f.result() for k, f in jobs.items()}
     print("| level | " + " | ".join(SKILLS) + " |")
     print("|---|" + "---|" * len(SKILLS))
-    for level in LEVELS:
+    for level in levels:
         cells = []
         for skill in SKILLS:
             rs = [results[(skill, level, seed)] for seed in seeds_list]
@@ -450,7 +452,7 @@ def main():
     if args.tables:
         doc_tables(args.starward)
     elif args.skills:
-        skill_tables(args.starward, seeds(args.seeds))
+        skill_tables(args.starward, seeds(args.seeds), levels=args.levels)
     elif args.campaign:
         campaign(args.starward, args.campaign)
     elif args.campaign_skills:
@@ -459,7 +461,8 @@ def main():
             reached = {s: {row[0]: row[6] for row in f.result()} for s, f in runs.items()}
         print("Upgrades each player has when it first plays a level, bought with what its own "
               "campaign earned (B Blaster, Mi Missile, H Health, Bo MegaBomb, S Shield, L Laser):\n")
-        skill_tables(args.starward, seeds(args.seeds), lambda s, level: reached[s][level])
+        skill_tables(args.starward, seeds(args.seeds), lambda s, level: reached[s][level],
+                     args.levels)
     elif args.upgrades:
         upgrades_table(args.starward, seeds(args.seeds))
     elif args.levels:
