@@ -55,3 +55,7 @@ shot "$root/docs/screenshot-settings.png" 90 --scene "$scenes/Settings.json"
 pressing "$scenes/Advert.json" Ads AdsManager ShowRegularAd \
   '{"name": "Ads", "components": [{"type": "AdsManager", "gameID": "starward", "testMode": true, "regularPlacementId": "video"}]}'
 shot "$root/docs/screenshot-advert.png" 360 --scene "$scenes/Advert.json"
+# World two: a shielded gunship's plate and aimed stream over the ice field, and the station's
+# first phase, a wall with its gap and the left mount firing.
+shot "$root/docs/screenshot-world2.png" "${WORLD2_FRAME:-1000}" --scene Level13 --autopilot
+shot "$root/docs/screenshot-world2-boss.png" "${STATION_FRAME:-6480}" --scene Level16 --autopilot
