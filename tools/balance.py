@@ -7,6 +7,7 @@
   tools/balance.py --tables > table.md            the tables of docs/levels.md
   tools/balance.py Level5 --skill casual --stats Blaster=2,Health=2   a person, upgraded
   tools/balance.py --skills > skills.md          wins per level for every skill (docs/levels.md)
+  tools/balance.py --skills Level9 Level10       the same for the levels named
   tools/balance.py --campaign average             a person playing every level in order
   tools/balance.py --upgrades > upgrades.md      what each statistic alone does for a person
   tools/balance.py --endless --seeds 1-5          how long each player lasts in endless waves
@@ -41,7 +42,7 @@ import tempfile
 import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LEVELS = [f"Level{n}" for n in range(1, 9)]
+LEVELS = [f"Level{n}" for n in range(1, 17)]
 LINE = re.compile(
     r"Autopilot: (?P<level>\S+) (?P<result>won|lost) in (?P<seconds>[\d.]+) s; "
     r"kills (?P<killed>\d+)/(?P<enemies>\d+); rescues (?P<rescued>\d+)/(?P<humans>\d+); "
@@ -221,22 +222,26 @@ def skill_run(starward, level, skill, seed, levels, seconds=400, data=None):
     return {"result": "running", "seconds": str(seconds), "medal_count": 0, "coins": "0"}
 
 
+JOBS = os.cpu_count() or 2  # runs at once; --jobs lowers it on a shared machine
+
+
 def pool():
-    return concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2)
+    return concurrent.futures.ThreadPoolExecutor(max_workers=JOBS)
 
 
-def skill_tables(starward, seeds_list, levels_for=None):
+def skill_tables(starward, seeds_list, levels_for=None, levels=None):
     """Wins per level (rows) and skill (columns) over the seeds: one table at the starting
-    statistics, or at `levels_for(skill, level)` when given."""
+    statistics, or at `levels_for(skill, level)` when given; every level unless `levels`."""
+    levels = levels or LEVELS
     with pool() as ex:
         jobs = {(skill, level, seed): ex.submit(
                     skill_run, starward, level, skill, seed,
                     levels_for(skill, level) if levels_for else {})
-                for skill in SKILLS for level in LEVELS for seed in seeds_list}
+                for skill in SKILLS for level in levels for seed in seeds_list}
         results = {k: f.result() for k, f in jobs.items()}
     print("| level | " + " | ".join(SKILLS) + " |")
     print("|---|" + "---|" * len(SKILLS))
-    for level in LEVELS:
+    for level in levels:
         cells = []
         for skill in SKILLS:
             rs = [results[(skill, level, seed)] for seed in seeds_list]
@@ -465,16 +470,20 @@ def main():
     parser.add_argument("--endless", action="store_true",
                         help="seconds every player survives the endless waves, by upgrades")
     parser.add_argument("--assets", help="asset folder (default: the built-in one)")
+    parser.add_argument("--jobs", type=int, help="runs at once (default: one per processor)")
     parser.add_argument("--starward", default=os.path.join(ROOT, "build/release/app/starward"),
                         help="the starward executable")
     args = parser.parse_args()
+    if args.jobs:
+        global JOBS
+        JOBS = max(1, args.jobs)
     if not os.access(args.starward, os.X_OK):
         sys.exit("no starward executable at %s; build the release preset or pass --starward"
                  % args.starward)
     if args.tables:
         doc_tables(args.starward)
     elif args.skills:
-        skill_tables(args.starward, seeds(args.seeds))
+        skill_tables(args.starward, seeds(args.seeds), levels=args.levels)
     elif args.campaign:
         campaign(args.starward, args.campaign)
     elif args.campaign_skills:
@@ -483,7 +492,8 @@ def main():
             reached = {s: {row[0]: row[6] for row in f.result()} for s, f in runs.items()}
         print("Upgrades each player has when it first plays a level, bought with what its own "
               "campaign earned (B Blaster, Mi Missile, H Health, Bo MegaBomb, S Shield, L Laser):\n")
-        skill_tables(args.starward, seeds(args.seeds), lambda s, level: reached[s][level])
+        skill_tables(args.starward, seeds(args.seeds), lambda s, level: reached[s][level],
+                     args.levels)
     elif args.upgrades:
         upgrades_table(args.starward, seeds(args.seeds))
     elif args.endless:

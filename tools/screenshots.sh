@@ -63,3 +63,7 @@ shot "$root/docs/screenshot-endless.png" "${ENDLESS_FRAME:-3000}" --scene Endles
 pressing "$scenes/Levels.json" Ui/Safe/Screens/Title/Play Button Click \
   '{"name": "Turn", "components": [{"type": "Timer", "delay": 0.5, "onElapsed": [{"target": "Ui/Safe/Screens/Levels/Content/Pager", "component": "LevelPages", "operation": "NextPage"}]}]}'
 shot "$root/docs/screenshot-levels.png" 90 --scene "$scenes/Levels.json"
+# World two: a shielded gunship's plate and aimed stream over the ice field, and the station's
+# first phase, a wall with its gap and the left mount firing.
+shot "$root/docs/screenshot-world2.png" "${WORLD2_FRAME:-1000}" --scene Level13 --autopilot
+shot "$root/docs/screenshot-world2-boss.png" "${STATION_FRAME:-6480}" --scene Level16 --autopilot

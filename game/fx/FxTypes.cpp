@@ -1,5 +1,6 @@
 #include "game/fx/FxTypes.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Registry.h"
 #include "game/fx/BlastRing.h"
@@ -7,6 +8,7 @@
 #include "game/fx/CameraShake.h"
 #include "game/fx/GlowPulse.h"
 #include "game/fx/HitFlash.h"
+#include "game/fx/LevelTheme.h"
 #include "game/fx/SceneryLoop.h"
 #include "game/fx/ShakeCamera.h"
 #include "game/fx/Starfield.h"
@@ -21,6 +23,10 @@ void RegisterFxTypes(sw::Registry& r) {
       .Field("duration", &HitFlash::duration)
       .Field("partOf", &HitFlash::partOf)
       .Operation("Flash", &HitFlash::Flash);
+  r.Component<LevelTheme>("LevelTheme")
+      .Field("music", &LevelTheme::music)
+      .Field("clip", &LevelTheme::clip)
+      .Field("hide", &LevelTheme::hide);
   r.Component<BulletTimeCue>("BulletTimeCue")
       .Field("fadeIn", &BulletTimeCue::fadeIn)
       .Field("fadeOut", &BulletTimeCue::fadeOut);

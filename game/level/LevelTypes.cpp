@@ -5,6 +5,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "game/level/Activator.h"
 #include "game/level/BossFight.h"
+#include "game/level/BulletShield.h"
 #include "game/level/CoinMovement.h"
 #include "game/level/CoinPickup.h"
 #include "game/level/CreateObject.h"
@@ -83,6 +84,7 @@ void RegisterLevelTypes(sw::Registry& r) {
       .Runtime([](const HealthSystem& h) {
         return sw::Json{{"currentHealth", sw::FloatJson(h.CurrentHealth())}};
       });
+  r.Component<BulletShield>("BulletShield").Field("hitEffect", &BulletShield::hitEffect);
   r.Component<DamagePlayer>("DamagePlayer").Field("damageValue", &DamagePlayer::damageValue);
   r.Component<CreateObject>("CreateObject")
       .Field("objectToCreate", &CreateObject::objectToCreate)

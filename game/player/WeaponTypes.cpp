@@ -4,6 +4,8 @@
 #include "game/player/AutoShoot.h"
 #include "game/player/BulletMove.h"
 #include "game/player/MissileMove.h"
+#include "game/player/ShootBurst.h"
+#include "game/player/WallShoot.h"
 #include "game/player/WeaponStartData.h"
 
 namespace starward {
@@ -25,6 +27,16 @@ void RegisterWeaponTypes(sw::Registry& r) {
   r.Component<WeaponStartData>("WeaponStartData")
       .Field("autoShootComponent", &WeaponStartData::autoShootComponent)
       .Field("weaponStatName", &WeaponStartData::weaponStatName);
+  r.Component<ShootBurst>("ShootBurst")
+      .Field("shootProfile", &ShootBurst::shootProfile)
+      .Field("bulletTemplate", &ShootBurst::bulletTemplate)
+      .Operation("Fire", &ShootBurst::Fire);
+  r.Component<WallShoot>("WallShoot")
+      .Field("shootProfile", &WallShoot::shootProfile)
+      .Field("bulletTemplate", &WallShoot::bulletTemplate)
+      .Field("spacing", &WallShoot::spacing)
+      .Field("gapWidth", &WallShoot::gapWidth)
+      .Field("gapSteps", &WallShoot::gapSteps);
 }
 
 }  // namespace starward

@@ -177,7 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"Level8", nullptr, false, "won", 188},
         // A boss level opened at its boss: the fight at once, and won.
         LevelCase{"Level4", nullptr, false, "won", 50, 1, "perfect", "boss"},
-        LevelCase{"Level8", nullptr, false, "won", 70, 1, "perfect", "boss"}),
+        LevelCase{"Level8", nullptr, false, "won", 70, 1, "perfect", "boss"},
+        // World two: a new enemy or pattern each, closed by the station.
+        LevelCase{"Level9", nullptr, false, "won"}, LevelCase{"Level10", nullptr, false, "won"},
+        LevelCase{"Level11", nullptr, false, "won"}, LevelCase{"Level12", nullptr, false, "won"},
+        LevelCase{"Level13", nullptr, false, "won"}, LevelCase{"Level14", nullptr, false, "won"},
+        LevelCase{"Level15", nullptr, false, "won"},
+        LevelCase{"Level16", nullptr, false, "won", 170}),
     [](const ::testing::TestParamInfo<LevelCase>& info) {
       return std::string(info.param.scene) + (info.param.still ? "HeldStill" : "") +
              (info.param.from ? std::string("From") + info.param.from : std::string()) +

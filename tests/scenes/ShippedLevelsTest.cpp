@@ -33,9 +33,9 @@ std::vector<std::string> ShippedLevels() {
   return names;
 }
 
-TEST(ShippedLevels, AtLeastEightAreShipped) {
+TEST(ShippedLevels, BothWorldsAreShipped) {
   const std::vector<std::string> levels = ShippedLevels();
-  for (int n = 1; n <= 8; ++n)
+  for (int n = 1; n <= 16; ++n)
     EXPECT_NE(std::find(levels.begin(), levels.end(), "Level" + std::to_string(n)), levels.end())
         << "Level" << n;
 }

@@ -363,6 +363,139 @@ def beam():
     return [loft([(-0.5, ngon(6, 0.5)), (0.5, ngon(6, 0.5))])]
 
 
+def splitter():
+    # Three darts' noses bound in a ring: it reads as something that comes apart.
+    core = sphere((0.0, 0.0, 0.0), 0.42, 3, 6, 0.7)
+    parts = [core, sphere((0.0, 0.22, 0.0), 0.14, 2, 6, 0.8, RED)]
+    for k in range(3):
+        a = 2 * math.pi * k / 3
+        sx, sz = math.sin(a), math.cos(a)
+        parts.append(_spoke(sx, sz))
+    return parts
+
+
+def _spoke(sx, sz):
+    # A flat blade from the core outwards along (sx, sz), seen from above.
+    w = 0.12
+    px, pz = -sz * w, sx * w
+    outline = [(0.3 * sx + px, 0.3 * sz + pz), (0.95 * sx, 0.95 * sz), (0.3 * sx - px, 0.3 * sz - pz)]
+    return plate(outline, 0.0, 0.06, SHADE)
+
+
+def shieldship():
+    # A gunship behind a curved plate: the plate faces +Z, the way it turns to face the ship.
+    hull = loft([(-0.7, [(-0.45, -0.12), (0.45, -0.12), (0.5, 0.05), (0.25, 0.2), (-0.25, 0.2), (-0.5, 0.05)]),
+                 (0.3, [(-0.4, -0.1), (0.4, -0.1), (0.45, 0.04), (0.2, 0.18), (-0.2, 0.18), (-0.45, 0.04)])])
+    dome = cylinder_y((0.0, 0.18, -0.2), 0.2, 0.12, 0.12, 8, DARK)
+    engines = [tube_z(x, 0.0, -0.85, -0.7, 0.12, 6, None, GLOW) for x in (-0.3, 0.3)]
+    plates = []
+    for k in range(5):
+        a0, a1 = math.radians(-70 + 28 * k), math.radians(-70 + 28 * (k + 1))
+        r0, r1 = 1.15, 1.35
+        outline = [(r0 * math.sin(a0), r0 * math.cos(a0) - 0.25), (r1 * math.sin(a0), r1 * math.cos(a0) - 0.25),
+                   (r1 * math.sin(a1), r1 * math.cos(a1) - 0.25), (r0 * math.sin(a1), r0 * math.cos(a1) - 0.25)]
+        plates.append(plate(outline, 0.0, 0.16, GLASS if k == 2 else SHADE))
+    arm = box((0.0, 0.0, 0.55), (0.08, 0.05, 0.3), DARK)
+    return [hull, dome, arm] + engines + plates
+
+
+def minelayer():
+    # A flat hauler with an open mine bay at its stern.
+    hull = loft([(-0.9, [(-0.6, -0.15), (0.6, -0.15), (0.65, 0.1), (-0.65, 0.1)]),
+                 (0.5, [(-0.55, -0.15), (0.55, -0.15), (0.6, 0.1), (-0.6, 0.1)]),
+                 (1.0, [(-0.2, -0.08), (0.2, -0.08), (0.22, 0.05), (-0.22, 0.05)])])
+    bay = box((0.0, 0.12, -0.5), (0.35, 0.02, 0.3), DARK)
+    mines = [sphere((x, 0.18, -0.5), 0.12, 2, 6, 1.0, RED) for x in (-0.18, 0.18)]
+    cab = box((0.0, 0.16, 0.45), (0.18, 0.06, 0.15), GLASS)
+    pods = pair(tube_z(0.72, 0.0, -0.9, 0.4, 0.13, 6, 0.6, SHADE))
+    jets = pair(tube_z(0.72, 0.0, -1.0, -0.9, 0.09, 6, None, GLOW))
+    return [hull, bay, cab] + mines + pods + jets
+
+
+def mine():
+    # A slow spiked ball, larger than a bullet so it reads as an obstacle.
+    ball = sphere((0.0, 0.0, 0.0), 0.28, 3, 8)
+    spikes = []
+    for k in range(6):
+        a = 2 * math.pi * k / 6
+        sx, sz = math.sin(a), math.cos(a)
+        spikes.append(plate([(0.22 * sx - 0.07 * sz, 0.22 * sz + 0.07 * sx), (0.5 * sx, 0.5 * sz),
+                             (0.22 * sx + 0.07 * sz, 0.22 * sz - 0.07 * sx)], 0.0, 0.06, DARK))
+    light = sphere((0.0, 0.2, 0.0), 0.09, 2, 6, 1.0, RED)
+    return [ball, light] + spikes
+
+
+def spinner():
+    # A disc with three curved arms: it turns as it fires its spiral.
+    disc = cylinder_y((0.0, -0.1, 0.0), 0.55, 0.45, 0.2, 10, SHADE)
+    hub = cylinder_y((0.0, 0.1, 0.0), 0.25, 0.18, 0.1, 8, RED)
+    parts = [disc, hub]
+    for k in range(3):
+        a = 2 * math.pi * k / 3
+        pts = []
+        for t in (0.0, 0.5, 1.0):
+            r = 0.5 + 0.45 * t
+            b = a + 0.6 * t
+            pts.append((r * math.sin(b), r * math.cos(b)))
+        w = 0.1
+        outline = [(pts[0][0] - w * math.cos(a), pts[0][1] + w * math.sin(a)), pts[1], pts[2],
+                   (pts[0][0] + w * math.cos(a), pts[0][1] - w * math.sin(a))]
+        parts.append(plate(outline, 0.0, 0.07, BODY))
+    return parts
+
+
+def station():
+    # Boss of world two: a ring station round a core, with turret mounts at its rim.
+    core = cylinder_y((0.0, -0.2, 0.0), 1.0, 0.8, 0.5, 8)
+    cap = cylinder_y((0.0, 0.3, 0.0), 0.55, 0.35, 0.18, 8, GLASS)
+    parts = [core, cap]
+    n = 10
+    for k in range(n):
+        a0, a1 = 2 * math.pi * k / n, 2 * math.pi * (k + 1) / n
+        r0, r1 = 2.0, 2.45
+        outline = [(r0 * math.sin(a0), r0 * math.cos(a0)), (r1 * math.sin(a0), r1 * math.cos(a0)),
+                   (r1 * math.sin(a1), r1 * math.cos(a1)), (r0 * math.sin(a1), r0 * math.cos(a1))]
+        parts.append(plate(outline, 0.0, 0.2, SHADE if k % 2 else BODY))
+    for k in range(4):
+        a = 2 * math.pi * k / 4 + math.pi / 4
+        sx, sz = math.sin(a), math.cos(a)
+        parts.append(plate([(0.9 * sx - 0.12 * sz, 0.9 * sz + 0.12 * sx), (2.05 * sx - 0.12 * sz, 2.05 * sz + 0.12 * sx),
+                            (2.05 * sx + 0.12 * sz, 2.05 * sz - 0.12 * sx), (0.9 * sx + 0.12 * sz, 0.9 * sz - 0.12 * sx)],
+                           0.0, 0.1, DARK))
+    for x in (-0.5, 0.5):
+        parts.append(box((x, 0.0, -1.3), (0.12, 0.08, 0.25), GLOW))
+    parts.append(box((0.0, 0.36, 0.0), (0.08, 0.02, 0.45), RED))
+    return parts
+
+
+def wreck():
+    # Scenery: a broken hull lying on its side, ribs showing.
+    hull = loft([(-1.2, [(-0.5, 0.0), (0.5, 0.0), (0.4, 0.35), (-0.4, 0.35)]),
+                 (0.6, [(-0.45, 0.0), (0.45, 0.0), (0.35, 0.3), (-0.35, 0.3)]),
+                 (1.1, [(-0.1, 0.0), (0.1, 0.0), (0.05, 0.1), (-0.05, 0.1)])])
+    ribs = [box((0.0, 0.2, z), (0.55, 0.22, 0.04), DARK) for z in (-1.6, -1.9)]
+    fin_ = fin([(0.0, -1.0), (0.6, -1.2), (0.55, -0.7)], 0.0, 0.05, SHADE)
+    return [hull, fin_] + ribs
+
+
+def pylon():
+    # Scenery: a tall lattice mast with a lamp.
+    parts = [cylinder_y((0.0, 0.0, 0.0), 0.35, 0.3, 0.15, 6, DARK)]
+    parts.append(cylinder_y((0.0, 0.15, 0.0), 0.14, 0.06, 2.2, 4))
+    parts.append(box((0.0, 1.6, 0.0), (0.5, 0.04, 0.05), SHADE))
+    parts.append(sphere((0.0, 2.4, 0.0), 0.12, 2, 6, 1.0, GLOW))
+    return parts
+
+
+def ice():
+    # Scenery: a cluster of ice shards.
+    parts = []
+    for (x, z, h, r) in ((0.0, 0.0, 1.4, 0.35), (0.45, 0.25, 0.9, 0.25), (-0.35, 0.35, 0.7, 0.22),
+                         (0.2, -0.4, 0.6, 0.2)):
+        parts.append(cylinder_y((x, 0.0, z), r, 0.02, h, 5))
+    return parts
+
+
 MODELS = [
     ("ship", "the player's ship: swept wings, glass canopy, twin engines", ship),
     ("dart", "fodder enemy: a thin arrow with two fins", dart),
@@ -379,6 +512,15 @@ MODELS = [
     ("human", "a human to rescue, waving, seen from above", human),
     ("ring", "a flat ring for blast and rescue waves", ring),
     ("beam", "a six-sided beam for the laser", beam),
+    ("splitter", "splitting enemy: a core with three blades that fly apart as darts", splitter),
+    ("shieldship", "shielded gunship: a hull behind a curved front plate", shieldship),
+    ("minelayer", "mine-laying enemy: a flat hauler with an open mine bay", minelayer),
+    ("mine", "a slow drifting mine: a spiked ball", mine),
+    ("spinner", "spiral-firing enemy: a disc with three curved arms", spinner),
+    ("station", "boss of world two: a ring station round a glass-capped core", station),
+    ("wreck", "world-two scenery: a broken hull with ribs showing", wreck),
+    ("pylon", "world-two scenery: a tall mast with a lamp", pylon),
+    ("ice", "world-two scenery: a cluster of ice shards", ice),
 ]
 
 

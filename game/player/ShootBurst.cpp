@@ -1,0 +1,37 @@
+#include "game/player/ShootBurst.h"
+
+#include "engine/core/Errors.h"
+#include "engine/math/MathHelpers.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "game/level/DamageText.h"
+#include "game/player/BulletMove.h"
+#include "game/pool/PoolingManager.h"
+
+namespace starward {
+
+void ShootBurst::Fire() {
+  if (!shootProfile) throw sw::EngineError("the burst has no shootProfile");
+  PoolingManager* pool = PoolingManager::instance.Get();
+  if (!pool) throw sw::EngineError("no PoolingManager in the scene to take bullets from");
+  // Held for the burst: a bullet's enable handlers run in between.
+  const std::shared_ptr<ShootProfile> held = shootProfile;
+  const ShootProfile& profile = *held;
+  const sw::Entity& self = GetEntity();
+  const sw::Vec3 euler = sw::eulerAnglesOf(self.Rotation());
+  const sw::Quat heading = sw::eulerRotation(euler.x, euler.y, 0);
+  const float middle = static_cast<float>(profile.amount - 1) * 0.5f;
+  for (int i = 0; i < profile.amount; ++i) {
+    sw::Entity* bullet = pool->UseObject(bulletTemplate, self.Position(), heading);
+    if (!bullet) continue;
+    bullet->SetName(FormatDamage(profile.damage));
+    bullet->Rotate(sw::Vec3::Up(), (static_cast<float>(i) - middle) * profile.spread);
+    pool->ReturnObject(bullet, profile.destroyRate);
+    BulletMove* move = bullet->GetComponent<BulletMove>();
+    if (!move)
+      throw sw::EngineError("bullet template '" + bulletTemplate->Name() + "' has no BulletMove");
+    move->speed = profile.speed;
+  }
+}
+
+}  // namespace starward
