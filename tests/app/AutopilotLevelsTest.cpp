@@ -178,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A boss level opened at its boss: the fight at once, and won.
         LevelCase{"Level4", nullptr, false, "won", 50, 1, "perfect", "boss"},
         LevelCase{"Level8", nullptr, false, "won", 70, 1, "perfect", "boss"},
+        LevelCase{"Level16", nullptr, false, "won", 70, 1, "perfect", "boss"},
         // World two: a new enemy or pattern each, closed by the station.
         LevelCase{"Level9", nullptr, false, "won"}, LevelCase{"Level10", nullptr, false, "won"},
         LevelCase{"Level11", nullptr, false, "won"}, LevelCase{"Level12", nullptr, false, "won"},
