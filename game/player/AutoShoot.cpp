@@ -76,16 +76,8 @@ void AutoShoot::Shoot(float angle) {
       pool.UseObject(bulletTemplate, point.Position(), sw::eulerRotation(euler.x, euler.y, 0));
   // An exhausted pool that may not grow skips this shot; the burst goes on with the next one.
   if (!bullet) return;
-  bullet->SetName(FormatDamage(profile.damage));
   bullet->Rotate(sw::Vec3::Up(), angle);
-  BulletMove* move = bullet->GetComponent<BulletMove>();
-  if (!move) {
-    // Still handed back, so the copy is not held out of the pool for good.
-    pool.ReturnObject(bullet, profile.destroyRate);
-    throw sw::EngineError("bullet template '" + bulletTemplate->Name() + "' has no BulletMove");
-  }
-  move->speed = profile.speed;
-  pool.ReturnObject(bullet, profile.destroyRate);
+  LaunchBullet(pool, *bullet, *bulletTemplate, profile);
 }
 
 }  // namespace starward

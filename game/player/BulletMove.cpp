@@ -4,9 +4,21 @@
 #include "engine/core/Errors.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/level/DamageText.h"
 #include "game/pool/PoolingManager.h"
+#include "game/progress/ShootProfile.h"
 
 namespace starward {
+
+void LaunchBullet(PoolingManager& pool, sw::Entity& bullet, const sw::Entity& bulletTemplate,
+                  const ShootProfile& profile) {
+  bullet.SetName(FormatDamage(profile.damage));
+  pool.ReturnObject(&bullet, profile.destroyRate);
+  BulletMove* move = bullet.GetComponent<BulletMove>();
+  if (!move)
+    throw sw::EngineError("bullet template '" + bulletTemplate.Name() + "' has no BulletMove");
+  move->speed = profile.speed;
+}
 
 void BulletMove::CacheBody() {
   myRb = GetComponent<sw::RigidBody>();

@@ -11,10 +11,21 @@
 
 namespace sw {
 class Collider;
+class Entity;
 class RigidBody;
 }  // namespace sw
 
 namespace starward {
+
+class PoolingManager;
+struct ShootProfile;
+
+/// Sends a bullet just taken from `pool` as a copy of `bulletTemplate` on its way with a gun's
+/// `profile`: its name carries the damage, its BulletMove the speed, and the pool takes it back
+/// after the profile's `destroyRate`. Throws when the bullet has no BulletMove; it still goes back
+/// to the pool.
+void LaunchBullet(PoolingManager& pool, sw::Entity& bullet, const sw::Entity& bulletTemplate,
+                  const ShootProfile& profile);
 
 class BulletMove : public sw::Component {
  public:

@@ -4,7 +4,6 @@
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
-#include "game/level/DamageText.h"
 #include "game/player/BulletMove.h"
 #include "game/pool/PoolingManager.h"
 
@@ -24,13 +23,8 @@ void ShootBurst::Fire() {
   for (int i = 0; i < profile.amount; ++i) {
     sw::Entity* bullet = pool->UseObject(bulletTemplate, self.Position(), heading);
     if (!bullet) continue;
-    bullet->SetName(FormatDamage(profile.damage));
     bullet->Rotate(sw::Vec3::Up(), (static_cast<float>(i) - middle) * profile.spread);
-    pool->ReturnObject(bullet, profile.destroyRate);
-    BulletMove* move = bullet->GetComponent<BulletMove>();
-    if (!move)
-      throw sw::EngineError("bullet template '" + bulletTemplate->Name() + "' has no BulletMove");
-    move->speed = profile.speed;
+    LaunchBullet(*pool, *bullet, *bulletTemplate, profile);
   }
 }
 

@@ -6,7 +6,6 @@
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
-#include "game/level/DamageText.h"
 #include "game/player/BulletMove.h"
 #include "game/pool/PoolingManager.h"
 
@@ -55,12 +54,7 @@ void WallShoot::FireWall(int32_t gap) {
     const sw::Vec3 at = self.Position() + across * ((static_cast<float>(i) - middle) * spacing);
     sw::Entity* bullet = pool->UseObject(bulletTemplate, at, heading);
     if (!bullet) continue;
-    bullet->SetName(FormatDamage(profile.damage));
-    pool->ReturnObject(bullet, profile.destroyRate);
-    BulletMove* move = bullet->GetComponent<BulletMove>();
-    if (!move)
-      throw sw::EngineError("bullet template '" + bulletTemplate->Name() + "' has no BulletMove");
-    move->speed = profile.speed;
+    LaunchBullet(*pool, *bullet, *bulletTemplate, profile);
   }
 }
 
