@@ -7,7 +7,6 @@
 #include "engine/math/MathHelpers.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
-#include "game/level/DamageText.h"
 #include "game/player/BulletMove.h"
 #include "game/pool/PoolingManager.h"
 
