@@ -47,6 +47,7 @@
 #include "game/ui/UIScreen.h"
 #include "game/ui/UpgradeItem.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 namespace {
@@ -74,8 +75,7 @@ class LoadedMenu {
         data("starward-menu-loaded") {
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterGameTypes(sw::Registry::Instance());
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     sw::SetDataDirectory(data.Path());
     scenes.GetSettings().workerThread = false;
     scenes.SetAssetRoot(kAssets.string());
