@@ -17,7 +17,7 @@ class EndsItself : public Component {
 
 TEST(AfterFrame, RunsOnceAfterTheNextFramesDestructionCountedAsTheFollowingFrame) {
   World world;
-  world.GetLog().SetEcho(false);
+  test::QuietLog(world);
   world.CreateScene("Test");
   Ref<Entity> doomed = &world.CreateEntity("Doomed");
   doomed->AddComponent<EndsItself>();

@@ -159,7 +159,7 @@ TEST_F(VibrateOnHitTest, ADeviceWithoutAMotorIsNeverAskedToBuzz) {
 class CameraShakeTest : public ::testing::Test {
  protected:
   CameraShakeTest() {
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     Entity& e = world.CreateEntity("Main Camera");
     e.SetLocalPosition({0, 12, 0});
@@ -501,7 +501,7 @@ TEST(BulletTimeCueTest, ALevelThatStartsSlowedIsTintedFromItsFirstFrame) {
   for (float scale : {0.25f, 1.0f}) {
     SCOPED_TRACE(scale);
     sw::World world;
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     Entity& cueEntity = world.CreateEntity("SlowCue");
     cueEntity.AddComponent<sw::Widget>();

@@ -556,7 +556,7 @@ TEST_F(StatsManagerTest, BackgroundSavesThatEndAsTheWorldEndsAreLogged) {
   SaveSystem::SetBackgroundWrites(true);
   {
     sw::World game;
-    game.GetLog().SetEcho(false);
+    sw::test::QuietLog(game);
     game.GetLog().AddSink([&lines](std::string_view line) { lines.emplace_back(line); });
     for (int money = 1; money <= 3; ++money) {
       SaveData data;

@@ -80,7 +80,7 @@ TEST_F(UIManagerTest, StartShowsTheFirstScreenAndHidesTheOthers) {
 
 TEST(UIManagerCollect, ScreensAreCollectedInHierarchyOrderInactiveOnesIncluded) {
   sw::World world;
-  world.GetLog().SetEcho(false);
+  sw::test::QuietLog(world);
   world.CreateScene("Menu");
   sw::Entity& root = world.CreateEntity("Canvas");
   root.AddComponent<sw::WidgetGroup>();
