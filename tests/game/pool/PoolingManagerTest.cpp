@@ -282,7 +282,7 @@ TEST_F(PoolingManagerTest, DelayedReturnCountsFrameStepsIncludingTheAskingFrame)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sw::World w;
-    w.GetLog().SetEcho(false);
+    sw::test::QuietLog(w);
     w.CreateScene("Level");
     Entity& original = w.BuildTemplate("Bullet");
     Entity& host = w.BuildEntity("Pools", nullptr, &w.ActiveScene());
