@@ -13,14 +13,9 @@
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
-  var args = [];
+  // The game reads the query itself, through the options the desktop takes.
+  var args = location.search ? [location.search] : [];
   var firstScene = params.get('scene') || 'Menu';
-  if (params.get('scene')) args.push('--scene', params.get('scene'));
-  if (params.get('demo')) args.push('--builtin', 'demo');
-  if (params.get('autopilot')) args.push('--autopilot');
-  // For benches: a fixed time per frame and a gameplay seed, as the desktop's fixed runs take.
-  if (params.get('dt')) args.push('--dt', params.get('dt'));
-  if (params.get('seed')) args.push('--seed', params.get('seed'));
 
   var loading = document.getElementById('loading');
   var progress = document.getElementById('progress');
@@ -98,7 +93,7 @@
   var sizes = null;
   var fetched = {};
   var arriving = new Set();
-  var restFirst = firstScene !== 'Menu' || !!params.get('demo');
+  var restFirst = firstScene !== 'Menu' || !!params.get('builtin');
   window.starward.loaded = { bytes: 0, files: 0, rest: false };
 
   function showProgress() {

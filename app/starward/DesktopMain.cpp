@@ -123,18 +123,11 @@ int RunDesktop(const sw::RunnerOptions& o) {
     // scene file kept elsewhere.
     world.GetServices().Set(std::make_shared<sw::RenderAssets>(renderRoot));
 
-    sw::DesktopOptions desktop;
-    desktop.width = o.width;
-    desktop.height = o.height;
-    desktop.fullscreen = o.fullscreen;
-    desktop.vsync = o.vsync;
+    // The window's own settings as given; the rest from the options both modes share.
+    sw::DesktopOptions desktop = o.window;
     desktop.dataDir = o.dataDir;
-    desktop.screenshot = o.screenshot;
-    desktop.frameTimes = o.frameTimes;
     desktop.frames = o.frames ? static_cast<int>(std::min<uint64_t>(*o.frames, 100000000)) : 0;
     desktop.frameTime = o.dt.value_or(0);
-    desktop.inspector = o.inspector;
-    desktop.mergedMeshes = o.mergedMeshes;
     sw::DesktopPlatform platform(world, desktop);
     if (o.debugDraw) platform.SetOverlayVisible(true);
     // The platform has fixed the data directory, where the player's choices are kept.

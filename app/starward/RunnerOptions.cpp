@@ -56,14 +56,16 @@ std::string ParsePath(const std::string& option, const std::string& text) {
   return text;
 }
 
-// Where an option applies. A one-shot task (--schema, --help, --version)
-// ignores the rest.
-enum class Mode : uint8_t { Both, Headless, Window };
+// Where an option applies, as a set of these. A one-shot task (--schema,
+// --help, --version) ignores the rest.
+namespace Mode {
+constexpr uint8_t Window = 1, Headless = 2, Browser = 4, Both = Window | Headless;
+}
 
 struct OptionRow {
   const char* name;
   const char* value;  // the value's placeholder; null for a flag
-  Mode mode;
+  uint8_t mode;       // the Mode places it applies to
   const char* help;
   void (*apply)(RunnerOptions& o, const std::string& name, const std::string& value);
 };
@@ -73,7 +75,7 @@ struct OptionRow {
 const OptionRow kOptions[] = {
     {"--headless", nullptr, Mode::Headless, "run without a window (docs/headless.md)",
      [](RunnerOptions& o, const std::string&, const std::string&) { o.headless = true; }},
-    {"--scene", "NAME|PATH", Mode::Both,
+    {"--scene", "NAME|PATH", Mode::Both | Mode::Browser,
      "scene to open: assets/scenes/NAME.json, a scene file or a dump (default Menu)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.scene = ParsePath(n, v);
@@ -83,7 +85,7 @@ const OptionRow kOptions[] = {
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.from = ParsePath(n, v);
      }},
-    {"--builtin", "NAME", Mode::Window,
+    {"--builtin", "NAME", Mode::Window | Mode::Browser,
      "a scene built in code instead: engine-demo (an engine example) or render-check",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        if (v != "engine-demo" && v != "render-check")
@@ -108,7 +110,7 @@ const OptionRow kOptions[] = {
        o.seconds = ParseNumber(n, v);
        if (*o.seconds < 0) throw Fail(n + " must not be negative");
      }},
-    {"--dt", "SECONDS", Mode::Both,
+    {"--dt", "SECONDS", Mode::Both | Mode::Browser,
      "fixed time per frame (headless default 1/60; window default: real time)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.dt = ParsePositive(n, v);
@@ -117,7 +119,8 @@ const OptionRow kOptions[] = {
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.physicsStep = ParsePositive(n, v);
      }},
-    {"--seed", "N", Mode::Both, "gameplay random seed (headless default 0; window: random)",
+    {"--seed", "N", Mode::Both | Mode::Browser,
+     "gameplay random seed (headless default 0; window: random)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.seed = ParseCount(n, v);
      }},
@@ -152,11 +155,13 @@ const OptionRow kOptions[] = {
        o.replay = ParsePath(n, v);
        o.headless = true;
      }},
-    {"--autopilot", nullptr, Mode::Both, "the autopilot steers in place of a finger",
+    {"--autopilot", nullptr, Mode::Both | Mode::Browser,
+     "the autopilot steers in place of a finger",
      [](RunnerOptions& o, const std::string&, const std::string&) { o.autopilot = true; }},
-    {"--autopilot-still", nullptr, Mode::Both, "the autopilot holds the ship where it starts",
+    {"--autopilot-still", nullptr, Mode::Both | Mode::Browser,
+     "the autopilot holds the ship where it starts",
      [](RunnerOptions& o, const std::string&, const std::string&) { o.autopilotStill = true; }},
-    {"--skill", "NAME", Mode::Both,
+    {"--skill", "NAME", Mode::Both | Mode::Browser,
      "how well the autopilot plays: perfect (default), sharp, average, casual or poor",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        if (!starward::AutopilotSkill::Named(v))
@@ -166,29 +171,31 @@ const OptionRow kOptions[] = {
      }},
     {"--width", "N", Mode::Window, "window width in pixels (default 540)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
-       o.width = ParsePixels(n, v);
+       o.window.width = ParsePixels(n, v);
      }},
     {"--height", "N", Mode::Window, "window height in pixels (default 960)",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
-       o.height = ParsePixels(n, v);
+       o.window.height = ParsePixels(n, v);
      }},
     {"--fullscreen", nullptr, Mode::Window, "start full screen (F11 toggles)",
-     [](RunnerOptions& o, const std::string&, const std::string&) { o.fullscreen = true; }},
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.window.fullscreen = true; }},
     {"--no-vsync", nullptr, Mode::Window, "do not wait for the display between frames",
-     [](RunnerOptions& o, const std::string&, const std::string&) { o.vsync = false; }},
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.window.vsync = false; }},
     {"--screenshot", "FILE", Mode::Window, "with --frames: write the last frame as a PNG",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
-       o.screenshot = ParsePath(n, v);
+       o.window.screenshot = ParsePath(n, v);
      }},
     {"--frame-times", "FILE", Mode::Window,
      "with --frames: write each frame's main-thread CPU time to FILE",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
-       o.frameTimes = ParsePath(n, v);
+       o.window.frameTimes = ParsePath(n, v);
      }},
     {"--inspector", nullptr, Mode::Window, "open the entity inspector at start (F2 toggles)",
-     [](RunnerOptions& o, const std::string&, const std::string&) { o.inspector = true; }},
+     [](RunnerOptions& o, const std::string&, const std::string&) { o.window.inspector = true; }},
     {"--merged-meshes", nullptr, Mode::Window, "draw batches of small meshes merged, not instanced",
-     [](RunnerOptions& o, const std::string&, const std::string&) { o.mergedMeshes = true; }},
+     [](RunnerOptions& o, const std::string&, const std::string&) {
+       o.window.mergedMeshes = true;
+     }},
     {"--schema", "FILE", Mode::Both, "write the JSON Schema of scene files and stop",
      [](RunnerOptions& o, const std::string& n, const std::string& v) {
        o.schema = ParsePath(n, v);
@@ -228,12 +235,14 @@ std::string RunnerUsage() {
       "       starward --headless [options]         the same without a window\n"
       "       starward --replay FILE [options]      a --record file played back headless\n"
       "       starward --schema FILE | --version | --help\n"
-      "options (W: window only, H: headless only):\n";
+      "options (W: window only, H: headless only; B: also in the browser page's URL,\n"
+      "as ?name=value, a switch as ?name=1):\n";
   for (const OptionRow& s : kOptions) {
     std::string left = std::string("  ") + s.name + (s.value ? std::string(" ") + s.value : "");
     if (left.size() < 26) left.resize(26, ' ');
-    const char* tag = s.mode == Mode::Window ? "W " : s.mode == Mode::Headless ? "H " : "  ";
-    text += left + " " + tag + s.help + "\n";
+    const uint8_t places = s.mode & Mode::Both;
+    const char* tag = places == Mode::Window ? "W" : places == Mode::Headless ? "H" : " ";
+    text += left + " " + tag + (s.mode & Mode::Browser ? "B " : "  ") + s.help + "\n";
   }
   return text;
 }
@@ -243,7 +252,7 @@ std::string VersionText() {
   return std::string("starward ") + STARWARD_VERSION + (type.empty() ? "" : " (" + type + ")");
 }
 
-RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
+RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args, OptionReader reader) {
   RunnerOptions o;
   std::vector<const OptionRow*> given;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -267,6 +276,14 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
     row->apply(o, name, value);
     given.push_back(row);
   }
+  if (reader == OptionReader::Browser) {
+    for (const OptionRow* s : given)
+      if (!(s->mode & Mode::Browser))
+        throw Fail(std::string(s->name) + " does not apply in the browser");
+    // The page holds the engine's example only; the render check needs the desktop's files.
+    if (!o.builtin.empty() && o.builtin != "engine-demo")
+      throw Fail("--builtin " + o.builtin + " is not in the browser build; engine-demo is");
+  }
   if (o.help || o.version || !o.schema.empty()) return o;
 
   for (const OptionRow* s : given) {
@@ -277,8 +294,8 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
   }
   if (o.frames && o.seconds) throw Fail("give --frames or --seconds, not both");
   if (o.dumpEvery && o.dump.empty()) throw Fail("--dump-every needs --dump");
-  if (!o.screenshot.empty() && !o.frames) throw Fail("--screenshot needs --frames N");
-  if (!o.frameTimes.empty() && !o.frames) throw Fail("--frame-times needs --frames N");
+  if (!o.window.screenshot.empty() && !o.frames) throw Fail("--screenshot needs --frames N");
+  if (!o.window.frameTimes.empty() && !o.frames) throw Fail("--frame-times needs --frames N");
   if (!o.builtin.empty() && !o.scene.empty()) throw Fail("give --scene or --builtin, not both");
   if (!o.from.empty() && !o.builtin.empty()) throw Fail("--from opens a scene file, not --builtin");
   if (!o.builtin.empty() && !o.record.empty())
@@ -293,6 +310,63 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args) {
                      " comes from the recording; it does not go with --replay");
   }
   return o;
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string UrlDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] != '%') {
+      out += text[i];
+    } else {
+      const int high = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+      const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+      if (low < 0) throw Fail("the URL has a broken escape in '" + std::string(text) + "'");
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> UrlQueryArguments(std::string_view query) {
+  if (query.starts_with('?')) query.remove_prefix(1);
+  std::vector<std::string> args;
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (pair.empty()) continue;  // "?a=1&&b=2"
+    const size_t eq = pair.find('=');
+    const std::string name = "--" + UrlDecode(pair.substr(0, eq));
+    const bool hasValue = eq != std::string_view::npos;
+    const std::string value = hasValue ? UrlDecode(pair.substr(eq + 1)) : "";
+    const OptionRow* row = Find(name);
+    if (row && !row->value) {
+      // A switch: the page's links say autopilot=1, and autopilot=0 must leave it off.
+      if (value.empty() || value == "1" || value == "true")
+        args.push_back(name);
+      else if (value != "0" && value != "false")
+        throw Fail(name + " is a switch: 1 or 0, not '" + value + "'");
+    } else {
+      // Unknown names and missing values are the parser's to tell, as on the command line.
+      args.push_back(hasValue ? name + "=" + value : name);
+    }
+  }
+  return args;
 }
 
 uint64_t RunnerOptions::FrameCount() const {

@@ -1,14 +1,18 @@
 #pragma once
 
 // The command line of the starward executable: one table of options for the
-// window and the headless runner, so an option means the same in both. Each
+// window, the headless runner and the browser page (whose URL parameters are
+// the same options by name), so an option means the same in all of them. Each
 // option says where it applies; one given where it does not apply is an error
 // naming the mode it needs, and an unknown one names the nearest known one.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/platform/sdl/DesktopOptions.h"
 
 namespace sw {
 
@@ -48,14 +52,9 @@ struct RunnerOptions {
   /// How well the autopilot plays: a name AutopilotSkill knows ("perfect" unless given).
   std::string skill = "perfect";
 
-  // The window's own settings.
-  int width = 540, height = 960;
-  bool fullscreen = false;
-  bool vsync = true;
-  std::string screenshot;
-  std::string frameTimes;  // each frame's main-thread CPU time, written at the end
-  bool inspector = false;
-  bool mergedMeshes = false;
+  /// The window's own settings, as the desktop platform takes them; the run's
+  /// length, frame time and data directory are the shared ones above.
+  DesktopOptions window;
 
   /// Headless frames to run: --frames, or --seconds over the frame time (default 600).
   uint64_t FrameCount() const;
@@ -68,9 +67,21 @@ struct RunnerOptions {
   std::string ResolveAssets(const std::string& defaultRoot) const;
 };
 
+/// Who reads the options: the executable's command line, or the browser page,
+/// which takes only the options marked for it.
+enum class OptionReader : uint8_t { CommandLine, Browser };
+
 /// Parses the arguments after the program name; throws std::invalid_argument
 /// with a message for the user.
-RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args);
+RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args,
+                                 OptionReader reader = OptionReader::CommandLine);
+
+/// The arguments a page URL's query ("?scene=Level1&autopilot=1") stands for:
+/// each parameter is the option of that name, `--name=value`. A switch takes
+/// 1 or true (or nothing) to be on, 0 or false to stay off. Values are
+/// percent-decoded, '+' being a space. Throws std::invalid_argument for a
+/// switch given another value or a malformed escape.
+std::vector<std::string> UrlQueryArguments(std::string_view query);
 
 /// The complete usage text, every option with the modes it applies to.
 std::string RunnerUsage();

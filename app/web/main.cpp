@@ -1,27 +1,27 @@
 // The game in a browser page. The page (web/index.html) mounts the saved data
-// directory and reads it in before this runs, then passes the URL's choices
-// as arguments: `--scene NAME` picks the first scene (default "Menu"),
-// `--builtin demo` shows the desktop's demo scene, built in code, and
-// `--autopilot` lets the autopilot steer in place of a finger; `--dt SECONDS`
-// makes every frame advance the world by that much, and `--seed N` seeds the
-// gameplay, so a bench plays what the desktop's fixed runs play. The
-// page reads a few figures and the state dump through the exported functions
-// below; they change nothing.
+// directory and reads it in before this runs, then passes the URL's query as
+// the one argument. Its parameters are the desktop's options by name, read by
+// the same table (RunnerOptions.h) with the same messages: `?scene=NAME` picks
+// the first scene (default "Menu"), `?builtin=engine-demo` shows the engine's
+// example scene, built in code, `?autopilot=1` lets the autopilot steer in
+// place of a finger (`?skill=`, `?autopilot-still=1` as on the desktop);
+// `?dt=SECONDS` makes every frame advance the world by that much, and
+// `?seed=N` seeds the gameplay, so a bench plays what the desktop's fixed runs
+// play. The page reads a few figures and the state dump through the exported
+// functions below; they change nothing.
 
 #include <emscripten.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/starward/DesktopDemo.h"
+#include "app/starward/RunnerOptions.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
@@ -36,6 +36,7 @@
 #include "engine/widgets/Widget.h"
 #include "game/GameTypes.h"
 #include "game/player/Autopilot.h"
+#include "game/player/AutopilotSkill.h"
 #include "game/progress/Settings.h"
 
 namespace {
@@ -117,47 +118,15 @@ EMSCRIPTEN_KEEPALIVE const char* starward_widget_rect(const char* path) {
 }
 
 int main(int argc, char** argv) {
-  std::string scene = "Menu";
-  bool demo = false;
-  bool autopilot = false;
-  double frameTime = 0;
-  std::optional<uint64_t> seed;
-  // Plain decimal numbers only: anything else in the URL is refused.
-  auto number = [](std::string_view text, double& out) {
-    if (text.empty() || text.size() > 24) return false;
-    for (char c : text)
-      if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return false;
-    const std::string copy(text);
-    char* end = nullptr;
-    out = std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size() && std::isfinite(out);  // all of it, one number
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--scene" && i + 1 < argc) {
-      scene = argv[++i];
-    } else if (a == "--builtin" && i + 1 < argc && std::string_view(argv[i + 1]) == "demo") {
-      demo = true;
-      ++i;
-    } else if (a == "--autopilot") {
-      autopilot = true;
-    } else if (a == "--dt" && i + 1 < argc) {
-      if (!number(argv[++i], frameTime) || frameTime <= 0 || frameTime > 1) {
-        ShowError("'" + std::string(argv[i]) + "' is not a frame time in seconds");
-        return 1;
-      }
-    } else if (a == "--seed" && i + 1 < argc) {
-      double n = 0;
-      if (!number(argv[++i], n) || n != std::floor(n) || n > 1e15) {
-        ShowError("'" + std::string(argv[i]) + "' is not a seed");
-        return 1;
-      }
-      seed = static_cast<uint64_t>(n);
-    } else {
-      ShowError("unknown argument '" + std::string(a) + "'");
-      return 1;
-    }
+  sw::RunnerOptions options;
+  try {
+    options = sw::ParseRunnerOptions(sw::UrlQueryArguments(argc > 1 ? argv[1] : ""),
+                                     sw::OptionReader::Browser);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return 1;
   }
+  const std::string scene = options.SceneOrMenu();
   if (!IsSceneName(scene)) {
     ShowError("'" + scene + "' is not a scene name");
     return 1;
@@ -177,11 +146,15 @@ int main(int argc, char** argv) {
     world = std::make_unique<sw::World>();
     world->MakeCurrent();
     platform = std::make_unique<sw::WebPlatform>(*world, "#canvas");
-    if (frameTime > 0) platform->SetFixedFrameTime(frameTime);
-    if (seed) sw::seedRandom(*seed);
-    if (autopilot) starward::Autopilot::Engage(*world, seed.value_or(0));
+    if (options.dt) platform->SetFixedFrameTime(*options.dt);
+    if (options.seed) sw::seedRandom(*options.seed);
+    if (options.autopilot || options.autopilotStill)
+      starward::Autopilot::Engage(*world, options.seed.value_or(0),
+                                  options.autopilotStill ? starward::Autopilot::Policy::Still
+                                                         : starward::Autopilot::Policy::Play,
+                                  *starward::AutopilotSkill::Named(options.skill));
     starward::Settings::Of(*world);
-    if (demo)
+    if (!options.builtin.empty())
       starward::BuildDesktopDemo(*world);
     else
       sw::SceneManager::Of(*world).LoadScene(scene);

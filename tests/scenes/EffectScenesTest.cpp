@@ -22,6 +22,7 @@
 #include "game/GameTypes.h"
 #include "game/fx/BlastRing.h"
 #include "game/pool/PoolingManager.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -31,8 +32,7 @@ using sw::Entity;
 class EffectScenes : public ::testing::Test {
  protected:
   EffectScenes() : scenes(world, STARWARD_ASSETS_DIR, sw::Registry::Instance()) {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterGameTypes(sw::Registry::Instance());
     sw::HeadlessPlatform::Install(world);

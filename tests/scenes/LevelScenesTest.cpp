@@ -26,6 +26,7 @@
 #include "game/progress/SaveSystem.h"
 #include "game/ui/UpdateMoney.h"
 #include "tests/game/level/LevelTestFixture.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -117,7 +118,7 @@ class LevelScenes : public ::testing::Test {
   }
   SaveData Saved() const {
     sw::World world;  // the save system reports to the current world's log
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     sw::SetDataDirectory(dir / "data");
     std::optional<SaveData> data = SaveSystem::Load<SaveData>();
     EXPECT_TRUE(data.has_value());

@@ -20,6 +20,7 @@
 #include "game/GameTypes.h"
 #include "game/player/CameraScript.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 namespace {
@@ -36,7 +37,7 @@ TEST(LevelView, TheGroundCoversAWideLandscapeScreen) {
     TempDir data("starward-level-view");
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterGameTypes(sw::Registry::Instance());
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     sw::SetDataDirectory(data.Path());
     scenes.GetSettings().workerThread = false;
     scenes.SetAssetRoot((fs::path(STARWARD_TEST_DIR) / ".." / "assets").string());

@@ -47,6 +47,7 @@
 #include "game/ui/UIScreen.h"
 #include "game/ui/UpgradeItem.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 namespace {
@@ -74,8 +75,7 @@ class LoadedMenu {
         data("starward-menu-loaded") {
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterGameTypes(sw::Registry::Instance());
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     sw::SetDataDirectory(data.Path());
     scenes.GetSettings().workerThread = false;
     scenes.SetAssetRoot(kAssets.string());
@@ -538,15 +538,11 @@ TEST(ShippedMenuDemo, StartsFromTheTitleLeftAloneButNotFromTheShop) {
   }
 }
 
-// The game as shipped, played by the autopilot in the level. Runs are deterministic, so a first
-// run finds the frame at which Level1 is won and the walkthrough clicks its end screen's Levels
-// after the reveal; later runs start the game again on the same data directory.
+// The game as shipped, played by the autopilot in the level; later runs start the game again on
+// the same data directory.
 class MenuWalkthrough : public ::testing::Test {
  protected:
-  MenuWalkthrough() : dir("starward-walkthrough") {
-    fs::create_directories(dir.Path() / "data");
-    fs::create_directories(dir.Path() / "probe");
-  }
+  MenuWalkthrough() : dir("starward-walkthrough") { fs::create_directories(dir.Path() / "data"); }
 
   HeadlessRun Run(const std::string& data, const std::string& clock, const std::string& input,
                   const std::string& args) {
@@ -616,40 +612,18 @@ TEST(SaveProblemNoticeText, NamesTheKeptFileOrSaysNothingWasMoved) {
 TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
   const std::string toLevel1 =
       "30 click Ui/Safe/Screens/Title/Play\n90 click " + kLevels + "Level1/Play\n";
-  HeadlessRun probe = Run("probe", "2026-12-25T10:00:00", toLevel1, "--autopilot --seconds 150");
-  ASSERT_EQ(probe.status, 0) << probe.err;
-  ExpectOnlyPlayLines(probe);
-  const int won = FrameOf(probe, "Autopilot: Level1 won");
-  ASSERT_GT(won, 0) << probe.log;
-  // Left alone, the end screen has revealed its medals and offers its exit.
-  ASSERT_EQ(probe.dump.at("scenes")[0].at("name"), "Level1");
-  EXPECT_TRUE(DumpEntity(probe.dump, "Level/EndScreen").at("active").get<bool>());
-  EXPECT_TRUE(Interactable(probe.dump, "Level/EndScreen/Panel/Levels"));
-
-  // The same play, leaving through Levels once its reveal is over: an advert, then the menu on
-  // its level list.
-  const int exit = won + 130;
-  HeadlessRun level = Run("data", "2026-12-25T10:00:00",
-                          toLevel1 + std::to_string(exit) + " click Level/EndScreen/Panel/Levels\n",
-                          "--autopilot --frames " + std::to_string(exit + 240));
+  HeadlessRun level = Run("data", "2026-12-25T10:00:00", toLevel1, "--autopilot --seconds 150");
   ASSERT_EQ(level.status, 0) << level.err;
-  ExpectOnlyPlayLines(level);  // no "Ad not ready": the advert was shown
-  const Json& back = level.dump;
-  ASSERT_EQ(back.at("scenes")[0].at("name"), "Menu");
-  EXPECT_EQ(Alpha(back, "Levels"), 1.0f);
-  EXPECT_EQ(Alpha(back, "Title"), 0.0f);
-  const int earned = DumpComponent(back, "Stats", "StatsManager").at("money").get<int>();
-  EXPECT_EQ(Text(back, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned));
-  EXPECT_TRUE(Interactable(back, kLevels + "Level2/Play"));
-  EXPECT_FALSE(Interactable(back, kLevels + "Level3/Play"));
-  const Json gold = Json::array({1.0, 0.8, 0.25, 1.0});
-  for (const char* medal : {"Kill", "Rescue", "Untouched"})
-    EXPECT_EQ(DumpComponent(back, kLevels + "Level1/Play/" + medal, "TextLabel").at("color"), gold)
-        << medal;
+  ExpectOnlyPlayLines(level);
+  ASSERT_GT(FrameOf(level, "Autopilot: Level1 won"), 0) << level.log;
+  // Left alone, the end screen has revealed its medals and offers its exit. Leaving through it
+  // (an advert, then the level list) has tests of its own; the win is already saved.
+  ASSERT_EQ(level.dump.at("scenes")[0].at("name"), "Level1");
+  EXPECT_TRUE(DumpEntity(level.dump, "Level/EndScreen").at("active").get<bool>());
+  EXPECT_TRUE(Interactable(level.dump, "Level/EndScreen/Panel/Levels"));
 
   // Later, the money earned buys the shield's next level, which takes a minute of real time.
   const int price = 15;
-  ASSERT_GE(earned, price) << "the first level must pay for the cheapest upgrade";
   HeadlessRun shop = Run("data", "2026-12-25T10:30:00",
                          "30 click Ui/Safe/Screens/Title/Shop\n"
                          "90 click " +
@@ -661,6 +635,17 @@ TEST_F(MenuWalkthrough, ALevelWonPaysForAnUpgradeAndTheNextStartFindsItAll) {
                          "--frames 270 --dump-every 30");
   ASSERT_EQ(shop.status, 0) << shop.err;
   ExpectOnlySaveLines(shop);
+  const Json& before = DumpAt(shop, 30);
+  const int earned = DumpComponent(before, "Stats", "StatsManager").at("money").get<int>();
+  EXPECT_EQ(Text(before, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned));
+  EXPECT_TRUE(Interactable(before, kLevels + "Level2/Play"));
+  EXPECT_FALSE(Interactable(before, kLevels + "Level3/Play"));
+  const Json gold = Json::array({1.0, 0.8, 0.25, 1.0});
+  for (const char* medal : {"Kill", "Rescue", "Untouched"})
+    EXPECT_EQ(DumpComponent(before, kLevels + "Level1/Play/" + medal, "TextLabel").at("color"),
+              gold)
+        << medal;
+  ASSERT_GE(earned, price) << "the first level must pay for the cheapest upgrade";
   const Json& buying = DumpAt(shop, 180);
   EXPECT_EQ(Text(buying, kShop + "Shield/Buy/Text"), "00:59");
   EXPECT_EQ(Text(buying, "Ui/Safe/Header/Money/Label"), "$ " + std::to_string(earned - price));

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/motion/MotionTypes.h"
 #include "game/motion/NodeMove.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -23,8 +24,7 @@ using sw::Vec3;
 class MotionScenes : public ::testing::Test {
  protected:
   MotionScenes() : scenes(world, STARWARD_TEST_DIR "/scenes", sw::Registry::Instance()) {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterMotionTypes(sw::Registry::Instance());
     sw::HeadlessPlatform::Install(world);

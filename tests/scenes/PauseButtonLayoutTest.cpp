@@ -19,6 +19,7 @@
 #include "engine/widgets/WidgetSystem.h"
 #include "game/GameTypes.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 namespace {
@@ -41,7 +42,7 @@ TEST_P(PauseButtonOn, IsALargeTargetInsideTheSafeAreaThatTouchesReach) {
   TempDir data("starward-pause-layout");
   sw::RegisterEngineTypes(sw::Registry::Instance());
   RegisterGameTypes(sw::Registry::Instance());
-  world.GetLog().SetEcho(false);
+  sw::test::QuietLog(world);
   sw::SetDataDirectory(data.Path());
   scenes.GetSettings().workerThread = false;
   scenes.SetAssetRoot((fs::path(STARWARD_TEST_DIR) / ".." / "assets").string());

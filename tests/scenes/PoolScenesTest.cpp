@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/pool/PoolTypes.h"
 #include "game/pool/PoolingManager.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -23,8 +24,7 @@ using sw::Entity;
 class PoolScenes : public ::testing::Test {
  protected:
   PoolScenes() : scenes(world, STARWARD_TEST_DIR "/scenes", sw::Registry::Instance()) {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterPoolTypes(sw::Registry::Instance());
     scenes.LoadScene(STARWARD_TEST_DIR "/scenes/pool/PoolRotation.json");

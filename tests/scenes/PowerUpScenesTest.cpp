@@ -28,6 +28,7 @@
 #include "game/GameTypes.h"
 #include "game/level/HealthSystem.h"
 #include "game/player/Laser.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -48,8 +49,7 @@ class PowerUpScenes : public ::testing::Test {
     sw::SetDataDirectory(dir);
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterGameTypes(sw::Registry::Instance());
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.Time().fixedDeltaTime = kFrame;
     scenes.GetSettings().workerThread = false;
   }

@@ -26,6 +26,7 @@
 #include "game/GameTypes.h"
 #include "game/player/PlayerMovement.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 namespace {
@@ -48,7 +49,7 @@ class LevelOnScreen {
       : platform(sw::HeadlessPlatform::Install(world)), data("starward-ship-view") {
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterGameTypes(sw::Registry::Instance());
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     sw::SetDataDirectory(data.Path());
     Resize(size);
     sw::SceneManager& scenes = sw::SceneManager::Of(world);

@@ -18,6 +18,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "game/player/PlayerTypes.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -42,8 +43,7 @@ float Roll(const sw::Entity& e) {
 class ShipScenes : public ::testing::Test {
  protected:
   ShipScenes() : scenes(world, STARWARD_TEST_DIR "/scenes", sw::Registry::Instance()) {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     RegisterForShipScene(sw::Registry::Instance());
     const std::string file = STARWARD_TEST_DIR "/input/ShipSteering.txt";
     std::ifstream in(file);

@@ -29,6 +29,7 @@
 #include "game/player/PlayerTypes.h"
 #include "game/pool/PoolTypes.h"
 #include "game/progress/ProgressTypes.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -61,8 +62,7 @@ class WeaponScenes : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     sw::SetDataDirectory(dir);
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     RegisterForWeaponScenes(sw::Registry::Instance());
   }
   ~WeaponScenes() override { std::filesystem::remove_all(dir); }

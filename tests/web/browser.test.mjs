@@ -619,12 +619,22 @@ describe('the web build on a phone', () => {
     await ctx.close();
   });
 
-  test('a scene name the game does not accept is a clear error on the page', async () => {
-    const ctx = await browser.newContext(phone);
-    const page = await ctx.newPage();
-    await page.goto(base + '?scene=' + encodeURIComponent('../../etc/passwd'));
-    await page.waitForFunction(() => !document.getElementById('error').hidden);
-    assert.match(await page.textContent('#error'), /is not a scene name/);
-    await ctx.close();
-  });
+  // The URL's parameters are the desktop's options: what the desktop refuses, the page refuses
+  // with the same words, and what only a desktop can do is refused by name.
+  for (const [query, message] of [
+    ['?scene=' + encodeURIComponent('../../etc/passwd'), /is not a scene name/],
+    ['?builtin=demo', /--builtin takes engine-demo or render-check, got 'demo'/],
+    ['?autopilot=yes', /--autopilot is a switch: 1 or 0, not 'yes'/],
+    ['?dt=fast', /--dt expects a number, got 'fast'/],
+    ['?log=run.log', /--log does not apply in the browser/],
+  ]) {
+    test(`${query} is refused with a clear error on the page`, async () => {
+      const ctx = await browser.newContext(phone);
+      const page = await ctx.newPage();
+      await page.goto(base + query);
+      await page.waitForFunction(() => !document.getElementById('error').hidden);
+      assert.match(await page.textContent('#error'), message);
+      await ctx.close();
+    });
+  }
 });

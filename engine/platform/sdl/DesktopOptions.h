@@ -4,7 +4,9 @@
 
 namespace sw {
 
-/// Settings of the desktop platform; the app fills them from its command line.
+/// Settings of the desktop platform. The app's option table writes the
+/// window's own ones straight into it; the data directory, the frame count and
+/// the frame time it fills from the options it shares with the headless runner.
 struct DesktopOptions {
   int width = 540, height = 960;  // window size; portrait by default
   bool fullscreen = false;

@@ -8,15 +8,14 @@
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
 
-class AudioMixTest : public ::testing::Test {
+class AudioMixTest : public test::WorldTest {
  protected:
   AudioMixTest() {
-    world.GetLog().SetEcho(false);
-    world.CreateScene("Test");
     platform = HeadlessPlatform::Install(world);
     source = world.CreateEntity("Speaker").AddComponent<AudioSource>();
   }
@@ -26,7 +25,6 @@ class AudioMixTest : public ::testing::Test {
     return platform.audio->Records().Back().mixPitch;
   }
 
-  World world;
   HeadlessPlatform platform;
   AudioSource* source = nullptr;
   std::shared_ptr<AudioClip> shot = std::make_shared<AudioClip>(AudioClip{"sfx_shot", 0.08f});

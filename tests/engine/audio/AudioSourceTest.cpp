@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -26,12 +27,9 @@ class SoundOnEnable : public Component {
   void OnEnable() override { GetEntity().GetComponent<AudioSource>()->PlayOneShot(clip); }
 };
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public test::WorldTest {
  protected:
   AudioSourceTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
     platform = HeadlessPlatform::Install(world);
     source = world.CreateEntity("Speaker").AddComponent<AudioSource>();
   }
@@ -40,7 +38,6 @@ class AudioSourceTest : public ::testing::Test {
     return platform.audio->Records();
   }
 
-  World world;
   HeadlessPlatform platform;
   AudioSource* source = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -16,7 +17,7 @@ class EndsItself : public Component {
 
 TEST(AfterFrame, RunsOnceAfterTheNextFramesDestructionCountedAsTheFollowingFrame) {
   World world;
-  world.GetLog().SetEcho(false);
+  test::QuietLog(world);
   world.CreateScene("Test");
   Ref<Entity> doomed = &world.CreateEntity("Doomed");
   doomed->AddComponent<EndsItself>();
@@ -33,8 +34,7 @@ TEST(AfterFrame, RunsOnceAfterTheNextFramesDestructionCountedAsTheFollowingFrame
 
 TEST(AfterFrame, AnActionThatThrowsIsLoggedAndTheOthersRun) {
   World world;
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
+  test::QuietLog(world);
   bool ran = false;
   world.AfterFrame([] { throw std::runtime_error("no room"); });
   world.AfterFrame([&] { ran = true; });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -37,14 +38,9 @@ class Counted : public Component {
   ~Counted() override { ++destroyed; }
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public test::WorldTest {
  protected:
-  LifecycleTest() {
-    gTrace = &trace;
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
-  }
+  LifecycleTest() { gTrace = &trace; }
   ~LifecycleTest() override { gTrace = nullptr; }
 
   std::vector<std::string> Take() {
@@ -54,7 +50,6 @@ class LifecycleTest : public ::testing::Test {
   }
 
   std::vector<std::string> trace;
-  World world;
 };
 
 using Trace_ = std::vector<std::string>;

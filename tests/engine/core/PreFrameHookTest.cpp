@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -17,18 +18,12 @@ class FrameProbe : public Component {
   void OnFrame() override { gTrace->push_back("frame"); }
 };
 
-class PreFrameHookTest : public ::testing::Test {
+class PreFrameHookTest : public test::WorldTest {
  protected:
-  PreFrameHookTest() {
-    gTrace = &trace;
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
-  }
+  PreFrameHookTest() { gTrace = &trace; }
   ~PreFrameHookTest() override { gTrace = nullptr; }
 
   std::vector<std::string> trace;
-  World world;
 };
 
 TEST_F(PreFrameHookTest, RunInOrderBeforePhysicsAndHandlersWithFailuresIsolated) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -42,16 +43,12 @@ class Ticker : public Component {
   }
 };
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public test::WorldTest {
  protected:
   RoutineTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
     entity = &world.CreateEntity("E");
     ticker = entity->AddComponent<Ticker>();
   }
-  World world;
   Entity* entity;
   Ticker* ticker;
 };

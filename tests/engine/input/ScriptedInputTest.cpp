@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -47,12 +48,9 @@ class InputProbe : public Component {
   }
 };
 
-class ScriptedInputTest : public ::testing::Test {
+class ScriptedInputTest : public test::WorldTest {
  protected:
   ScriptedInputTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
     probe = world.CreateEntity("Probe").AddComponent<InputProbe>();
     InputSource::Install(world, script);
   }
@@ -61,7 +59,6 @@ class ScriptedInputTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world.Tick(0.02f);
   }
 
-  World world;
   std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
   InputProbe* probe = nullptr;
 };

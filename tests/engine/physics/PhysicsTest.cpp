@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -48,8 +49,7 @@ class Thrower : public Component {
 struct PhysicsStage {
   PhysicsStage() {
     gTrace = &trace;
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    test::QuietLog(world);
     world.CreateScene("Test");
     world.Time().fixedDeltaTime = kStep;
   }

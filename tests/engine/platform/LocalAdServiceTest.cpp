@@ -3,6 +3,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/platform/LocalAdService.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(LocalAdServiceTest, AnAdvertCountsDownBeforeItCanCloseAndOnlyHeadlessClos
 
 TEST(AdServiceOf, HeadlessTheAdvertClosesItselfOnTheFrameItsCountdownEnds) {
   World world;
-  world.GetLog().SetEcho(false);
+  test::QuietLog(world);
   auto& ads = dynamic_cast<LocalAdService&>(AdService::Of(world));
   ads.Initialize("game", true);
   world.Tick(1.0f / 60);
@@ -134,7 +135,7 @@ TEST(AdServiceOf, HeadlessTheAdvertClosesItselfOnTheFrameItsCountdownEnds) {
 
 TEST(AdServiceOf, InstallsOneLocalServiceOnWorldTimeUnlessThePlatformInstalledOne) {
   World world;
-  world.GetLog().SetEcho(false);
+  test::QuietLog(world);
   AdService& first = AdService::Of(world);
   EXPECT_EQ(&AdService::Of(world), &first);
   auto* local = dynamic_cast<LocalAdService*>(&first);

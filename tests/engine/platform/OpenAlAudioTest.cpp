@@ -20,6 +20,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "tests/support/WorldFixture.h"
 #include "tools/sfxgen/Encode.h"
 
 namespace sw {
@@ -28,7 +29,7 @@ namespace {
 // OpenAL Soft's "wave" driver mixes in real time into a WAV file instead of a
 // sound card, so what the backend played can be measured: a 440 Hz clip, its
 // pitch, and one-shots that overlap.
-class OpenAlAudioTest : public ::testing::Test {
+class OpenAlAudioTest : public test::WorldTest {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("starward-openal-" + std::to_string(getpid()));
@@ -40,9 +41,6 @@ class OpenAlAudioTest : public ::testing::Test {
     setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
     WriteTone(dir / "tone.wav", 440, 0.3f, 0.4f);
 
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
     source = world.CreateEntity("Speaker").AddComponent<AudioSource>();
     clip = std::make_shared<AudioClip>(AudioClip{"tone", 0.3f});
   }
@@ -105,7 +103,6 @@ class OpenAlAudioTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  World world;
   AudioSource* source = nullptr;
   std::shared_ptr<AudioClip> clip;
   OpenAlAudio* backend = nullptr;  // while Record runs

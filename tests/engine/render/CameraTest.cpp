@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -18,12 +19,9 @@ void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public test::WorldTest {
  protected:
   CameraTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
     // Looking straight down from 10 units up: forward is -Y, screen up is +Z.
     // The scale must not distort the projection.
     Entity& e = world.CreateEntity("Camera");
@@ -33,7 +31,6 @@ class CameraTest : public ::testing::Test {
     camera = e.AddComponent<Camera>();
   }
 
-  World world;
   Camera* camera = nullptr;
 };
 

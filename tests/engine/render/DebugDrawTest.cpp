@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -16,7 +17,7 @@ class PathDrawer : public Component {
 
 TEST(DebugDrawTest, KeepsOnlyTheLastFramesLinesAndNothingWhileDisabled) {
   World world;
-  world.GetLog().SetEcho(false);
+  test::QuietLog(world);
   world.CreateScene("Test");
   world.CreateEntity("Path").AddComponent<PathDrawer>();
   DebugDraw& draw = DebugDraw::Of(world);

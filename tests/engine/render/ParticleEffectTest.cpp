@@ -5,26 +5,21 @@
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/RecordingParticleBackend.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
 
 using Call = RecordingParticleBackend::Call;
 
-class ParticleEffectTest : public ::testing::Test {
+class ParticleEffectTest : public test::WorldTest {
  protected:
-  ParticleEffectTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
-    platform = HeadlessPlatform::Install(world);
-  }
+  ParticleEffectTest() { platform = HeadlessPlatform::Install(world); }
 
   const RecordLog<RecordingParticleBackend::Record>& Records() const {
     return platform.particles->Records();
   }
 
-  World world;
   HeadlessPlatform platform;
 };
 

@@ -25,6 +25,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetGroup.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
@@ -32,8 +33,7 @@ namespace {
 class RendererTest : public ::testing::Test {
  protected:
   RendererTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    test::QuietLog(world);
     HeadlessPlatform::Install(world);
     particles = std::make_shared<ParticleSystem>(world);
     world.GetServices().Set<ParticleBackend>(particles);

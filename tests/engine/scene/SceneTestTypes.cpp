@@ -5,6 +5,7 @@
 
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneLoadError.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw::test {
 
@@ -59,8 +60,7 @@ void RegisterSceneTestTypes() {
 
 SceneTest::SceneTest() : scenes(SceneManager::Of(world)) {
   RegisterSceneTestTypes();
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
+  test::QuietLog(world);
   std::random_device rd;
   root_ = std::filesystem::temp_directory_path() /
           ("starward-scene-" + std::to_string(rd()) + std::to_string(rd()));

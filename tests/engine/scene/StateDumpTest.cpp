@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/StateDump.h"
 #include "tests/engine/scene/SceneTestTypes.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw::test {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(StateDump, ADumpLoadsBackToTheSameDump) {
   Write("dump.json", first);
 
   World other;
-  other.GetLog().SetEcho(false);
+  test::QuietLog(other);
   SceneManager& again = SceneManager::Of(other);
   again.SetAssetRoot(Root());
   again.LoadScene(Root() + "/dump.json");
@@ -88,7 +89,7 @@ TEST_F(StateDump, CopiesNamedAlikeAndWhatCodeMadeLoadBack) {
   Write("dump.json", first);
 
   World other;
-  other.GetLog().SetEcho(false);
+  test::QuietLog(other);
   SceneManager& again = SceneManager::Of(other);
   again.SetAssetRoot(Root());
   ASSERT_NO_THROW(again.LoadScene(Root() + "/dump.json"));

@@ -17,17 +17,15 @@
 #include "engine/widgets/TextLabel.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetGroup.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 namespace {
 
 // The default screen is the canvas's reference size, so canvas units are pixels.
-class WidgetInputTest : public ::testing::Test {
+class WidgetInputTest : public test::WorldTest {
  protected:
   WidgetInputTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
     platform = HeadlessPlatform::Install(world);
     canvas = world.CreateEntity("Canvas").AddComponent<Canvas>();
   }
@@ -65,7 +63,6 @@ class WidgetInputTest : public ::testing::Test {
   }
   bool OverUi() const { return world.Input().IsPointerOverUi(); }
 
-  World world;
   HeadlessPlatform platform;
   Canvas* canvas = nullptr;
   std::vector<std::string> clicks;

@@ -11,6 +11,7 @@
 #include "engine/widgets/FilledImage.h"
 #include "engine/widgets/LandscapeRect.h"
 #include "engine/widgets/SafeArea.h"
+#include "tests/support/WorldFixture.h"
 
 namespace sw {
 
@@ -20,20 +21,14 @@ void PrintTo(const Rect& r, std::ostream* os) {
 
 namespace {
 
-class WidgetLayoutTest : public ::testing::Test {
+class WidgetLayoutTest : public test::WorldTest {
  protected:
-  WidgetLayoutTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
-    canvas = world.CreateEntity("Canvas").AddComponent<Canvas>();
-  }
+  WidgetLayoutTest() { canvas = world.CreateEntity("Canvas").AddComponent<Canvas>(); }
 
   Widget* MakeWidget(const char* name, Entity* parent = nullptr) {
     return world.CreateEntity(name, parent ? parent : &canvas->GetEntity()).AddComponent<Widget>();
   }
 
-  World world;
   Canvas* canvas = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/platform/AdService.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/PlayAds.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -36,8 +37,7 @@ using Calls = std::vector<std::string>;
 class AdsManagerTest : public ::testing::Test {
  protected:
   AdsManagerTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Menu");
     world.GetServices().Set<sw::AdService>(ads);
   }

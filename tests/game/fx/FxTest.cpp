@@ -32,6 +32,7 @@
 #include "game/player/MegaBomb.h"
 #include "game/progress/Settings.h"
 #include "tests/game/level/LevelTestFixture.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 namespace {
@@ -158,7 +159,7 @@ TEST_F(VibrateOnHitTest, ADeviceWithoutAMotorIsNeverAskedToBuzz) {
 class CameraShakeTest : public ::testing::Test {
  protected:
   CameraShakeTest() {
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     Entity& e = world.CreateEntity("Main Camera");
     e.SetLocalPosition({0, 12, 0});
@@ -265,8 +266,7 @@ TEST_F(CameraShakeTest, AnExplosionShakesTheMainCameraWhenItGoesOff) {
 class VisualsTest : public ::testing::Test {
  protected:
   VisualsTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
   }
   sw::World world;
@@ -457,8 +457,7 @@ TEST_F(VisualsTest, BlastRingEndsAtTheRadiusOfItsBomb) {
 // it is never over the user interface (which would hold the game slowed).
 TEST(BulletTimeCueTest, FadesWithTheTimeScaleAndNeverTakesATouch) {
   sw::World world;
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
+  sw::test::QuietLog(world);
   world.CreateScene("Level");
   sw::HeadlessPlatform platform = sw::HeadlessPlatform::Install(world);
   Entity& hud = world.CreateEntity("Hud");
@@ -502,7 +501,7 @@ TEST(BulletTimeCueTest, ALevelThatStartsSlowedIsTintedFromItsFirstFrame) {
   for (float scale : {0.25f, 1.0f}) {
     SCOPED_TRACE(scale);
     sw::World world;
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     Entity& cueEntity = world.CreateEntity("SlowCue");
     cueEntity.AddComponent<sw::Widget>();

@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -38,7 +39,7 @@ struct Rig {
 
   /// The rig (music, props) and the theme, realized together as a scene file would be.
   explicit Rig(bool themed) {
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     sw::Scene* scene = &world.ActiveScene();
     sw::Entity& rig = world.BuildEntity("Level", nullptr, scene);

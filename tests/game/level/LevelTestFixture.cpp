@@ -15,6 +15,7 @@
 #include "game/pool/PoolingManager.h"
 #include "game/progress/StatsManager.h"
 #include "game/ui/UpdateMoney.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 
@@ -38,8 +39,7 @@ LevelTest::LevelTest() {
   sw::SetDataDirectory(dir);
   sw::seedRandom(7);
 
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
+  sw::test::QuietLog(world);
   world.Time().fixedDeltaTime = kStep;
   sw::HeadlessPlatform::Install(world);
   world.CreateScene("Level1");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -14,12 +15,9 @@ using sw::Vec3;
 
 constexpr float kFrame = 1.0f / 60;
 
-class AutoMoveTest : public ::testing::Test {
+class AutoMoveTest : public sw::test::WorldTest {
  protected:
   AutoMoveTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
     world.Tick(kFrame);  // so that a first step sees a whole frame's duration
     entity = &world.CreateEntity("Mover");
     entity->SetActive(false);
@@ -46,7 +44,6 @@ class AutoMoveTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world.Tick(kFrame);
   }
 
-  sw::World world;
   sw::Entity* entity;
   AutoMove* mover;
   std::vector<std::string> events;

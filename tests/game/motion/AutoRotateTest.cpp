@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -12,12 +13,9 @@ using sw::Quat;
 
 constexpr float kFrame = 1.0f / 60;
 
-class AutoRotateTest : public ::testing::Test {
+class AutoRotateTest : public sw::test::WorldTest {
  protected:
   AutoRotateTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
     world.Tick(kFrame);  // so that a first step sees a whole frame's duration
     entity = &world.CreateEntity("Turret");
     entity->SetLocalRotation(initial);
@@ -29,7 +27,6 @@ class AutoRotateTest : public ::testing::Test {
   }
 
   const Quat initial = sw::eulerRotation(30, 0, 0);
-  sw::World world;
   sw::Entity* entity;
   AutoRotate* rotator;
 };

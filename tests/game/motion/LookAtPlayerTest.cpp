@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -13,13 +14,8 @@ using sw::Vec3;
 
 constexpr float kFrame = 1.0f / 60;
 
-class LookAtPlayerTest : public ::testing::Test {
+class LookAtPlayerTest : public sw::test::WorldTest {
  protected:
-  LookAtPlayerTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
-  }
   sw::Entity& Ship(Vec3 at) {
     sw::Entity& ship = world.CreateEntity("Ship");
     ship.SetTag("Player");
@@ -37,7 +33,6 @@ class LookAtPlayerTest : public ::testing::Test {
   }
 
   const Quat initial = sw::eulerRotation(20, 45, 30);
-  sw::World world;
 };
 
 struct FacingCase {

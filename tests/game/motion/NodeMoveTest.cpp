@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
 #include "engine/render/DebugDraw.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -27,14 +28,9 @@ std::vector<Vec3> LineNodes(int count) {
   return nodes;
 }
 
-class NodeMoveTest : public ::testing::Test {
+class NodeMoveTest : public sw::test::WorldTest {
  protected:
-  NodeMoveTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
-    world.CreateScene("Test");
-    wave = &world.CreateEntity("Wave");
-  }
+  NodeMoveTest() { wave = &world.CreateEntity("Wave"); }
 
   // An enemy under the wave, configured while inactive, then enabled.
   NodeMove& Spawn(std::vector<Vec3> nodes, float speed = 30, Entity* under = nullptr) {
@@ -52,7 +48,6 @@ class NodeMoveTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world.Tick(kFrame);
   }
 
-  sw::World world;
   Entity* wave;
   std::function<void(NodeMove&)> configure = [](NodeMove&) {};
 };

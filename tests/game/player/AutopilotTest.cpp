@@ -30,6 +30,7 @@
 #include "game/player/PowerUpMenu.h"
 #include "game/progress/StatsManager.h"
 #include "tests/game/level/LevelTestFixture.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -46,8 +47,7 @@ struct Arena {
     std::filesystem::create_directories(dir);
     sw::SetDataDirectory(dir);
     test::RegisterLevelTestTypes();
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.MakeCurrent();
     platform = sw::HeadlessPlatform::Install(world);
     scenes.GetSettings().workerThread = false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/player/CameraScript.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -11,7 +12,7 @@ using sw::Vec3;
 class CameraScriptTest : public ::testing::Test {
  protected:
   CameraScriptTest() {
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     rig = &world.CreateEntity("Rig");
     rig->SetLocalPosition({100, 0, 0});  // the camera works in its parent's space

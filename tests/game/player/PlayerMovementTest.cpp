@@ -10,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "game/player/PlayerMovement.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -262,8 +263,7 @@ TEST(PlayerMovementTest, AValueThatIsNoModeIsRefusedAndTheModeKept) {
 class ShipInWorldTest : public ::testing::Test {
  protected:
   ShipInWorldTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     world.Time().fixedDeltaTime = 0.02f;
     sw::Entity& eye = world.CreateEntity("Main Camera");
@@ -325,8 +325,7 @@ TEST_F(ShipInWorldTest, WithoutCameraOrBodyItSaysSoOnceAndStaysPut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sw::World w;
-    w.GetLog().SetEcho(false);
-    w.GetLog().SetCapture(true);
+    sw::test::QuietLog(w);
     w.CreateScene("Level");
     if (std::string(c.what) != "camera") w.CreateEntity("Main Camera").AddComponent<sw::Camera>();
     sw::Entity& lone = w.CreateEntity("Ship");

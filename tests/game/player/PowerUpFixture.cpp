@@ -13,6 +13,7 @@
 #include "game/player/Shield.h"
 #include "game/pool/PoolingManager.h"
 #include "game/progress/StatsManager.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 
@@ -23,8 +24,7 @@ PowerUpTest::PowerUpTest() {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   sw::SetDataDirectory(dir);
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
+  sw::test::QuietLog(world);
   world.Time().fixedDeltaTime = kFrame;
   world.CreateScene("Level");
 

@@ -6,6 +6,7 @@
 #include "game/player/MissileMove.h"
 #include "game/player/WeaponTypes.h"
 #include "game/progress/ProgressTypes.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::testing {
 
@@ -25,8 +26,7 @@ std::shared_ptr<ShootProfile> MakeProfile(float fireRate, float interval, float 
 WeaponLevel::WeaponLevel() {
   RegisterProgressTypes(sw::Registry::Instance());
   RegisterWeaponTypes(sw::Registry::Instance());
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
+  sw::test::QuietLog(world);
   world.CreateScene("Test");
   ShotRecorder::shots = &shots;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/math/MathHelpers.h"
 #include "game/pool/PoolingManager.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -41,8 +42,7 @@ class Caller : public sw::Component {
 class PoolingManagerTest : public ::testing::Test {
  protected:
   PoolingManagerTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     bullet = &world.BuildTemplate("Bullet");
     bullet->SetLocalPosition({0, 0, 2});
@@ -282,7 +282,7 @@ TEST_F(PoolingManagerTest, DelayedReturnCountsFrameStepsIncludingTheAskingFrame)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sw::World w;
-    w.GetLog().SetEcho(false);
+    sw::test::QuietLog(w);
     w.CreateScene("Level");
     Entity& original = w.BuildTemplate("Bullet");
     Entity& host = w.BuildEntity("Pools", nullptr, &w.ActiveScene());

@@ -17,6 +17,7 @@
 #include "engine/io/Files.h"
 #include "game/progress/StatsManager.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -25,8 +26,7 @@ class ProfileTest : public ::testing::Test {
  protected:
   ProfileTest() : dir("starward-profile") {
     sw::SetDataDirectory(dir.Path());
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Menu");
     world.GetServices().Set<sw::Clock>(clock);
     Restart();

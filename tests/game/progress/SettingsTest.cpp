@@ -14,6 +14,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 namespace {
@@ -33,8 +34,7 @@ class SettingsTest : public ::testing::Test {
 
   struct Run {
     Run() {
-      world.GetLog().SetEcho(false);
-      world.GetLog().SetCapture(true);
+      sw::test::QuietLog(world);
       platform = sw::HeadlessPlatform::Install(world);
       world.MakeCurrent();
     }

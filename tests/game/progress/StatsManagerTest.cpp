@@ -25,6 +25,7 @@
 #include "game/progress/StatsManager.h"
 #include "game/ui/UpdateMoney.h"
 #include "tests/game/SaveFileSamples.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -38,8 +39,7 @@ class StatsManagerTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     sw::SetDataDirectory(dir);
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Menu");
   }
   ~StatsManagerTest() override { std::filesystem::remove_all(dir); }
@@ -556,7 +556,7 @@ TEST_F(StatsManagerTest, BackgroundSavesThatEndAsTheWorldEndsAreLogged) {
   SaveSystem::SetBackgroundWrites(true);
   {
     sw::World game;
-    game.GetLog().SetEcho(false);
+    sw::test::QuietLog(game);
     game.GetLog().AddSink([&lines](std::string_view line) { lines.emplace_back(line); });
     for (int money = 1; money <= 3; ++money) {
       SaveData data;

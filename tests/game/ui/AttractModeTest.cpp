@@ -26,6 +26,7 @@
 #include "game/progress/SaveSystem.h"
 #include "game/progress/StatsManager.h"
 #include "tests/game/level/LevelTestFixture.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -42,7 +43,7 @@ class AttractModeTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
     sw::SetDataDirectory(dir);
     test::RegisterLevelTestTypes();
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     world.MakeCurrent();
     platform = sw::HeadlessPlatform::Install(world);
     // The scene loader asks the world's own scene manager.

@@ -9,6 +9,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 #include "game/ui/DialogManager.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -24,8 +25,7 @@ class SceneTarget : public sw::Component {
 class DialogManagerTest : public ::testing::Test {
  protected:
   DialogManagerTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Menu");
     // Built as a scene is loaded: fields set before any creation runs.
     sw::Scene& scene = world.ActiveScene();

@@ -4,6 +4,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/widgets/Button.h"
 #include "game/GameTypes.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 MenuSceneFixture::MenuSceneFixture()
@@ -11,8 +12,7 @@ MenuSceneFixture::MenuSceneFixture()
   sw::Registry& r = sw::Registry::Instance();
   sw::RegisterEngineTypes(r);
   RegisterGameTypes(r);
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
+  sw::test::QuietLog(world);
   scenes.GetSettings().workerThread = false;
   sw::SetDataDirectory(data.Path());
 }

@@ -8,6 +8,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "game/ui/PlayRandomAudio.h"
 #include "tests/game/ui/MenuSceneFixture.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(MuteToggleTest, TheNextStartBeginsMutedAsThisOneWasLeft) {
   ASSERT_TRUE(Click("Mute"));
 
   sw::World next;  // the game started again, with the same data folder
-  next.GetLog().SetEcho(false);
+  sw::test::QuietLog(next);
   sw::HeadlessPlatform::Install(next);
   next.MakeCurrent();
   sw::SceneManager& nextScenes = sw::SceneManager::Of(next);

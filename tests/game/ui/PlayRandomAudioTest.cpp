@@ -11,6 +11,7 @@
 #include "engine/math/Random.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
 #include "game/ui/PlayRandomAudio.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -24,8 +25,7 @@ std::shared_ptr<sw::AudioClip> Clip(std::string name) {
 class PlayRandomAudioTest : public ::testing::Test {
  protected:
   PlayRandomAudioTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Menu");
     world.GetServices().Set<sw::AudioBackend>(audio);
     sw::seedRandom(7);

@@ -13,6 +13,7 @@
 #include "engine/widgets/FilledImage.h"
 #include "game/ui/SceneLoader.h"
 #include "game/ui/UiTypes.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -30,8 +31,7 @@ class SceneLoaderTest : public ::testing::Test {
   SceneLoaderTest() : scenes(sw::SceneManager::Of(world)) {
     sw::RegisterEngineTypes(sw::Registry::Instance());
     RegisterUiTypes(sw::Registry::Instance());
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     std::random_device rd;
     root = std::filesystem::temp_directory_path() / ("starward-loader-" + std::to_string(rd()));
     std::filesystem::create_directories(root / "scenes");

@@ -12,6 +12,7 @@
 #include "game/GameTypes.h"
 #include "game/progress/StatsManager.h"
 #include "game/ui/DialogManager.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward::test {
 
@@ -23,8 +24,7 @@ GameRun::GameRun(const std::filesystem::path& assetRoot, sw::DateTime now)
   sw::Registry& r = sw::Registry::Instance();
   sw::RegisterEngineTypes(r);
   RegisterGameTypes(r);
-  world.GetLog().SetEcho(false);
-  world.GetLog().SetCapture(true);
+  sw::test::QuietLog(world);
   world.GetServices().Set<sw::Clock>(clock);
   scenes.SetAssetRoot(assetRoot.string());
   scenes.GetSettings().workerThread = false;

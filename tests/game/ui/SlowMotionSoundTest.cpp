@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/RecordingAudioBackend.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class SlowMotionSoundTest : public ::testing::Test {
  protected:
   SlowMotionSoundTest() {
-    world.GetLog().SetEcho(false);
+    sw::test::QuietLog(world);
     world.CreateScene("Level");
     platform = sw::HeadlessPlatform::Install(world);
   }

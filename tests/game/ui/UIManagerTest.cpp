@@ -7,6 +7,7 @@
 #include "engine/widgets/WidgetGroup.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
+#include "tests/support/WorldFixture.h"
 
 namespace starward {
 namespace {
@@ -42,8 +43,7 @@ void ExpectState(UIScreen& s, float alpha, bool input) {
 class UIManagerTest : public ::testing::Test {
  protected:
   UIManagerTest() {
-    world.GetLog().SetEcho(false);
-    world.GetLog().SetCapture(true);
+    sw::test::QuietLog(world);
     world.CreateScene("Menu");
     sw::Entity& root = world.CreateEntity("Canvas");
     manager = root.AddComponent<UIManager>();
@@ -80,7 +80,7 @@ TEST_F(UIManagerTest, StartShowsTheFirstScreenAndHidesTheOthers) {
 
 TEST(UIManagerCollect, ScreensAreCollectedInHierarchyOrderInactiveOnesIncluded) {
   sw::World world;
-  world.GetLog().SetEcho(false);
+  sw::test::QuietLog(world);
   world.CreateScene("Menu");
   sw::Entity& root = world.CreateEntity("Canvas");
   root.AddComponent<sw::WidgetGroup>();

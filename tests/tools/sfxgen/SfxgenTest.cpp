@@ -22,19 +22,17 @@ Description Load(const std::string& path) {
   return ParseDescription(text, path);
 }
 
-TEST(SfxgenTest, TheSameDescriptionGivesTheSameBytesAndTheCommittedFilesAreThem) {
-  const Description d = Load(kDescription);
-  const std::vector<OutputFile> first = BuildFiles(d);
-  const std::vector<OutputFile> second = BuildFiles(Load(kDescription));
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); ++i) {
-    EXPECT_EQ(first[i].name, second[i].name);
-    EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].name << " differs between runs";
+// The committed files were written by an earlier run of the same code, so matching them
+// also shows that building is repeatable; each sound is built once.
+TEST(SfxgenTest, TheCommittedFilesAreWhatTheDescriptionGives) {
+  const std::vector<OutputFile> built = BuildFiles(Load(kDescription));
+  ASSERT_FALSE(built.empty());
+  for (const OutputFile& file : built) {
     // Regenerate with: sfxgen tools/sfxgen/sounds.json assets/audio
-    const auto committed = sw::ReadFile(kAssets + "/audio/" + first[i].name);
-    ASSERT_TRUE(committed.has_value()) << first[i].name << " is not committed";
-    EXPECT_TRUE(*committed == first[i].bytes)
-        << "assets/audio/" << first[i].name << " is not what the description gives";
+    const auto committed = sw::ReadFile(kAssets + "/audio/" + file.name);
+    ASSERT_TRUE(committed.has_value()) << file.name << " is not committed";
+    EXPECT_TRUE(*committed == file.bytes)
+        << "assets/audio/" << file.name << " is not what the description gives";
   }
 }
 
