@@ -453,11 +453,7 @@ void SceneBuilder::CloneTemplate(const Entity& source, Entity& copy, const std::
   std::vector<std::pair<const Component*, Component*>> copies;
   auto clone = [&](auto& self, const Entity& from, Entity& to, const std::string& toPath) -> void {
     map.Add(&from, &to);
-    to.SetTag(from.Tag());
-    to.SetActive(from.ActiveSelf());
-    to.SetLocalPosition(from.LocalPosition());
-    to.SetLocalRotation(from.LocalRotation());
-    to.SetLocalScale(from.LocalScale());
+    to.CopyOwnState(from);
     for (size_t i = 0; i < from.ComponentCount(); ++i) {
       const Component& c = from.ComponentAt(i);
       const ComponentType& type = c.Type();
