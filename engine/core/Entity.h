@@ -65,6 +65,17 @@ class Entity : public Object {
   std::string Path() const;
   bool IsDescendantOf(const Entity& ancestor) const;
 
+  /// Takes `original`'s own state, as a copy of it starts out: tag, active flag and local pose;
+  /// not its name, place, components or children. For an entity not in play yet (being built, or
+  /// a prepared copy): nothing hears of the change.
+  void CopyOwnState(const Entity& original) {
+    tag_ = original.tag_;
+    activeSelf_ = original.activeSelf_;
+    localPosition_ = original.localPosition_;
+    localRotation_ = original.localRotation_;
+    localScale_ = original.localScale_;
+  }
+
   // Transform.
   Vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {

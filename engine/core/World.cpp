@@ -366,11 +366,7 @@ Entity& World::CloneTree(const Entity& original, Entity* parent, Scene* scene, C
 void World::CloneInto(const Entity& original, Entity& copy, CloneMap& map,
                       std::vector<std::pair<const Component*, Component*>>& copies) {
   map.Add(&original, &copy);
-  copy.tag_ = original.tag_;
-  copy.activeSelf_ = original.activeSelf_;
-  copy.localPosition_ = original.localPosition_;
-  copy.localRotation_ = original.localRotation_;
-  copy.localScale_ = original.localScale_;
+  copy.CopyOwnState(original);
   copy.components_.reserve(original.components_.size());
   copy.children_.reserve(original.children_.size());
   for (const auto& c : original.components_) {
@@ -424,11 +420,7 @@ bool World::SameShape(const Entity& original, const Entity& copy, const CloneMap
 
 void World::CopyEntityState(const Entity& original, Entity& copy) {
   copy.name_ = original.name_;
-  copy.tag_ = original.tag_;
-  copy.activeSelf_ = original.activeSelf_;
-  copy.localPosition_ = original.localPosition_;
-  copy.localRotation_ = original.localRotation_;
-  copy.localScale_ = original.localScale_;
+  copy.CopyOwnState(original);
   for (size_t i = 0; i < original.components_.size(); ++i)
     copy.components_[i]->enabled_ = original.components_[i]->enabled_;
   for (size_t i = 0; i < original.children_.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/scene/EntityKeys.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneManager.h"
@@ -12,11 +13,6 @@
 namespace sw {
 namespace {
 
-// Keys an entity may carry. The last three are written by state dumps for
-// people to read, and ignored when a dump is loaded back.
-constexpr const char* kEntityKeys[] = {
-    "name",     "tag",      "active",  "position", "rotation",          "scale", "components",
-    "children", "template", "$schema", "path",     "activeInHierarchy", "world"};
 constexpr const char* kActionKeys[] = {"target", "component", "operation", "argument"};
 
 bool IsOneOf(const std::string& key, const auto& keys) {
@@ -250,58 +246,84 @@ Entity* SceneBuilder::FindPath(const std::string& path, size_t index) {
 
 // --- first pass: entities and components ----------------------------------------
 
+// An entity is built in steps: its place and name for messages, the template it copies, a check
+// of its keys, the entity itself (a copy of the template, if any), its own state over the copy's,
+// its components claimed or added, and its children queued.
 void SceneBuilder::BuildEntity(const Pending& p) {
   const Json& node = *p.node;
+  BeginEntity(p);
+  bool named = false;
+  std::string name = ReadName(p, node, named);
+  const Entity* source = FindTemplateSource(node);
+  if (!named) name = DefaultName(p, source);
+  const std::string path = p.parentPath.empty() ? name : p.parentPath + "/" + name;
+  entityPath_ = path;
+  CheckKeys(node);
+  Entity& e = MakeEntity(p, name, path);
+  if (source) CloneTemplate(*source, e, path);
+  ReadState(node, e);
+  Built built{&e, path, {}};
+  ClaimComponents(node, e, built.components);
+  built_.push_back(std::move(built));
+  QueueChildren(node, e, path);
+}
+
+void SceneBuilder::BeginEntity(const Pending& p) {
   // Until the entity's name is known, its place: "#3" is the third in its list.
   entityPath_ =
       (p.parentPath.empty() ? "" : p.parentPath + "/") + "#" + std::to_string(p.index + 1);
   componentName_.clear();
   fieldName_.clear();
-  if (!node.is_object())
-    Fail("an entity is an object {\"name\": ..., \"components\": [...]}, got " + JsonExcerpt(node));
+  if (!p.node->is_object())
+    Fail("an entity is an object {\"name\": ..., \"components\": [...]}, got " +
+         JsonExcerpt(*p.node));
+}
 
-  std::string name;
-  bool named = false;
-  if (auto it = node.find("name"); it != node.end()) {
-    if (!it->is_string()) Fail("\"name\" expects a string, got " + JsonExcerpt(*it));
-    name = it->get<std::string>();
-    named = true;
-    entityPath_ = p.parentPath.empty() ? name : p.parentPath + "/" + name;
+std::string SceneBuilder::ReadName(const Pending& p, const Json& node, bool& named) {
+  auto it = node.find("name");
+  if (it == node.end()) return {};
+  if (!it->is_string()) Fail("\"name\" expects a string, got " + JsonExcerpt(*it));
+  std::string name = it->get<std::string>();
+  named = true;
+  entityPath_ = p.parentPath.empty() ? name : p.parentPath + "/" + name;
+  return name;
+}
+
+const Entity* SceneBuilder::FindTemplateSource(const Json& node) {
+  auto templ = node.find("template");
+  if (templ == node.end()) return nullptr;
+  if (!templ->is_string()) Fail("\"template\" expects a template name, got " + JsonExcerpt(*templ));
+  std::string templName = templ->get<std::string>();
+  if (manager_->IsLoadingTemplate(templName))
+    Fail("template '" + templName + "' would contain a copy of itself");
+  try {
+    return &manager_->LoadTemplate(templName);
+  } catch (const SceneLoadError& e) {
+    throw SceneLoadError(std::string(e.what()) + " (needed by " + file_ + ": entity '" +
+                         entityPath_ + "')");
   }
+}
 
-  const Entity* source = nullptr;
-  if (auto templ = node.find("template"); templ != node.end()) {
-    if (!templ->is_string())
-      Fail("\"template\" expects a template name, got " + JsonExcerpt(*templ));
-    std::string templName = templ->get<std::string>();
-    if (manager_->IsLoadingTemplate(templName))
-      Fail("template '" + templName + "' would contain a copy of itself");
-    try {
-      source = &manager_->LoadTemplate(templName);
-    } catch (const SceneLoadError& e) {
-      throw SceneLoadError(std::string(e.what()) + " (needed by " + file_ + ": entity '" +
-                           entityPath_ + "')");
-    }
+std::string SceneBuilder::DefaultName(const Pending& p, const Entity* source) const {
+  if (source) return source->Name();
+  if (!scene_ && !p.parent) return templateName_;
+  Fail("an entity needs a \"name\"");
+}
+
+void SceneBuilder::CheckKeys(const Json& node) const {
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    bool known = false;
+    for (const EntityKeyInfo& k : EntityKeys()) known = known || it.key() == k.name;
+    if (known) continue;
+    std::vector<std::string> keys;
+    for (const EntityKeyInfo& k : EntityKeys()) keys.emplace_back(k.name);
+    std::string hint = ClosestName(it.key(), keys);
+    Fail("unknown key '" + it.key() + "'" + (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
   }
-  if (!named) {
-    if (source)
-      name = source->Name();
-    else if (!scene_ && !p.parent)
-      name = templateName_;
-    else
-      Fail("an entity needs a \"name\"");
-  }
-  std::string path = p.parentPath.empty() ? name : p.parentPath + "/" + name;
-  entityPath_ = path;
+}
 
-  for (auto it = node.begin(); it != node.end(); ++it)
-    if (!IsOneOf(it.key(), kEntityKeys)) {
-      std::vector<std::string> keys(std::begin(kEntityKeys), std::end(kEntityKeys));
-      std::string hint = ClosestName(it.key(), keys);
-      Fail("unknown key '" + it.key() + "'" +
-           (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
-    }
-
+Entity& SceneBuilder::MakeEntity(const Pending& p, const std::string& name,
+                                 const std::string& path) {
   Entity* e = nullptr;
   if (!scene_ && !p.parent) {
     if (name != templateName_)
@@ -316,86 +338,113 @@ void SceneBuilder::BuildEntity(const Pending& p) {
     if (p.survivor) survivors_.push_back(e);
   }
   AddPath(path, e);
-  if (source) CloneTemplate(*source, *e, path);
+  return *e;
+}
 
-  auto readAs = [&](const char* key, auto& value) -> bool {
-    auto it = node.find(key);
-    if (it == node.end()) return false;
-    fieldName_ = key;
-    try {
-      using T = std::remove_reference_t<decltype(value)>;
-      ValueTraits<T>::Read(value, *it, *this);
-    } catch (const ValueError& err) {
-      fieldName_ += err.Where();
-      Fail(err.what());
-    }
-    fieldName_.clear();
-    return true;
-  };
-  std::string tag;
-  if (readAs("tag", tag)) e->SetTag(tag);
-  bool active = true;
-  if (readAs("active", active)) e->SetActive(active);
-  Vec3 position;
-  if (readAs("position", position)) e->SetLocalPosition(position);
-  Quat rotation;
-  if (readAs("rotation", rotation)) e->SetLocalRotation(rotation);
-  if (auto it = node.find("scale"); it != node.end()) {
-    if (it->is_number()) {
-      float s = 1;
-      readAs("scale", s);
-      e->SetLocalScale({s, s, s});
-    } else {
-      Vec3 scale;
-      readAs("scale", scale);
-      e->SetLocalScale(scale);
+template <class T>
+bool SceneBuilder::ReadKey(const Json& node, const char* key, T& value) {
+  auto it = node.find(key);
+  if (it == node.end()) return false;
+  fieldName_ = key;
+  try {
+    ValueTraits<T>::Read(value, *it, *this);
+  } catch (const ValueError& err) {
+    fieldName_ += err.Where();
+    Fail(err.what());
+  }
+  fieldName_.clear();
+  return true;
+}
+
+void SceneBuilder::ReadState(const Json& node, Entity& e) {
+  for (const EntityKeyInfo& k : EntityKeys()) {
+    if (k.role != EntityKeyRole::State) continue;
+    switch (k.key) {
+      case EntityKey::Tag:
+        if (std::string tag; ReadKey(node, k.name, tag)) e.SetTag(tag);
+        break;
+      case EntityKey::Active:
+        if (bool active = true; ReadKey(node, k.name, active)) e.SetActive(active);
+        break;
+      case EntityKey::Position:
+        if (Vec3 position; ReadKey(node, k.name, position)) e.SetLocalPosition(position);
+        break;
+      case EntityKey::Rotation:
+        if (Quat rotation; ReadKey(node, k.name, rotation)) e.SetLocalRotation(rotation);
+        break;
+      case EntityKey::Scale:
+        if (auto it = node.find(k.name); it != node.end()) {
+          if (it->is_number()) {
+            float s = 1;
+            ReadKey(node, k.name, s);
+            e.SetLocalScale({s, s, s});
+          } else {
+            Vec3 scale;
+            ReadKey(node, k.name, scale);
+            e.SetLocalScale(scale);
+          }
+        }
+        break;
+      // Not state: read in their own steps, or skipped.
+      case EntityKey::Schema:
+      case EntityKey::Name:
+      case EntityKey::Template:
+      case EntityKey::Components:
+      case EntityKey::Children:
+      case EntityKey::Path:
+      case EntityKey::ActiveInHierarchy:
+      case EntityKey::World:
+        Fail(std::string("the loader has no reading for state key '") + k.name + "'");
     }
   }
+}
 
-  Built built{e, path, {}};
-  if (auto it = node.find("components"); it != node.end()) {
-    if (!it->is_array()) Fail("\"components\" expects a list, got " + JsonExcerpt(*it));
-    // Per type, the position in the entity's component list before which every component of
-    // that type is claimed: each entry looks on from there, so matching stays linear in the
-    // number of entries however many share a type.
-    std::unordered_map<const ComponentType*, size_t> nextUnclaimed;
-    for (size_t i = 0; i < it->size(); ++i) {
-      const Json& entry = (*it)[i];
-      componentName_ = "#" + std::to_string(i + 1);
-      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-        Fail("a component is an object with a \"type\", got " + JsonExcerpt(entry));
-      std::string typeName = entry["type"].get<std::string>();
-      componentName_ = typeName;
-      const ComponentInfo* info = registry_->FindComponent(typeName);
-      if (!info) {
-        std::vector<std::string> names;
-        for (const auto& c : registry_->Components()) names.push_back(c->name);
-        std::string hint = ClosestName(typeName, names);
-        Fail("unknown component type '" + typeName + "'" +
-             (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
-      }
-      // A component added earlier because another requires it, or copied
-      // from the template, takes this entry rather than gaining a twin.
-      Component* c = nullptr;
-      size_t& k = nextUnclaimed[info->type];
-      for (; k < e->ComponentCount() && !c; ++k)
-        if (&e->ComponentAt(k).Type() == info->type) c = &e->ComponentAt(k);
-      if (!c) {
-        if (!info->type->create) Fail("component type " + typeName + " cannot be made from data");
-        c = &e->AddComponent(*info->type);
-        // Added at the end, after any it requires: everything of its type is claimed now.
-        k = e->ComponentCount();
-      }
-      built.components.push_back({c, info, &entry});
+void SceneBuilder::ClaimComponents(const Json& node, Entity& e,
+                                   std::vector<ComponentEntry>& entries) {
+  auto it = node.find("components");
+  if (it == node.end()) return;
+  if (!it->is_array()) Fail("\"components\" expects a list, got " + JsonExcerpt(*it));
+  // Per type, the position in the entity's component list before which every component of
+  // that type is claimed: each entry looks on from there, so matching stays linear in the
+  // number of entries however many share a type.
+  std::unordered_map<const ComponentType*, size_t> nextUnclaimed;
+  for (size_t i = 0; i < it->size(); ++i) {
+    const Json& entry = (*it)[i];
+    componentName_ = "#" + std::to_string(i + 1);
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+      Fail("a component is an object with a \"type\", got " + JsonExcerpt(entry));
+    std::string typeName = entry["type"].get<std::string>();
+    componentName_ = typeName;
+    const ComponentInfo* info = registry_->FindComponent(typeName);
+    if (!info) {
+      std::vector<std::string> names;
+      for (const auto& c : registry_->Components()) names.push_back(c->name);
+      std::string hint = ClosestName(typeName, names);
+      Fail("unknown component type '" + typeName + "'" +
+           (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
     }
-    componentName_.clear();
+    // A component added earlier because another requires it, or copied
+    // from the template, takes this entry rather than gaining a twin.
+    Component* c = nullptr;
+    size_t& k = nextUnclaimed[info->type];
+    for (; k < e.ComponentCount() && !c; ++k)
+      if (&e.ComponentAt(k).Type() == info->type) c = &e.ComponentAt(k);
+    if (!c) {
+      if (!info->type->create) Fail("component type " + typeName + " cannot be made from data");
+      c = &e.AddComponent(*info->type);
+      // Added at the end, after any it requires: everything of its type is claimed now.
+      k = e.ComponentCount();
+    }
+    entries.push_back({c, info, &entry});
   }
-  built_.push_back(std::move(built));
+  componentName_.clear();
+}
 
-  if (auto it = node.find("children"); it != node.end()) {
-    if (!it->is_array()) Fail("\"children\" expects a list, got " + JsonExcerpt(*it));
-    for (size_t i = 0; i < it->size(); ++i) queue_.push_back({&(*it)[i], e, path, false, i});
-  }
+void SceneBuilder::QueueChildren(const Json& node, Entity& e, const std::string& path) {
+  auto it = node.find("children");
+  if (it == node.end()) return;
+  if (!it->is_array()) Fail("\"children\" expects a list, got " + JsonExcerpt(*it));
+  for (size_t i = 0; i < it->size(); ++i) queue_.push_back({&(*it)[i], &e, path, false, i});
 }
 
 void SceneBuilder::CloneTemplate(const Entity& source, Entity& copy, const std::string& path) {
@@ -404,11 +453,7 @@ void SceneBuilder::CloneTemplate(const Entity& source, Entity& copy, const std::
   std::vector<std::pair<const Component*, Component*>> copies;
   auto clone = [&](auto& self, const Entity& from, Entity& to, const std::string& toPath) -> void {
     map.Add(&from, &to);
-    to.SetTag(from.Tag());
-    to.SetActive(from.ActiveSelf());
-    to.SetLocalPosition(from.LocalPosition());
-    to.SetLocalRotation(from.LocalRotation());
-    to.SetLocalScale(from.LocalScale());
+    to.CopyOwnState(from);
     for (size_t i = 0; i < from.ComponentCount(); ++i) {
       const Component& c = from.ComponentAt(i);
       const ComponentType& type = c.Type();

@@ -98,6 +98,18 @@ class SceneBuilder final : public ValueReader {
   };
 
   void BuildEntity(const Pending& p);
+  // The steps of BuildEntity, in order.
+  void BeginEntity(const Pending& p);
+  std::string ReadName(const Pending& p, const Json& node, bool& named);
+  const Entity* FindTemplateSource(const Json& node);
+  [[nodiscard]] std::string DefaultName(const Pending& p, const Entity* source) const;
+  void CheckKeys(const Json& node) const;
+  Entity& MakeEntity(const Pending& p, const std::string& name, const std::string& path);
+  void ReadState(const Json& node, Entity& e);
+  void ClaimComponents(const Json& node, Entity& e, std::vector<ComponentEntry>& entries);
+  void QueueChildren(const Json& node, Entity& e, const std::string& path);
+  template <class T>
+  bool ReadKey(const Json& node, const char* key, T& value);
   void FillEntity(const Built& b);
   void CloneTemplate(const Entity& source, Entity& copy, const std::string& path);
   void AddPath(const std::string& path, Entity* entity);

@@ -328,123 +328,160 @@ void SceneManager::FailJob(Job& job, const std::string& message) {
   world_->GetLog().Error("Scene load failed: " + message);
 }
 
+// Each stage does one slice and says whether the next stage may run in the same poll: a stage
+// that only starts something (a worker, a switch after the coming frame) hands over at once,
+// one that spent the slice waits for the next poll.
 void SceneManager::StepJob(Job& job) {
   using Stage = Job::Stage;
-  auto setProgress = [&](float p) { job.op->progress_ = std::max(job.op->progress_, p); };
   try {
-    if (job.stage == Stage::Start) {
-      if (settings_.fileArriving && settings_.fileArriving(job.parsed.file)) return;
-      if (settings_.workerThread) {
-        // What an earlier load parsed is freed first: the worker would
-        // allocate from the heap arena those frees lock, and each poll's slice
-        // of frees would then wait for it, milliseconds a frame.
-        if (!finishedJobs_.empty()) return;
-        // The worker touches nothing but the job's document, roots and count;
-        // the main thread reads them only once workerDone is set.
-        job.worker = std::thread([&job] {
-          try {
-            job.parsed.document = ParseJson(ReadOrThrow(job.parsed.file), job.parsed.file);
-            ParseDocument(job.parsed);
-            job.workerCount = SceneBuilder::CountWork(job.parsed.roots);
-          } catch (const std::exception& e) {
-            job.workerError = e.what();
-          }
-          job.workerDone.store(true, std::memory_order_release);
-        });
-        job.stage = Stage::Waiting;
-        return;
+    for (bool goOn = true; goOn;) {
+      switch (job.stage) {
+        case Stage::Start:
+          goOn = StartJob(job);
+          break;
+        case Stage::Reading:
+          goOn = ReadSlice(job);
+          break;
+        case Stage::Parsing:
+          goOn = ParseSlice(job);
+          break;
+        case Stage::Waiting:
+          goOn = WaitForWorker(job);
+          break;
+        case Stage::Building:
+          goOn = BuildSlice(job);
+          break;
+        case Stage::Ready:
+          SwitchToBuilt(job);
+          goOn = false;
+          break;
       }
-      // Checked before the stream opens it: a pipe or a device would block or never end.
-      uint64_t size = 0;
-      if (std::string problem = RegularFileProblem(job.parsed.file, kMaxTextFileBytes, size);
-          !problem.empty())
-        throw SceneLoadError(job.parsed.file + ": cannot open: " + problem);
-      job.in.open(job.parsed.file, std::ios::binary);
-      if (!job.in) ReadOrThrow(job.parsed.file);  // throws with the reason
-      // Only the bytes it held when checked: a file that grows meanwhile is read to that size.
-      job.fileSize = static_cast<size_t>(size);
-      job.text.resize(job.fileSize);
-      job.stage = Stage::Reading;
-    }
-    if (job.stage == Stage::Reading) {
-      size_t n = std::min(settings_.bytesPerSlice, job.fileSize - job.readBytes);
-      job.in.read(job.text.data() + job.readBytes, static_cast<std::streamsize>(n));
-      if (static_cast<size_t>(job.in.gcount()) != n)
-        throw SceneLoadError(job.parsed.file + ": read error");
-      job.readBytes += n;
-      setProgress(job.fileSize
-                      ? 0.3f * static_cast<float>(job.readBytes) / static_cast<float>(job.fileSize)
-                      : 0.3f);
-      if (job.readBytes < job.fileSize) return;
-      job.in.close();
-      job.stage = Stage::Parsing;
-      return;
-    }
-    if (job.stage == Stage::Parsing) {
-      if (!job.reader) job.reader = std::make_unique<JsonReader>(job.text);
-      bool parsed = false;
-      try {
-        parsed = job.reader->Step(settings_.bytesPerSlice);
-      } catch (const JsonSyntaxError& e) {
-        ThrowSyntax(job.text, job.parsed.file, e);
-      }
-      setProgress(0.3f + 0.15f * static_cast<float>(job.reader->Consumed()) /
-                             static_cast<float>(std::max<size_t>(1, job.text.size())));
-      if (!parsed) return;
-      job.parsed.document = std::move(job.reader->Document());
-      job.reader.reset();
-      job.text.clear();
-      job.text.shrink_to_fit();
-      job.stage = Stage::Building;
-      setProgress(0.45f);
-      return;
-    }
-    if (job.stage == Stage::Waiting) {
-      if (!job.workerDone.load(std::memory_order_acquire)) return;
-      job.worker.join();
-      if (!job.workerError.empty()) throw SceneLoadError(job.workerError);
-      job.stage = Stage::Building;
-      setProgress(0.45f);
-    }
-    if (job.stage == Stage::Building) {
-      transaction_ = &job.tx;
-      if (!job.builder) {
-        // A worker has already parsed the document's roots and counted them.
-        bool counted = job.workerDone.load(std::memory_order_acquire);
-        if (!counted) ParseDocument(job.parsed);
-        job.staging = world_->NewStagingScene(job.parsed.sceneName);
-        job.builder = std::make_unique<SceneBuilder>(*this, job.parsed.file, job.parsed.roots,
-                                                     job.staging.get());
-        if (counted) job.builder->SetTotalWork(job.workerCount);
-      }
-      bool finished = job.builder->Step(settings_.entitiesPerSlice);
-      transaction_ = nullptr;
-      size_t total = std::max<size_t>(1, job.builder->TotalWork());
-      setProgress(0.45f +
-                  0.45f * static_cast<float>(job.builder->DoneWork()) / static_cast<float>(total));
-      if (finished) {
-        job.stage = Stage::Ready;
-        setProgress(0.9f);
-        // The old scene ends right after the coming frame and the next poll
-        // switches: no handler runs between the two, as in a switch done at
-        // once, and neither frame carries the whole switch.
-        world_->AfterFrame([this, alive = std::weak_ptr<int>(alive_)] {
-          if (!alive.expired()) EndOldScenesAfterFrame();
-        });
-      }
-      return;
-    }
-    if (job.stage == Stage::Ready) {
-      std::vector<Entity*> survivors = job.builder->Survivors();
-      job.tx = {};
-      Switch(std::move(job.staging), survivors);
-      job.op->progress_ = 1;
-      job.op->done_ = true;
     }
   } catch (const std::exception& e) {
     transaction_ = nullptr;
     FailJob(job, e.what());
   }
+}
+
+void SceneManager::RaiseProgress(Job& job, float progress) {
+  job.op->progress_ = std::max(job.op->progress_, progress);
+}
+
+bool SceneManager::StartJob(Job& job) {
+  if (settings_.fileArriving && settings_.fileArriving(job.parsed.file)) return false;
+  if (settings_.workerThread) {
+    // What an earlier load parsed is freed first: the worker would
+    // allocate from the heap arena those frees lock, and each poll's slice
+    // of frees would then wait for it, milliseconds a frame.
+    if (!finishedJobs_.empty()) return false;
+    // The worker touches nothing but the job's document, roots and count;
+    // the main thread reads them only once workerDone is set.
+    job.worker = std::thread([&job] {
+      try {
+        job.parsed.document = ParseJson(ReadOrThrow(job.parsed.file), job.parsed.file);
+        ParseDocument(job.parsed);
+        job.workerCount = SceneBuilder::CountWork(job.parsed.roots);
+      } catch (const std::exception& e) {
+        job.workerError = e.what();
+      }
+      job.workerDone.store(true, std::memory_order_release);
+    });
+    job.stage = Job::Stage::Waiting;
+    return false;
+  }
+  // Checked before the stream opens it: a pipe or a device would block or never end.
+  uint64_t size = 0;
+  if (std::string problem = RegularFileProblem(job.parsed.file, kMaxTextFileBytes, size);
+      !problem.empty())
+    throw SceneLoadError(job.parsed.file + ": cannot open: " + problem);
+  job.in.open(job.parsed.file, std::ios::binary);
+  if (!job.in) ReadOrThrow(job.parsed.file);  // throws with the reason
+  // Only the bytes it held when checked: a file that grows meanwhile is read to that size.
+  job.fileSize = static_cast<size_t>(size);
+  job.text.resize(job.fileSize);
+  job.stage = Job::Stage::Reading;
+  return true;
+}
+
+bool SceneManager::ReadSlice(Job& job) {
+  size_t n = std::min(settings_.bytesPerSlice, job.fileSize - job.readBytes);
+  job.in.read(job.text.data() + job.readBytes, static_cast<std::streamsize>(n));
+  if (static_cast<size_t>(job.in.gcount()) != n)
+    throw SceneLoadError(job.parsed.file + ": read error");
+  job.readBytes += n;
+  RaiseProgress(job, job.fileSize ? 0.3f * static_cast<float>(job.readBytes) /
+                                        static_cast<float>(job.fileSize)
+                                  : 0.3f);
+  if (job.readBytes < job.fileSize) return false;
+  job.in.close();
+  job.stage = Job::Stage::Parsing;
+  return false;
+}
+
+bool SceneManager::ParseSlice(Job& job) {
+  if (!job.reader) job.reader = std::make_unique<JsonReader>(job.text);
+  bool parsed = false;
+  try {
+    parsed = job.reader->Step(settings_.bytesPerSlice);
+  } catch (const JsonSyntaxError& e) {
+    ThrowSyntax(job.text, job.parsed.file, e);
+  }
+  RaiseProgress(job, 0.3f + 0.15f * static_cast<float>(job.reader->Consumed()) /
+                                static_cast<float>(std::max<size_t>(1, job.text.size())));
+  if (!parsed) return false;
+  job.parsed.document = std::move(job.reader->Document());
+  job.reader.reset();
+  job.text.clear();
+  job.text.shrink_to_fit();
+  job.stage = Job::Stage::Building;
+  RaiseProgress(job, 0.45f);
+  return false;
+}
+
+bool SceneManager::WaitForWorker(Job& job) {
+  if (!job.workerDone.load(std::memory_order_acquire)) return false;
+  job.worker.join();
+  if (!job.workerError.empty()) throw SceneLoadError(job.workerError);
+  job.stage = Job::Stage::Building;
+  RaiseProgress(job, 0.45f);
+  return true;
+}
+
+bool SceneManager::BuildSlice(Job& job) {
+  transaction_ = &job.tx;
+  if (!job.builder) {
+    // A worker has already parsed the document's roots and counted them.
+    bool counted = job.workerDone.load(std::memory_order_acquire);
+    if (!counted) ParseDocument(job.parsed);
+    job.staging = world_->NewStagingScene(job.parsed.sceneName);
+    job.builder =
+        std::make_unique<SceneBuilder>(*this, job.parsed.file, job.parsed.roots, job.staging.get());
+    if (counted) job.builder->SetTotalWork(job.workerCount);
+  }
+  bool finished = job.builder->Step(settings_.entitiesPerSlice);
+  transaction_ = nullptr;
+  size_t total = std::max<size_t>(1, job.builder->TotalWork());
+  RaiseProgress(
+      job, 0.45f + 0.45f * static_cast<float>(job.builder->DoneWork()) / static_cast<float>(total));
+  if (finished) {
+    job.stage = Job::Stage::Ready;
+    RaiseProgress(job, 0.9f);
+    // The old scene ends right after the coming frame and the next poll
+    // switches: no handler runs between the two, as in a switch done at
+    // once, and neither frame carries the whole switch.
+    world_->AfterFrame([this, alive = std::weak_ptr<int>(alive_)] {
+      if (!alive.expired()) EndOldScenesAfterFrame();
+    });
+  }
+  return false;
+}
+
+void SceneManager::SwitchToBuilt(Job& job) {
+  std::vector<Entity*> survivors = job.builder->Survivors();
+  job.tx = {};
+  Switch(std::move(job.staging), survivors);
+  job.op->progress_ = 1;
+  job.op->done_ = true;
 }
 
 // --- templates and data assets ----------------------------------------------

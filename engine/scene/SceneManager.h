@@ -133,7 +133,16 @@ class SceneManager {
   void Switch(std::unique_ptr<Scene> staging, const std::vector<Entity*>& survivors);
   void EndOldScenesAfterFrame();
   void FreeLeftovers();
+  /// One slice of an asynchronous load, through the stages below in turn.
   void StepJob(Job& job);
+  // The stages; each returns whether the next may run in the same poll.
+  bool StartJob(Job& job);       // a worker thread started, or the file opened
+  bool ReadSlice(Job& job);      // some bytes of the file
+  bool ParseSlice(Job& job);     // some bytes of JSON
+  bool WaitForWorker(Job& job);  // the worker's document, once it is done
+  bool BuildSlice(Job& job);     // some entities, then the switch is set for after the frame
+  void SwitchToBuilt(Job& job);  // the built scene replaces the old ones
+  static void RaiseProgress(Job& job, float progress);
   void FailJob(Job& job, const std::string& message);
   void LoadSceneNow(std::string_view nameOrPath);
   void Rollback(Transaction& tx);

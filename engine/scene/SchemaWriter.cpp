@@ -1,5 +1,6 @@
 #include "engine/scene/SchemaWriter.h"
 
+#include "engine/scene/EntityKeys.h"
 #include "engine/scene/Registry.h"
 
 namespace sw {
@@ -68,6 +69,30 @@ Json FieldSchema(const Registry& r, const ValueType& t) {
     }
     case ValueKind::Events:
       return DefRef("eventList");
+  }
+  return Json::object();
+}
+
+Json EntityKeySchema(EntityKeyKind kind) {
+  switch (kind) {
+    case EntityKeyKind::Text:
+      return Json{{"type", "string"}};
+    case EntityKeyKind::Bool:
+      return Json{{"type", "boolean"}};
+    case EntityKeyKind::Vec3:
+      return DefRef("vec3");
+    case EntityKeyKind::Rotation:
+      return DefRef("rotation");
+    case EntityKeyKind::Scale:
+      return Json{{"oneOf", Json::array({Json{{"type", "number"}}, DefRef("vec3")})}};
+    case EntityKeyKind::TemplateName:
+      return Json{{"type", "string"}, {"description", "a copy of this template"}};
+    case EntityKeyKind::Components:
+      return Json{{"type", "array"}, {"items", DefRef("component")}};
+    case EntityKeyKind::Children:
+      return Json{{"type", "array"}, {"items", DefRef("entity")}};
+    case EntityKeyKind::Object:
+      return Json{{"type", "object"}};
   }
   return Json::object();
 }
@@ -168,20 +193,7 @@ Json WriteSchema(const Registry& r) {
                            {"allOf", branches}};
 
   Json entityProps = Json::object();
-  entityProps["$schema"] = string;
-  entityProps["name"] = string;
-  entityProps["tag"] = string;
-  entityProps["active"] = Json{{"type", "boolean"}};
-  entityProps["position"] = DefRef("vec3");
-  entityProps["rotation"] = DefRef("rotation");
-  entityProps["scale"] = Json{{"oneOf", Json::array({Json{{"type", "number"}}, DefRef("vec3")})}};
-  entityProps["template"] = Json{{"type", "string"}, {"description", "a copy of this template"}};
-  entityProps["components"] = Json{{"type", "array"}, {"items", DefRef("component")}};
-  entityProps["children"] = Json{{"type", "array"}, {"items", DefRef("entity")}};
-  // Written by state dumps for reading; ignored when loaded.
-  entityProps["path"] = string;
-  entityProps["activeInHierarchy"] = Json{{"type", "boolean"}};
-  entityProps["world"] = Json{{"type", "object"}};
+  for (const EntityKeyInfo& k : EntityKeys()) entityProps[k.name] = EntityKeySchema(k.kind);
   defs["entity"] =
       Json{{"type", "object"}, {"properties", entityProps}, {"additionalProperties", false}};
 

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/LocalAdService.h"
+#include "engine/scene/EntityKeys.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 
@@ -116,20 +117,52 @@ class DumpWriter final : public ValueWriter {
 
   Json Entity_(const Entity& e) {
     Json out = Json::object();
-    out["name"] = e.Name();
-    out["path"] = e.Path();
-    out["tag"] = e.Tag();
-    out["active"] = e.ActiveSelf();
-    out["activeInHierarchy"] = e.ActiveInHierarchy();
-    out["position"] = Vec(e.LocalPosition());
-    out["rotation"] = Rotation(e.LocalRotation());
-    out["scale"] = Vec(e.LocalScale());
-    Json world = Json::object();
-    world["position"] = Vec(e.Position());
-    world["rotation"] = Rotation(e.Rotation());
-    world["eulerAngles"] = Vec(e.EulerAngles());
-    world["scale"] = Vec(e.LossyScale());
-    out["world"] = std::move(world);
+    for (const EntityKeyInfo* k : DumpedEntityKeys()) out[k->name] = Key(e, k->key);
+    return out;
+  }
+
+  Json Key(const Entity& e, EntityKey key) {
+    switch (key) {
+      case EntityKey::Name:
+        return e.Name();
+      case EntityKey::Path:
+        return e.Path();
+      case EntityKey::Tag:
+        return e.Tag();
+      case EntityKey::Active:
+        return e.ActiveSelf();
+      case EntityKey::ActiveInHierarchy:
+        return e.ActiveInHierarchy();
+      case EntityKey::Position:
+        return Vec(e.LocalPosition());
+      case EntityKey::Rotation:
+        return Rotation(e.LocalRotation());
+      case EntityKey::Scale:
+        return Vec(e.LocalScale());
+      case EntityKey::World: {
+        Json world = Json::object();
+        world["position"] = Vec(e.Position());
+        world["rotation"] = Rotation(e.Rotation());
+        world["eulerAngles"] = Vec(e.EulerAngles());
+        world["scale"] = Vec(e.LossyScale());
+        return world;
+      }
+      case EntityKey::Components:
+        return Components(e);
+      case EntityKey::Children: {
+        Json children = Json::array();
+        for (size_t i = 0; i < e.ChildCount(); ++i) children.push_back(Entity_(*e.Child(i)));
+        return children;
+      }
+      // A copy is dumped as what it became, and a dump is no file an editor opens.
+      case EntityKey::Template:
+      case EntityKey::Schema:
+        break;
+    }
+    return nullptr;
+  }
+
+  Json Components(const Entity& e) {
     Json components = Json::array();
     std::vector<const FieldInfo*> fields;
     for (size_t i = 0; i < e.ComponentCount(); ++i) {
@@ -150,11 +183,7 @@ class DumpWriter final : public ValueWriter {
       }
       components.push_back(std::move(entry));
     }
-    out["components"] = std::move(components);
-    Json children = Json::array();
-    for (size_t i = 0; i < e.ChildCount(); ++i) children.push_back(Entity_(*e.Child(i)));
-    out["children"] = std::move(children);
-    return out;
+    return components;
   }
 
   Json Roots(const Scene& scene) {
