@@ -126,7 +126,8 @@ SaveData DecodeGraph(const sw::nrbf::Graph& graph) {
 
 namespace {
 
-// The save's types and class layouts never change: built once, not at every save.
+// The save's types and class layouts never change: built once as the program starts (of
+// constant parts only), not in the frame of a save.
 struct SaveSchema {
   std::string library = kGameLibrary;
   TypeRef text = TypeRef::String();
@@ -154,15 +155,12 @@ struct SaveSchema {
                  {"stats", GraphBuilder::ListType(statsType)}}});
 };
 
-const SaveSchema& Schema() {
-  static const SaveSchema schema;
-  return schema;
-}
+const SaveSchema kSchema;
 
 }  // namespace
 
 std::vector<std::uint8_t> Encode(const SaveData& data) {
-  const SaveSchema& schema = Schema();
+  const SaveSchema& schema = kSchema;
   const TypeRef& text = schema.text;
   const TypeRef& medalsType = schema.medalsType;
   const TypeRef& statsType = schema.statsType;
