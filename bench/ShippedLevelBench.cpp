@@ -121,7 +121,7 @@ void BM_WholeLevel(benchmark::State& state) {
   state.counters["level_ended"] = ended ? 1 : 0;
   timer.Report(state);
 }
-BENCHMARK(BM_WholeLevel)->DenseRange(1, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLevel)->DenseRange(1, 16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BusiestFrame(benchmark::State& state) {
   constexpr int kBossOnScreen = 115 * 60;

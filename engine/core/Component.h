@@ -14,6 +14,12 @@
 //   OnTriggerEnter/Exit when another collider starts or stops overlapping.
 //   OnDisable     each time it stops being active (also before destruction).
 //   OnDestroy     once, just before it is freed.
+//
+// Not a lifecycle moment: OnPrepare runs once on each component of a copy
+// built ahead of need (World::PrepareCopy, while a level loads), in no scene,
+// its fields copied. It may only reserve the room the component's later
+// moments fill, so that placing the copy allocates nothing; it must not change
+// what the component does.
 
 #include <cstdint>
 #include <string>
@@ -60,6 +66,7 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
+  virtual void OnPrepare() {}
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}

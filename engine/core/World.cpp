@@ -399,6 +399,14 @@ World::PreparedCopy World::PrepareCopy(const Entity& original) {
   // every text and list they hold.
   for (auto& [from, to] : prepared.copies_)
     if (from->type_->copyFields) from->type_->copyFields(*to, *from, prepared.map_);
+  // Only room is reserved here; a copy whose reserve failed still works, allocating when placed.
+  for (auto& copy : prepared.copies_) {
+    try {
+      copy.second->OnPrepare();
+    } catch (const std::exception& e) {
+      log_.Error(std::string("Error preparing a copy: ") + e.what());
+    }
+  }
   return prepared;
 }
 

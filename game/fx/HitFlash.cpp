@@ -7,13 +7,26 @@
 
 namespace starward {
 
+void HitFlash::OnPrepare() {
+  OnCreate();
+}
+
+void HitFlash::OnCreate() {
+  found_.clear();
+  GetEntity().GetComponentsInChildren(found_, true);
+  renderers.reserve(found_.size());
+  colors.reserve(found_.size());
+  found_.clear();
+}
+
 void HitFlash::OnStart() {
   health = GetEntity().GetComponent<HealthSystem>();
-  std::vector<sw::MeshRenderer*> found;
-  GetEntity().GetComponentsInChildren(found, true);
-  renderers.assign(found.begin(), found.end());
+  found_.clear();
+  GetEntity().GetComponentsInChildren(found_, true);
+  renderers.assign(found_.begin(), found_.end());
   colors.clear();
-  for (sw::MeshRenderer* r : found) colors.push_back(r->color);
+  for (sw::MeshRenderer* r : found_) colors.push_back(r->color);
+  found_.clear();
   if (HealthSystem* h = health.Get()) lastHealth = h->CurrentHealth();
 }
 

@@ -6,8 +6,11 @@
 // seconds of real frame time, then gives them back their own colours. A rise
 // in health (a pooled enemy back at full health) is taken as the new level
 // without a flash. The renderers and their colours are taken at start, so a
-// flash allocates nothing. A part of a larger whole (a boss's wing) names the
-// whole's flash in `partOf`: a hit on the part flashes the whole as well.
+// flash allocates nothing; their room is
+// reserved when the entity is made (a pool's copies, at load) or prepared (a
+// wave's copies, at load), so that a first release allocates nothing either. A part of a larger
+// whole (a boss's wing) names the whole's flash in `partOf`: a hit on the part flashes the whole as
+// well.
 
 #include <vector>
 
@@ -36,6 +39,8 @@ class HitFlash : public sw::Component {
   void Flash();
   bool IsFlashing() const { return left > 0; }
 
+  void OnPrepare() override;
+  void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
   void OnDisable() override;
@@ -45,7 +50,8 @@ class HitFlash : public sw::Component {
 
   sw::Ref<HealthSystem> health;  // the entity's own, found at start; may be absent
   std::vector<sw::Ref<sw::MeshRenderer>> renderers;
-  std::vector<sw::Color> colors;  // each renderer's own colour, taken at start
+  std::vector<sw::Color> colors;          // each renderer's own colour, taken at start
+  std::vector<sw::MeshRenderer*> found_;  // the start's search, its room kept
   float lastHealth = 0;
   float left = 0;  // real seconds of the running flash
 };

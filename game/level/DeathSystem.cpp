@@ -8,10 +8,22 @@
 
 namespace starward {
 
+void DeathSystem::OnPrepare() {
+  OnCreate();
+}
+
+void DeathSystem::OnCreate() {
+  found_.clear();
+  GetEntity().GetComponents(found_);
+  colliders.reserve(found_.size());
+  found_.clear();
+}
+
 void DeathSystem::OnStart() {
-  std::vector<sw::Collider*> found;
-  GetEntity().GetComponents(found);
-  colliders.assign(found.begin(), found.end());
+  found_.clear();
+  GetEntity().GetComponents(found_);
+  colliders.assign(found_.begin(), found_.end());
+  found_.clear();
 }
 
 void DeathSystem::Death() {

@@ -27,6 +27,8 @@ class DeathSystem : public sw::Component {
   std::vector<sw::Ref<CreateObject>> spawnObjects;  // run at death, in order
   sw::EventList onDeathEvent;
 
+  void OnPrepare() override;
+  void OnCreate() override;
   void OnStart() override;
 
   void Death();
@@ -34,6 +36,9 @@ class DeathSystem : public sw::Component {
  private:
   /// The colliders of this entity itself (not its children), found at start.
   std::vector<sw::Ref<sw::Collider>> colliders;
+  /// The start's search, its room kept; with `colliders`' reserved when the entity is made or
+  /// prepared (a pool's or a wave's copies, at load), a first release allocates nothing.
+  std::vector<sw::Collider*> found_;
 };
 
 }  // namespace starward

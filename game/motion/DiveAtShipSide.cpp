@@ -12,6 +12,10 @@ void DiveAtShipSide::OnCreate() {
   if (const NodeMove* move = GetComponent<NodeMove>()) authored = move->nodes;
 }
 
+void DiveAtShipSide::OnPrepare() {
+  if (const NodeMove* move = GetComponent<NodeMove>()) authored.reserve(move->nodes.size());
+}
+
 void DiveAtShipSide::OnEnable() {
   NodeMove* move = GetComponent<NodeMove>();
   if (!move || authored.empty()) return;

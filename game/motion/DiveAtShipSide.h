@@ -30,6 +30,8 @@ class DiveAtShipSide : public sw::Component {
 
   /// Keeps the authored nodes of the entity's NodeMove.
   void OnCreate() override;
+  /// Reserves the room OnCreate's keeping fills, for a copy prepared at load.
+  void OnPrepare() override;
   void OnEnable() override;
 
  private:

@@ -72,14 +72,20 @@ sw::Vec3 NodeMove::CalculateBezierPath(sw::Vec3 p0, sw::Vec3 p1, sw::Vec3 p2, sw
   return ((p0 * a + p1 * b) + p2 * c) + p3 * d;
 }
 
-std::vector<sw::Vec3> NodeMove::GetCurveNodes() {
+namespace {
+size_t SampledPoints(size_t nodeCount) {
+  const size_t segments = nodeCount >= 4 ? (nodeCount - 1) / 3 : 0;
+  return segments > 0 ? 2 + NodeMove::CURVE_SEGMENT * segments : 1;
+}
+}  // namespace
+
+void NodeMove::GetCurveNodes(std::vector<sw::Vec3>& result) {
   parent.Reset(GetEntity().Parent());
   const sw::Vec3 start = ToPathSpace(GetEntity().Position());
 
   const int32_t nodeCount = static_cast<int32_t>(nodes.size());
-  const int32_t segments = nodeCount >= 4 ? (nodeCount - 1) / 3 : 0;
-  std::vector<sw::Vec3> result;
-  result.reserve(segments > 0 ? 2 + CURVE_SEGMENT * segments : 1);
+  result.clear();
+  result.reserve(SampledPoints(nodes.size()));
   result.push_back(start);
 
   for (int32_t g = 0; g < nodeCount - 3; g += 3) {
@@ -108,7 +114,6 @@ std::vector<sw::Vec3> NodeMove::GetCurveNodes() {
     // Clamped only so that absurd values convert safely; the walk rejects them.
     realLoopNode = static_cast<int32_t>(std::clamp(scaled, -2e9f, 2e9f));
   }
-  return result;
 }
 
 void NodeMove::Turn(sw::Vec3 target, float& oldAngle) {
@@ -132,12 +137,18 @@ void NodeMove::Turn(sw::Vec3 target, float& oldAngle) {
   entity.SetRotation(sw::slerpClamped(entity.Rotation(), rotation, rotateSpeed * Time().deltaTime));
 }
 
+std::vector<sw::Vec3> NodeMove::GetCurveNodes() {
+  std::vector<sw::Vec3> path;
+  GetCurveNodes(path);
+  return path;
+}
+
 sw::Routine NodeMove::StartMove() {
   float oldAngle = 0;
   int32_t posID = 0;
-  std::vector<sw::Vec3> path = GetCurveNodes();
+  GetCurveNodes(path_);
+  const std::vector<sw::Vec3>& path = path_;
   const int32_t last = static_cast<int32_t>(path.size()) - 1;
-  drawnPath_.assign(path.begin(), path.end());
 
   sw::Entity& entity = GetEntity();
   for (;;) {
@@ -156,6 +167,14 @@ sw::Routine NodeMove::StartMove() {
   }
 }
 
+void NodeMove::OnPrepare() {
+  OnCreate();
+}
+
+void NodeMove::OnCreate() {
+  path_.reserve(SampledPoints(nodes.size()));
+}
+
 void NodeMove::OnEnable() {
   StartRoutine(StartMove());
   parent.Reset(GetEntity().Parent());
@@ -170,8 +189,8 @@ void NodeMove::OnLateFrame() {
   sw::DebugDraw* lines = GetWorld().GetServices().Find<sw::DebugDraw>();
   if (!lines || !lines->Enabled()) return;
   // The path the walk follows, carried along with its reference entity.
-  for (size_t i = 1; i < drawnPath_.size(); ++i)
-    lines->Line(FromPathSpace(drawnPath_[i - 1]), FromPathSpace(drawnPath_[i]), kPathColor);
+  for (size_t i = 1; i < path_.size(); ++i)
+    lines->Line(FromPathSpace(path_[i - 1]), FromPathSpace(path_[i]), kPathColor);
   for (size_t i = 1; i < nodes.size(); ++i) lines->Line(nodes[i - 1], nodes[i], kNodeColor);
 }
 

@@ -57,15 +57,21 @@ class NodeMove : public sw::Component {
   sw::Quat rotation{0, 0, 0, 0};
 
   /// Samples the path from the entity's current position and the nodes, in the
-  /// reference entity's space; sets `parent` and `realLoopNode`. Allocates the
-  /// returned list (1 point, or 2 + 20 per segment).
+  /// reference entity's space, into `path` (emptied first; 1 point, or 2 + 20
+  /// per segment); sets `parent` and `realLoopNode`. Allocates only when `path`
+  /// lacks the room.
+  void GetCurveNodes(std::vector<sw::Vec3>& path);
+  /// The same, into a new list.
   std::vector<sw::Vec3> GetCurveNodes();
   /// The cubic Bezier point at t, evaluated in single precision in a fixed
   /// order, so that a replay samples the same path bit for bit.
   static sw::Vec3 CalculateBezierPath(sw::Vec3 p0, sw::Vec3 p1, sw::Vec3 p2, sw::Vec3 p3, float t);
   /// The walk: builds the path at its first step, then one step per frame.
+  /// One walk at a time: a new one resamples the path an earlier one follows.
   sw::Routine StartMove();
 
+  void OnPrepare() override;
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   /// Debug drawing of the walked path and the nodes, when switched on.
@@ -77,9 +83,9 @@ class NodeMove : public sw::Component {
   /// Heading refresh (at most every 0.5 s of game time) and one slerp step.
   void Turn(sw::Vec3 target, float& oldAngle);
 
-  /// The latest walk's path, kept only for debug drawing; its capacity is
-  /// reused by later walks.
-  std::vector<sw::Vec3> drawnPath_;
+  /// The walk's path, also drawn for debugging; its room, reserved when a copy
+  /// is prepared at load, is reused by later walks.
+  std::vector<sw::Vec3> path_;
 };
 
 }  // namespace starward

@@ -95,7 +95,15 @@ bool AnyKeyDown(const sw::InputState& state) {
 
 Autopilot::Autopilot(sw::World& world, std::shared_ptr<sw::InputSource> inner, uint64_t seed,
                      Policy policy, AutopilotSkill skill)
-    : world_(&world), inner_(std::move(inner)), random_(seed), policy_(policy), skill_(skill) {}
+    : world_(&world), inner_(std::move(inner)), random_(seed), policy_(policy), skill_(skill) {
+  // Room for a busy screen from the start, so that the lists of what it sees do not grow in play.
+  constexpr size_t kSeen = 256;
+  for (std::vector<Seen>* seen : {&threats_, &enemies_, &coins_, &humans_}) seen->reserve(kSeen);
+  candidates_.reserve(kSeen);
+  colliders_.reserve(kSeen);
+  tracks_.reserve(kSeen);
+  nextTracks_.reserve(kSeen);
+}
 
 Autopilot& Autopilot::Engage(sw::World& world, uint64_t seed, Policy policy, AutopilotSkill skill) {
   if (Autopilot* installed = Find(world)) {

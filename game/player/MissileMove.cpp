@@ -23,12 +23,15 @@ void MissileMove::OnEnable() {
   // gun turns the missile by its fan angle and sets its speed.
   StartRoutine(StartFollow(followDuration));
   if (!isPlayer) return;
+  // One list for every missile of the thread: each search ends before the next begins, and the
+  // room one grew serves all, so a first firing allocates nothing once any missile has searched.
+  thread_local std::vector<sw::Entity*> enemies;
   enemies.clear();
   GetWorld().FindAllWithTag("Enemy", enemies);
-  if (!enemies.empty()) target = FindEnemy();
+  if (!enemies.empty()) target = FindEnemy(enemies);
 }
 
-sw::Entity* MissileMove::FindEnemy() const {
+sw::Entity* MissileMove::FindEnemy(const std::vector<sw::Entity*>& enemies) const {
   // The first of the nearest in hierarchy order: the same choice as a stable sort by distance.
   const sw::Vec3 from = GetEntity().Position();
   sw::Entity* nearest = enemies.front();

@@ -44,13 +44,12 @@ class MissileMove : public BulletMove {
 
  private:
   sw::Routine StartFollow(float followDuration);
-  /// The nearest active entity tagged "Enemy"; call only when `enemies` holds at least one.
-  sw::Entity* FindEnemy() const;
+  /// The nearest of `enemies` (active entities tagged "Enemy"); call only when it holds one.
+  sw::Entity* FindEnemy(const std::vector<sw::Entity*>& enemies) const;
 
   // A deactivated target still counts (it is followed to where it vanished); a destroyed one not.
   sw::Ref<sw::Entity> target;
-  sw::WaitSeconds physicsTimeStep;   // one physics step length, taken at creation
-  std::vector<sw::Entity*> enemies;  // the "Enemy" search, reused so a firing allocates nothing
+  sw::WaitSeconds physicsTimeStep;  // one physics step length, taken at creation
 };
 
 }  // namespace starward

@@ -124,24 +124,27 @@ SaveData DecodeGraph(const sw::nrbf::Graph& graph) {
 
 }  // namespace
 
-std::vector<std::uint8_t> Encode(const SaveData& data) {
-  const std::string library = kGameLibrary;
-  const TypeRef text = TypeRef::String();
-  const TypeRef medalsType = TypeRef::Class("Medals", library);
-  const TypeRef statsType = TypeRef::Class("StatsUpgradeInfo", library);
-  const TypeRef dateType = TypeRef::Of(PrimitiveType::DateTime);
-  const TypeRef boolType = TypeRef::Of(PrimitiveType::Boolean);
-  const TypeRef intType = TypeRef::Of(PrimitiveType::Int32);
+namespace {
 
-  const auto medalsInfo = std::make_shared<const ClassInfo>(ClassInfo{
+// The save's types and class layouts never change: built once as the program starts (of
+// constant parts only), not in the frame of a save.
+struct SaveSchema {
+  std::string library = kGameLibrary;
+  TypeRef text = TypeRef::String();
+  TypeRef medalsType = TypeRef::Class("Medals", library);
+  TypeRef statsType = TypeRef::Class("StatsUpgradeInfo", library);
+  TypeRef dateType = TypeRef::Of(PrimitiveType::DateTime);
+  TypeRef boolType = TypeRef::Of(PrimitiveType::Boolean);
+  TypeRef intType = TypeRef::Of(PrimitiveType::Int32);
+  std::shared_ptr<const ClassInfo> medalsInfo = std::make_shared<const ClassInfo>(ClassInfo{
       "Medals", library, {{"rescue", boolType}, {"kill", boolType}, {"untouched", boolType}}});
-  const auto statsInfo = std::make_shared<const ClassInfo>(
+  std::shared_ptr<const ClassInfo> statsInfo = std::make_shared<const ClassInfo>(
       ClassInfo{"StatsUpgradeInfo",
                 library,
                 {{"name", text},
                  {"level", intType},
                  {"upgrdeTime", TypeRef::ArrayOf(PrimitiveType::Single)}}});
-  const auto saveInfo = std::make_shared<const ClassInfo>(
+  std::shared_ptr<const ClassInfo> saveInfo = std::make_shared<const ClassInfo>(
       ClassInfo{"SaveData",
                 library,
                 {{"lives", intType},
@@ -150,6 +153,22 @@ std::vector<std::uint8_t> Encode(const SaveData& data) {
                  {"statsTimer", GraphBuilder::DictionaryType(text, dateType)},
                  {"levelCompleted", GraphBuilder::DictionaryType(text, boolType)},
                  {"stats", GraphBuilder::ListType(statsType)}}});
+};
+
+const SaveSchema kSchema;
+
+}  // namespace
+
+std::vector<std::uint8_t> Encode(const SaveData& data) {
+  const SaveSchema& schema = kSchema;
+  const TypeRef& text = schema.text;
+  const TypeRef& medalsType = schema.medalsType;
+  const TypeRef& statsType = schema.statsType;
+  const TypeRef& dateType = schema.dateType;
+  const TypeRef& boolType = schema.boolType;
+  const auto& medalsInfo = schema.medalsInfo;
+  const auto& statsInfo = schema.statsInfo;
+  const auto& saveInfo = schema.saveInfo;
 
   GraphBuilder b;
   std::map<const Medals*, ObjectId> medalsObjects;

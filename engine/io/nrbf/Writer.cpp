@@ -36,6 +36,8 @@ class Emitter {
     if (graph_.root >= graph_.objects.size()) Invalid("the root is not an object of the graph");
     if (HasCycle(graph_)) Invalid("the object graph has a cycle");
     const std::int32_t rootId = Assign(graph_.root);
+    // Room for a typical record per object at once, not a dozen regrowths of the output.
+    out_.reserve(64 + 48 * graph_.objects.size());
     Record(RecordType::SerializedStreamHeader);
     I32(rootId);
     I32(-1);  // header id: no remoting headers
@@ -53,6 +55,23 @@ class Emitter {
   }
 
  private:
+  // A class of a few members, as a save's are, is checked without building a set.
+  static void RefuseTwoMembersOfOneName(const ClassInfo& info) {
+    constexpr std::size_t kFew = 16;
+    const auto twice = [&](const std::string& name) {
+      Invalid("'" + info.name + "' has two members named '" + name + "'");
+    };
+    if (info.members.size() <= kFew) {
+      for (std::size_t i = 0; i < info.members.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+          if (info.members[i].name == info.members[j].name) twice(info.members[i].name);
+      return;
+    }
+    std::set<std::string_view> names;
+    for (const auto& m : info.members)
+      if (!names.insert(m.name).second) twice(m.name);
+  }
+
   // ---- primitive output -------------------------------------------------------------------
 
   void Record(RecordType type) { out_.push_back(static_cast<std::uint8_t>(type)); }
@@ -201,12 +220,8 @@ class Emitter {
       I32(id);
       Text(info.name);
       I32(static_cast<std::int32_t>(info.members.size()));
-      std::set<std::string_view> names;
-      for (const auto& m : info.members) {
-        if (!names.insert(m.name).second)
-          Invalid("'" + info.name + "' has two members named '" + m.name + "'");
-        Text(m.name);
-      }
+      RefuseTwoMembersOfOneName(info);
+      for (const auto& m : info.members) Text(m.name);
       for (const auto& m : info.members) TypeCode(m.type);
       for (const auto& m : info.members) TypeInfo(m.type);
       if (!info.library.empty()) I32(libraries_.at(info.library));

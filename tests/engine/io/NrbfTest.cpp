@@ -443,6 +443,20 @@ TEST(NrbfWriter, RefusesGraphsItCouldNotReadBack) {
     g.Add(ClassObject{Layout("T", {{"self", TypeRef::Object()}}), {Ref{0}}, false});
     cases.push_back({"cycle", std::move(g)});
   }
+  // Two members of one name, among a few and among many (checked differently).
+  for (const std::size_t count : {3u, 40u}) {
+    std::vector<Member> members;
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < count; ++i) {
+      members.push_back({"m" + std::to_string(i), TypeRef::Of(PrimitiveType::Int32)});
+      values.push_back(std::int32_t{1});
+    }
+    members.back().name = "m1";
+    GraphBuilder b;
+    const ObjectId root = b.AddClass(Layout("T", std::move(members)), std::move(values));
+    cases.push_back(
+        {count == 3 ? "a name twice among few" : "a name twice among many", b.Finish(root)});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_THROW(Writer::Write(c.graph), std::invalid_argument);

@@ -202,6 +202,7 @@ TEST_F(SceneLoad, APreparedCopyIsPlacedAsAFreshCopyWouldBeFromTheOriginalAsItIsT
   EXPECT_TRUE(prepared);
   EXPECT_EQ(Health::created, created);  // no lifecycle yet, and in no scene
   EXPECT_EQ(wave.ChildCount(), 0u);
+  EXPECT_EQ(Health::prepared, 1);  // once, after its fields were copied
   // What the original holds when the copy is placed is what the copy gets.
   templ.SetName("Raider");
   templ.GetComponent<Health>()->maxHealth = 7;
@@ -210,6 +211,8 @@ TEST_F(SceneLoad, APreparedCopyIsPlacedAsAFreshCopyWouldBeFromTheOriginalAsItIsT
   Entity& copy = world.Instantiate(prepared, templ, {4, 0, 2}, Quat::Identity(), &wave);
   EXPECT_FALSE(prepared);
   EXPECT_EQ(Health::created, created + 1);
+  EXPECT_EQ(Health::prepared, 1);
+  EXPECT_EQ(copy.GetComponent<Health>()->labelAtPrepare, "a label too long to fit inline");
   EXPECT_EQ(copy.Parent(), &wave);
   EXPECT_EQ(copy.Name(), "Raider");
   EXPECT_EQ(copy.Position(), (Vec3{4, 0, 2}));

@@ -67,6 +67,7 @@ SceneTest::SceneTest() : scenes(SceneManager::Of(world)) {
   std::filesystem::create_directories(root_);
   scenes.SetAssetRoot(root_.string());
   Health::created = 0;
+  Health::prepared = 0;
 }
 
 SceneTest::~SceneTest() {

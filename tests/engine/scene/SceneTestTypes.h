@@ -34,6 +34,10 @@ class Probe;
 
 class Health : public Component {
  public:
+  void OnPrepare() override {
+    ++prepared;
+    labelAtPrepare = label;
+  }
   void OnCreate() override {
     ++created;
     sceneAtCreation = GetWorld().ActiveSceneName();
@@ -64,6 +68,8 @@ class Health : public Component {
   EventList onDeath;
 
   static inline int created = 0;
+  static inline int prepared = 0;
+  std::string labelAtPrepare;
   std::string sceneAtCreation;
   float damageTaken = 0;
   bool killed = false;

@@ -56,11 +56,12 @@ TEST_F(HitFlashTest, AHitPaintsEveryRendererThenGivesTheColoursBack) {
   const Color hull{0.8f, 0.1f, 0.1f, 1}, glass{0.2f, 0.6f, 1, 0.5f};
   auto* own = enemy.AddComponent<MeshRenderer>();
   own->color = hull;
+  // Made before the cockpit: the renderers are those there at start, not at creation.
+  auto* flash = enemy.AddComponent<HitFlash>();
+  flash->duration = 0.05f;
   Entity& cockpit = world.CreateEntity("Cockpit", &enemy);
   auto* child = cockpit.AddComponent<MeshRenderer>();
   child->color = glass;
-  auto* flash = enemy.AddComponent<HitFlash>();
-  flash->duration = 0.05f;
   Tick();
   EXPECT_FALSE(flash->IsFlashing());
 

@@ -134,6 +134,10 @@ TEST_F(NodeMoveTest, PathStartsAtTheEntityInTheParentsSpace) {
   m->nodes.push_back({99, 99, 99});
   m->nodes.push_back({-99, 99, 99});
   EXPECT_EQ(m->GetCurveNodes(), path);
+  // Sampled into a list a longer walk left behind: the list holds this path alone.
+  std::vector<Vec3> reused(100, Vec3{7, 7, 7});
+  m->GetCurveNodes(reused);
+  EXPECT_EQ(reused, path);
 }
 
 TEST_F(NodeMoveTest, FirstTwoStepsHoldStillThenTheWalkMoves) {
