@@ -19,12 +19,6 @@ float FanAngle(float totalSpread, float spread, int32_t shot, int32_t amount) {
   return totalSpread * (i / n) - (totalSpread * 0.5f - spread / n);
 }
 
-PoolingManager& Pool() {
-  PoolingManager* pool = PoolingManager::instance.Get();
-  if (!pool) throw sw::EngineError("no PoolingManager in the scene to take bullets from");
-  return *pool;
-}
-
 }  // namespace
 
 const ShootProfile& AutoShoot::CheckedProfile() const {
@@ -68,11 +62,8 @@ void AutoShoot::Shoot(float angle) {
   const std::shared_ptr<ShootProfile> held = shootProfile;
   const ShootProfile& profile = *held;
   sw::Entity& point = *firePoint;
-  // The fire point's roll (the ship's bank) must not tilt the fan out of the flight plane.
-  const sw::Vec3 euler = sw::eulerAnglesOf(point.Rotation());
-  PoolingManager& pool = Pool();
-  sw::Entity* bullet =
-      pool.UseObject(bulletTemplate, point.Position(), sw::eulerRotation(euler.x, euler.y, 0));
+  PoolingManager& pool = BulletPool();
+  sw::Entity* bullet = pool.UseObject(bulletTemplate, point.Position(), FlightHeading(point));
   // An exhausted pool that may not grow skips this shot; the burst goes on with the next one.
   if (!bullet) return;
   bullet->Rotate(sw::Vec3::Up(), angle);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/Errors.h"
+#include "engine/math/MathHelpers.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/level/DamageText.h"
@@ -9,6 +10,17 @@
 #include "game/progress/ShootProfile.h"
 
 namespace starward {
+
+PoolingManager& BulletPool() {
+  PoolingManager* pool = PoolingManager::instance.Get();
+  if (!pool) throw sw::EngineError("no PoolingManager in the scene to take bullets from");
+  return *pool;
+}
+
+sw::Quat FlightHeading(const sw::Entity& gun) {
+  const sw::Vec3 euler = sw::eulerAnglesOf(gun.Rotation());
+  return sw::eulerRotation(euler.x, euler.y, 0);
+}
 
 void LaunchBullet(PoolingManager& pool, sw::Entity& bullet, const sw::Entity& bulletTemplate,
                   const ShootProfile& profile) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/math/Quat.h"
 
 namespace sw {
 class Collider;
@@ -19,6 +20,12 @@ namespace starward {
 
 class PoolingManager;
 struct ShootProfile;
+
+/// The scene's pool that guns take their bullets from. Throws when the scene has none.
+PoolingManager& BulletPool();
+/// `gun`'s heading in the flight plane: its roll (a ship's bank) dropped, so a shot or a fan it
+/// fires never tilts out of the plane.
+sw::Quat FlightHeading(const sw::Entity& gun);
 
 /// Sends a bullet just taken from `pool` as a copy of `bulletTemplate` on its way with a gun's
 /// `profile`: its name carries the damage, its BulletMove the speed, and the pool takes it back

@@ -11,20 +11,18 @@ namespace starward {
 
 void ShootBurst::Fire() {
   if (!shootProfile) throw sw::EngineError("the burst has no shootProfile");
-  PoolingManager* pool = PoolingManager::instance.Get();
-  if (!pool) throw sw::EngineError("no PoolingManager in the scene to take bullets from");
+  PoolingManager& pool = BulletPool();
   // Held for the burst: a bullet's enable handlers run in between.
   const std::shared_ptr<ShootProfile> held = shootProfile;
   const ShootProfile& profile = *held;
   const sw::Entity& self = GetEntity();
-  const sw::Vec3 euler = sw::eulerAnglesOf(self.Rotation());
-  const sw::Quat heading = sw::eulerRotation(euler.x, euler.y, 0);
+  const sw::Quat heading = FlightHeading(self);
   const float middle = static_cast<float>(profile.amount - 1) * 0.5f;
   for (int i = 0; i < profile.amount; ++i) {
-    sw::Entity* bullet = pool->UseObject(bulletTemplate, self.Position(), heading);
+    sw::Entity* bullet = pool.UseObject(bulletTemplate, self.Position(), heading);
     if (!bullet) continue;
     bullet->Rotate(sw::Vec3::Up(), (static_cast<float>(i) - middle) * profile.spread);
-    LaunchBullet(*pool, *bullet, *bulletTemplate, profile);
+    LaunchBullet(pool, *bullet, *bulletTemplate, profile);
   }
 }
 

@@ -40,21 +40,19 @@ sw::Routine WallShoot::Walls() {
 }
 
 void WallShoot::FireWall(int32_t gap) {
-  PoolingManager* pool = PoolingManager::instance.Get();
-  if (!pool) throw sw::EngineError("no PoolingManager in the scene to take bullets from");
+  PoolingManager& pool = BulletPool();
   const std::shared_ptr<ShootProfile> held = shootProfile;
   const ShootProfile& profile = *held;
   const sw::Entity& self = GetEntity();
-  const sw::Vec3 euler = sw::eulerAnglesOf(self.Rotation());
-  const sw::Quat heading = sw::eulerRotation(euler.x, euler.y, 0);
+  const sw::Quat heading = FlightHeading(self);
   const sw::Vec3 across = heading * sw::Vec3{1, 0, 0};
   const float middle = static_cast<float>(profile.amount - 1) * 0.5f;
   for (int32_t i = 0; i < profile.amount; ++i) {
     if (i >= gap && i < gap + gapWidth) continue;
     const sw::Vec3 at = self.Position() + across * ((static_cast<float>(i) - middle) * spacing);
-    sw::Entity* bullet = pool->UseObject(bulletTemplate, at, heading);
+    sw::Entity* bullet = pool.UseObject(bulletTemplate, at, heading);
     if (!bullet) continue;
-    LaunchBullet(*pool, *bullet, *bulletTemplate, profile);
+    LaunchBullet(pool, *bullet, *bulletTemplate, profile);
   }
 }
 
